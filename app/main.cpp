@@ -1,0 +1,29 @@
+// The reader: shows its embedded document full screen in the terminal it is started in, or
+// writes it as plain text when its standard output is not a terminal.
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/plain_output.h"
+#include "app/startup.h"
+#include "console/terminal/terminal_presenter.h"
+
+int main(int argc, char** argv) {
+    if (!isatty(STDOUT_FILENO)) {
+        const std::string text = PlainBodyText();
+        return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    TerminalPresenter presenter;
+    std::string error;
+    if (!presenter.Open(error)) {
+        std::fprintf(stderr, "selfdoc: %s\n", error.c_str());
+        return 1;
+    }
+    VirtualPc pc(presenter.Adapter(), presenter.Rows());
+    pc.host = &presenter;
+    const int code = RunReader(pc, std::vector<std::string>(argv + 1, argv + argc));
+    presenter.Close(pc);
+    return code;
+}

@@ -1,0 +1,91 @@
+#include "app/startup.h"
+
+#include "console/console.h"
+#include "console/screen.h"
+#include "document/document_block.h"
+#include "document/line_index.h"
+#include "document/program_values.h"
+#include "viewer/command_loop.h"
+
+namespace {
+
+struct SchemeColours {
+    uint8_t normal, highlight, status;
+};
+
+constexpr SchemeColours kSchemes[19] = {
+    {7, 14, 112}, {7, 12, 128},  {7, 12, 64},   {7, 14, 128},  {7, 15, 30},
+    {15, 14, 79}, {2, 3, 128},   {14, 15, 31},  {3, 15, 144},  {3, 15, 48},
+    {31, 30, 144}, {31, 30, 112}, {31, 30, 48}, {30, 31, 112}, {26, 31, 144},
+    {159, 158, 112}, {94, 95, 64}, {143, 142, 112}, {110, 111, 64}};
+
+constexpr int kLastScheme = 18;
+
+[[noreturn]] void MainProcedure(ViewerState& state) {
+    FindText.clear();
+    state.StartAttr = CurrentAttr;
+    if (GetVideoMode() > 7) SetTextMode(3);
+    ScreenRows = uint8_t(WindowBottom());
+    IntensityMode = !IsColourAdapter() ? 1 : !IsEgaOrVga() ? 2 : 3;
+    BrightBackgroundOn(IntensityMode);
+    if (IsColourAdapter()) {
+        StatusColour = Block().SavedColours[0];
+        NormalColour = Block().SavedColours[1];
+        HighlightColour = Block().SavedColours[2];
+    } else {
+        SetColourScheme(0);
+    }
+    if (ArgumentCount() == 1) {
+        state.ArgText = Argument(1);
+        ParsedInteger parsed = ParseInteger(state.ArgText);
+        ColourArgument = parsed.value;
+        if (parsed.error_position != 0 || ColourArgument < 0 || ColourArgument > kLastScheme) {
+            WriteLineEnd();
+            WriteString("Valid colours 0..");
+            WriteInteger(kLastScheme, 0);
+            WriteLineEnd();
+            ExitProgram(0);
+        }
+        SetColourScheme(uint8_t(ColourArgument));
+    }
+    CursorOff();
+    state.PageLength = 66;
+    InsertMode = true;
+    state.TextStart = DetectHeaderLine();
+    BuildLineIndex(state);
+    DrawTitleRow(state);
+    CommandLoop(state);
+}
+
+}  // namespace
+
+void SetColourScheme(uint8_t n) {
+    if (n > kLastScheme) return;
+    NormalColour = kSchemes[n].normal;
+    HighlightColour = kSchemes[n].highlight;
+    StatusColour = kSchemes[n].status;
+}
+
+void Shutdown(ViewerState& state) {
+    BrightBackgroundOff(IntensityMode);
+    CurrentAttr = state.StartAttr;
+    for (int row = 1; row <= ScreenRows; ++row) FastWrite(1, uint8_t(row), CurrentAttr, FillStr(' ', 80));
+    MoveCursor(1, 1);
+    CursorOn();
+    ExitProgram(0);
+}
+
+int RunReader(VirtualPc& pc, const std::vector<std::string>& arguments) {
+    SetMachine(&pc);
+    try {
+        InitConsole(arguments);
+        DetectAdapter();
+        SetUpCursor();
+        // The record lives for the whole run; it is large (the line table), so not on the stack.
+        static ViewerState state;
+        state = ViewerState{};
+        MainProcedure(state);
+    } catch (const ProgramExit& exit) {
+        return exit.code;
+    }
+}

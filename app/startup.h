@@ -1,0 +1,19 @@
+// The program's entry and exit: start-up on the embedded document, the colour schemes, and the
+// shutdown that gives the screen back.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "console/virtual_pc.h"
+#include "document/viewer_state.h"
+
+void SetColourScheme(uint8_t n);
+
+// Runs the whole program on the machine: console and screen layer set-up, start-up, the command
+// loop, and the shutdown. Returns the exit code. A test whose keys run out gets
+// KeyboardExhausted thrown through.
+int RunReader(VirtualPc& pc, const std::vector<std::string>& arguments);
+
+[[noreturn]] void Shutdown(ViewerState& state);

@@ -1,0 +1,198 @@
+#include "console/console.h"
+
+#include <algorithm>
+
+uint8_t CurrentAttr = 7;
+
+namespace {
+
+struct Window {
+    int left = 1, top = 1, right = kScreenColumns, bottom = 25;
+};
+
+Window window;
+std::vector<std::string> argument_words;
+
+int ScreenRowCount() { return Machine().rows; }
+
+void BlankRow(int row, int left, int right) {
+    for (int c = left; c <= right; ++c) Machine().At(c, row) = Cell{' ', CurrentAttr};
+}
+
+void CopyRow(int from, int to, int left, int right) {
+    for (int c = left; c <= right; ++c) Machine().At(c, to) = Machine().At(c, from);
+}
+
+void RecordScroll(int top, int bottom, int amount) {
+    VirtualPc& pc = Machine();
+    if (pc.record_scrolls && top < bottom) pc.scrolls.push_back(RowScroll{top, bottom, amount});
+}
+
+// Rows from `from` to the window's bottom move down one; the bottom row is lost.
+void MoveRowsDown(int from) {
+    for (int r = window.bottom; r > from; --r) CopyRow(r - 1, r, window.left, window.right);
+    BlankRow(from, window.left, window.right);
+    if (window.left == 1 && window.right == kScreenColumns) RecordScroll(from, window.bottom, 1);
+}
+
+// Row `from` is lost; the rows below it move up one and the window's bottom row is freed.
+void MoveRowsUp(int from) {
+    for (int r = from; r < window.bottom; ++r) CopyRow(r + 1, r, window.left, window.right);
+    BlankRow(window.bottom, window.left, window.right);
+    if (window.left == 1 && window.right == kScreenColumns) RecordScroll(from, window.bottom, -1);
+}
+
+void NextLine() {
+    VirtualPc& pc = Machine();
+    if (pc.cursor_row < window.bottom) {
+        ++pc.cursor_row;
+    } else {
+        MoveRowsUp(window.top);
+    }
+}
+
+}  // namespace
+
+void InitConsole(const std::vector<std::string>& arguments) {
+    VirtualPc& pc = Machine();
+    window = Window{1, 1, kScreenColumns, ScreenRowCount()};
+    pc.cursor_col = std::clamp(pc.cursor_col, 1, kScreenColumns);
+    pc.cursor_row = std::clamp(pc.cursor_row, 1, pc.rows);
+    CurrentAttr = pc.At(pc.cursor_col, pc.cursor_row).attr;
+    // Command-line words are separated by blanks, whichever way the shell split them.
+    argument_words.clear();
+    for (const std::string& arg : arguments) {
+        std::string word;
+        for (char ch : arg) {
+            if (ch == ' ' || ch == '\t') {
+                if (!word.empty()) argument_words.push_back(word);
+                word.clear();
+            } else {
+                word += ch;
+            }
+        }
+        if (!word.empty()) argument_words.push_back(word);
+    }
+}
+
+void SetWindow(int left, int top, int right, int bottom) {
+    if (left < 1 || top < 1 || right > kScreenColumns || bottom > ScreenRowCount()) return;
+    if (left > right || top > bottom) return;
+    window = Window{left, top, right, bottom};
+    Machine().cursor_col = left;
+    Machine().cursor_row = top;
+}
+
+int WindowBottom() { return window.bottom; }
+
+void MoveCursor(int col, int row) {
+    int screen_col = window.left + col - 1;
+    int screen_row = window.top + row - 1;
+    if (col < 1 || row < 1 || screen_col > window.right || screen_row > window.bottom) return;
+    Machine().cursor_col = screen_col;
+    Machine().cursor_row = screen_row;
+}
+
+int CursorColumn() { return Machine().cursor_col - window.left + 1; }
+int CursorRow() { return Machine().cursor_row - window.top + 1; }
+
+void InsertLine() {
+    int row = Machine().cursor_row;
+    if (row >= window.top && row <= window.bottom) MoveRowsDown(row);
+}
+
+void DeleteLine() {
+    int row = Machine().cursor_row;
+    if (row >= window.top && row <= window.bottom) MoveRowsUp(row);
+}
+
+void SetTextMode(uint8_t mode) {
+    Registers regs;
+    regs.ax = mode;  // AH = 0: set video mode
+    CallInterrupt(0x10, regs);
+    window = Window{1, 1, kScreenColumns, ScreenRowCount()};
+}
+
+void DelayMs(int ms) {
+    VirtualPc& pc = Machine();
+    pc.Host().Present(pc);
+    pc.Host().Delay(pc, ms);
+}
+
+bool KeyWaiting() {
+    VirtualPc& pc = Machine();
+    if (!pc.keyboard.empty()) return true;
+    pc.Host().FetchKeys(pc, 0);
+    return !pc.keyboard.empty();
+}
+
+uint8_t GetKey() {
+    VirtualPc& pc = Machine();
+    while (pc.keyboard.empty()) {
+        pc.Host().Present(pc);
+        if (!pc.Host().FetchKeys(pc, -1) && pc.keyboard.empty()) throw KeyboardExhausted{};
+    }
+    uint8_t code = pc.keyboard.front();
+    pc.keyboard.pop_front();
+    return code;
+}
+
+// Waiting for a key: the screen is brought up to date and the host sleeps until input arrives,
+// so an idle program uses no processor time.
+void IdleCall() {
+    VirtualPc& pc = Machine();
+    if (!pc.keyboard.empty()) return;
+    pc.Host().Present(pc);
+    if (!pc.Host().FetchKeys(pc, -1) && pc.keyboard.empty()) throw KeyboardExhausted{};
+}
+
+void WriteChar(uint8_t ch) {
+    VirtualPc& pc = Machine();
+    pc.console_output += char(ch);
+    switch (ch) {
+        case 7:
+            ++pc.beeps;
+            break;
+        case 8:
+            if (pc.cursor_col > window.left) --pc.cursor_col;
+            break;
+        case 10:
+            NextLine();
+            break;
+        case 13:
+            pc.cursor_col = window.left;
+            break;
+        default:
+            pc.At(pc.cursor_col, pc.cursor_row) = Cell{ch, CurrentAttr};
+            if (pc.cursor_col < window.right) {
+                ++pc.cursor_col;
+            } else {
+                pc.cursor_col = window.left;
+                NextLine();
+            }
+            break;
+    }
+    pc.Host().StandardOutput(pc, ch);
+}
+
+void WriteString(std::string_view text) {
+    for (char ch : text) WriteChar(uint8_t(ch));
+}
+
+void WriteInteger(long value, int width) { WriteString(IntegerToText(value, width)); }
+
+void WriteLineEnd() {
+    WriteChar(13);
+    WriteChar(10);
+}
+
+void CallInterrupt(uint8_t number, Registers& regs) { Machine().Interrupt(number, regs); }
+
+int ArgumentCount() { return int(argument_words.size()); }
+
+std::string Argument(int i) {
+    if (i < 1 || i > ArgumentCount()) return "";
+    return argument_words[i - 1];
+}
+
+void ExitProgram(int code) { throw ProgramExit{code}; }

@@ -1,0 +1,63 @@
+// Console, keyboard and process services: the text window and cursor, line insert and delete,
+// keys, delay, the console's standard output, arguments, number conversion and program exit.
+// They work on the current machine (Machine()).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/virtual_pc.h"
+
+// The console's current attribute: used by its standard output and by the rows it blanks.
+extern uint8_t CurrentAttr;
+
+// Brings the console services up on the current machine: window = whole screen, CurrentAttr
+// from the cell under the cursor, arguments from the command line words.
+void InitConsole(const std::vector<std::string>& arguments);
+
+// Text window, 1-based inclusive screen corners. Crossed or off-screen corners change nothing.
+void SetWindow(int left, int top, int right, int bottom);
+int WindowBottom();
+// Cursor, relative to the window. A target outside the window changes nothing.
+void MoveCursor(int col, int row);
+int CursorColumn();
+int CursorRow();
+void InsertLine();
+void DeleteLine();
+void SetTextMode(uint8_t mode);
+
+void DelayMs(int ms);
+bool KeyWaiting();
+uint8_t GetKey();
+void IdleCall();
+
+// Standard output at the cursor in CurrentAttr. Character 7 beeps; 13 returns to the window's
+// left edge; 10 moves down a row, scrolling the window at its bottom.
+void WriteChar(uint8_t ch);
+void WriteString(std::string_view text);
+void WriteInteger(long value, int width);
+void WriteLineEnd();
+
+void CallInterrupt(uint8_t number, Registers& regs);
+
+int ArgumentCount();
+std::string Argument(int i);
+
+struct ParsedInteger {
+    int32_t value = 0;
+    int error_position = 0;  // 0: valid; else the 1-based index of the first bad character
+};
+ParsedInteger ParseInteger(std::string_view text);
+std::string IntegerToText(long value, int width);
+uint8_t UpperCaseChar(uint8_t ch);
+
+// Thrown by ExitProgram; the program entry (or a test) catches it. Nothing else may catch it.
+struct ProgramExit {
+    int code;
+};
+[[noreturn]] void ExitProgram(int code);
+
+// Thrown when a test's keyboard has run dry while the program waits for a key.
+struct KeyboardExhausted {};

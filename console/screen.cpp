@@ -1,0 +1,125 @@
+#include "console/screen.h"
+
+#include "console/console.h"
+#include "console/virtual_pc.h"
+
+uint16_t VideoBase = 0xB800;
+bool SnowCheck = false;
+uint8_t CursorTopLine = 6;
+
+namespace {
+
+constexpr uint16_t kCgaStatusPort = 0x3DA;
+constexpr uint16_t kCgaModePort = 0x3D8;
+constexpr uint8_t kDisplayNotEnabled = 0x01;
+constexpr uint8_t kVerticalRetrace = 0x08;
+
+// Waits for a moment when a cell write does not disturb the CGA picture: a vertical retrace
+// already under way, or the start of the next horizontal retrace. Called with interrupts off.
+void WaitForRetrace(VirtualPc& pc) {
+    for (;;) {
+        uint8_t status = pc.PortIn(kCgaStatusPort);
+        if (status & kVerticalRetrace) return;
+        if (!(status & kDisplayNotEnabled)) break;
+    }
+    while (!(pc.PortIn(kCgaStatusPort) & kDisplayNotEnabled)) {
+    }
+}
+
+}  // namespace
+
+std::string FillStr(char ch, uint8_t n) { return std::string(n, ch); }
+
+uint8_t MakeAttr(uint8_t fore, uint8_t back) { return uint8_t((back << 4) | fore); }
+
+uint8_t GetVideoMode() {
+    Registers regs;
+    regs.SetAh(0x0F);
+    CallInterrupt(0x10, regs);
+    return regs.Al();
+}
+
+bool IsColourAdapter() { return VideoBase == 0xB800; }
+
+bool IsEgaOrVga() {
+    Registers regs;
+    regs.ax = 0x1C00;
+    regs.cx = 7;
+    CallInterrupt(0x10, regs);
+    if (regs.Al() == 0x1C) return true;
+
+    regs = Registers{};
+    regs.ax = 0x1200;
+    regs.bx = 0x32;
+    CallInterrupt(0x10, regs);
+    if (regs.Al() == 0x12) return true;
+
+    regs = Registers{};
+    regs.SetAh(0x12);
+    regs.bx = 0x10;
+    regs.cx = 0xFFFF;
+    CallInterrupt(0x10, regs);
+    return regs.cx != 0xFFFF;
+}
+
+void DetectAdapter() {
+    if (GetVideoMode() == 7) {
+        VideoBase = 0xB000;
+        SnowCheck = false;
+    } else {
+        VideoBase = 0xB800;
+        SnowCheck = !IsEgaOrVga();
+    }
+}
+
+void SetUpCursor() { CursorTopLine = VideoBase == 0xB000 ? 12 : 6; }
+
+void FastWrite(uint8_t col, uint8_t row, uint8_t attr, std::string_view text) {
+    if (text.empty()) return;
+    VirtualPc& pc = Machine();
+    const long cells = long(pc.video.size());
+    long offset = (long(row) - 1) * kScreenColumns + (long(col) - 1);
+    for (char ch : text) {
+        if (offset < 0 || offset >= cells) break;  // nothing is written outside video memory
+        if (SnowCheck) {
+            pc.interrupts_enabled = false;
+            WaitForRetrace(pc);
+        }
+        pc.video[size_t(offset)] = Cell{uint8_t(ch), attr};
+        if (SnowCheck) pc.interrupts_enabled = true;
+        ++offset;
+    }
+}
+
+void SetCursorShape(uint8_t top, uint8_t bottom) {
+    Registers regs;
+    regs.SetAh(0x01);
+    regs.cx = uint16_t((top << 8) | bottom);
+    CallInterrupt(0x10, regs);
+}
+
+void CursorOff() { SetCursorShape(14, 0); }
+
+void CursorOn() { SetCursorShape(CursorTopLine, VideoBase == 0xB000 ? 13 : 7); }
+
+void BrightBackgroundOn(uint8_t mode) {
+    if (mode == 2) {
+        Machine().PortOut(kCgaModePort, 9);
+    } else if (mode == 3) {
+        Registers regs;
+        regs.ax = 0x1003;
+        regs.bx = 0;
+        CallInterrupt(0x10, regs);
+    }
+}
+
+void BrightBackgroundOff(uint8_t mode) {
+    if (mode == 2) {
+        Machine().PortOut(kCgaModePort, 41);
+    } else if (mode == 3) {
+        Registers regs;
+        regs.ax = 0x1003;
+        regs.bx = 1;
+        CallInterrupt(0x10, regs);
+    }
+}

@@ -1,0 +1,27 @@
+// The text screen layer: direct writes into text video memory, attributes, adapter detection,
+// the cursor shape and the meaning of attribute bit 7.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+extern uint16_t VideoBase;      // 0xB000 on the monochrome adapter, else 0xB800
+extern bool SnowCheck;          // a CGA: every cell write waits for a retrace
+extern uint8_t CursorTopLine;   // first scan line of the visible cursor: 12 or 6
+
+std::string FillStr(char ch, uint8_t n);
+uint8_t MakeAttr(uint8_t fore, uint8_t back);
+uint8_t GetVideoMode();
+bool IsColourAdapter();
+bool IsEgaOrVga();
+void DetectAdapter();
+void SetUpCursor();
+// Writes text into consecutive cells from (col, row) on, running on into the next row past
+// column 80. Text that would run past the last cell of the screen is cut there.
+void FastWrite(uint8_t col, uint8_t row, uint8_t attr, std::string_view text);
+void SetCursorShape(uint8_t top, uint8_t bottom);
+void CursorOff();
+void CursorOn();
+void BrightBackgroundOn(uint8_t mode);
+void BrightBackgroundOff(uint8_t mode);

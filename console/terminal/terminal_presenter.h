@@ -1,0 +1,31 @@
+// Shows the virtual PC on the real terminal the reader runs in, and feeds the terminal's keys to
+// its keyboard.
+#pragma once
+
+#include <string>
+
+#include "console/virtual_pc.h"
+
+class TerminalPresenter : public PcHost {
+public:
+    TerminalPresenter();
+    ~TerminalPresenter() override;
+
+    // Opens the terminal on standard input and output. False, with the reason, when it cannot be
+    // used (no terminal description, no cursor addressing).
+    bool Open(std::string& error);
+    // The adapter the terminal stands for: a colour terminal is a VGA, one without colours the
+    // monochrome adapter.
+    AdapterKind Adapter() const;
+    // The terminal's height when the reader starts, 1..255.
+    int Rows() const;
+
+    void Present(VirtualPc& pc) override;
+    bool FetchKeys(VirtualPc& pc, int wait_ms) override;
+    void Delay(VirtualPc& pc, int ms) override;
+    void StandardOutput(VirtualPc& pc, uint8_t ch) override;
+
+    // Gives the terminal back in its normal modes. After the program took over the screen, the
+    // screen is cleared in the terminal's default colours with the cursor at the top-left.
+    void Close(VirtualPc& pc);
+};

@@ -1,0 +1,132 @@
+#include "console/virtual_pc.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace {
+
+VirtualPc* current_machine = nullptr;
+PcHost default_host;
+
+// The CGA status port as the raster beam makes it look: bit 0 is set during each horizontal
+// retrace (two of every ten reads) and bits 0 and 3 during the vertical retrace (the last 40 of
+// every 1000 reads). Any wait for a retrace therefore ends.
+uint8_t CgaStatus(uint32_t read_number) {
+    uint8_t status = 0;
+    if (read_number % 10 >= 8) status |= 0x01;
+    if (read_number % 1000 >= 960) status |= 0x09;
+    return status;
+}
+
+}  // namespace
+
+bool PcHost::FetchKeys(VirtualPc& pc, int) { return !pc.keyboard.empty(); }
+
+void PcHost::Delay(VirtualPc& pc, int ms) { pc.clock_ms += ms > 0 ? ms : 0; }
+
+VirtualPc::VirtualPc(AdapterKind kind, int text_rows)
+    : adapter(kind),
+      rows(std::clamp(text_rows, 1, kMaxScreenRows)),
+      video(kScreenColumns * rows),
+      video_mode(kind == AdapterKind::Monochrome ? 7 : 3) {
+    if (kind == AdapterKind::Monochrome) {
+        cursor_top = 12;
+        cursor_bottom = 13;
+    }
+}
+
+std::string VirtualPc::RowText(int row) const {
+    std::string s;
+    for (int c = 1; c <= kScreenColumns; ++c) s += char(At(c, row).ch);
+    return s;
+}
+
+std::string VirtualPc::RowAttrs(int row) const {
+    std::string s;
+    for (int c = 1; c <= kScreenColumns; ++c) s += char(At(c, row).attr);
+    return s;
+}
+
+void VirtualPc::PushKey(int pc_key) {
+    if (pc_key & 0x100) {
+        keyboard.push_back(0);
+        keyboard.push_back(uint8_t(pc_key & 0xFF));
+    } else {
+        keyboard.push_back(uint8_t(pc_key));
+    }
+}
+
+void VirtualPc::PushText(const std::string& text) {
+    for (unsigned char c : text) PushKey(c);
+}
+
+PcHost& VirtualPc::Host() { return host ? *host : default_host; }
+
+uint8_t VirtualPc::PortIn(uint16_t port) {
+    if (port == 0x3DA && adapter != AdapterKind::Monochrome) return CgaStatus(status_reads++);
+    return 0xFF;  // nothing answers on an unused port
+}
+
+void VirtualPc::PortOut(uint16_t port, uint8_t value) {
+    ++port_writes;
+    if (port == 0x3D8 && adapter == AdapterKind::Cga) {
+        cga_mode_control = value;
+        blink_enabled = (value & 0x20) != 0;
+    }
+}
+
+void VirtualPc::SetMode(uint8_t mode) {
+    video_mode = mode;
+    rows = 25;
+    video.assign(kScreenColumns * rows, Cell{' ', 7});
+    cursor_col = cursor_row = 1;
+    blink_enabled = true;
+}
+
+// The video BIOS, interrupt 10h, for the functions the program uses. Each adapter kind answers
+// the EGA/VGA probes as the real one does: a VGA knows all three functions, an EGA only the
+// EGA information call, a CGA or monochrome adapter none (registers come back unchanged).
+void VirtualPc::Interrupt(uint8_t number, Registers& regs) {
+    if (number != 0x10) return;
+    ++bios_calls;
+    const bool ega_or_vga = adapter == AdapterKind::Ega || adapter == AdapterKind::Vga;
+    switch (regs.Ah()) {
+        case 0x00:
+            SetMode(regs.Al() & 0x7F);
+            break;
+        case 0x01:
+            cursor_top = regs.cx >> 8;
+            cursor_bottom = regs.cx & 0xFF;
+            break;
+        case 0x0F:
+            regs.SetAl(video_mode);
+            regs.SetAh(kScreenColumns);
+            break;
+        case 0x10:
+            if (regs.Al() == 0x03 && ega_or_vga) blink_enabled = regs.Bl() != 0;
+            break;
+        case 0x12:
+            if (regs.Bl() == 0x32 && regs.Al() == 0x00 && adapter == AdapterKind::Vga) {
+                regs.SetAl(0x12);
+            } else if (regs.Bl() == 0x10 && ega_or_vga) {
+                regs.bx = 0x0003;   // colour, 256 KiB
+                regs.cx = 0x0009;   // feature bits and switch settings
+            }
+            break;
+        case 0x1C:
+            if (regs.Al() == 0x00 && adapter == AdapterKind::Vga) {
+                regs.SetAl(0x1C);
+                regs.bx = 0x0010;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+VirtualPc& Machine() {
+    assert(current_machine && "no machine set");
+    return *current_machine;
+}
+
+void SetMachine(VirtualPc* pc) { current_machine = pc; }

@@ -1,0 +1,126 @@
+// The machine the program runs on: text video memory, the BIOS video state, the CGA ports, a
+// keyboard queue and a clock. Tests drive it directly; the reader attaches a terminal presenter
+// as its host, which shows the video memory on a real terminal and fills the keyboard queue.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+constexpr int kScreenColumns = 80;
+constexpr int kMaxScreenRows = 255;
+
+enum class AdapterKind { Monochrome, Cga, Ega, Vga };
+
+struct Cell {
+    uint8_t ch = ' ';
+    uint8_t attr = 7;
+    bool operator==(const Cell&) const = default;
+};
+
+// One block move of screen rows that the console made with InsertLine/DeleteLine: rows
+// top..bottom (1-based, inclusive) moved by `amount` rows, negative is up. A presenter turns it
+// into a terminal scroll instead of repainting the rows.
+struct RowScroll {
+    int top = 0;
+    int bottom = 0;
+    int amount = 0;
+    bool operator==(const RowScroll&) const = default;
+};
+
+// Registers of a software interrupt call, as the BIOS sees them.
+struct Registers {
+    uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
+    uint8_t Ah() const { return ax >> 8; }
+    uint8_t Al() const { return ax & 0xFF; }
+    uint8_t Bh() const { return bx >> 8; }
+    uint8_t Bl() const { return bx & 0xFF; }
+    void SetAh(uint8_t v) { ax = uint16_t((v << 8) | (ax & 0xFF)); }
+    void SetAl(uint8_t v) { ax = uint16_t((ax & 0xFF00) | v); }
+};
+
+struct VirtualPc;
+
+// What sits outside the machine: the thing that shows the screen and supplies keys and time.
+// The default host (used in tests) shows nothing, has no keys of its own and makes time pass
+// instantly.
+class PcHost {
+public:
+    virtual ~PcHost() = default;
+    // Brings whatever shows the video memory up to date; called before every wait.
+    virtual void Present(VirtualPc&) {}
+    // Moves available keys into the keyboard queue. wait_ms < 0 waits until at least one key is
+    // there; 0 never waits. Returns false when no key can ever come (tests out of keys).
+    virtual bool FetchKeys(VirtualPc&, int wait_ms);
+    // Lets time pass; keys arriving meanwhile stay queued.
+    virtual void Delay(VirtualPc&, int ms);
+    // A character the console wrote to its standard output (after it reached video memory).
+    virtual void StandardOutput(VirtualPc&, uint8_t) {}
+};
+
+struct VirtualPc {
+    explicit VirtualPc(AdapterKind kind = AdapterKind::Vga, int rows = 25);
+
+    // Hardware description.
+    AdapterKind adapter;
+    int rows;                               // text rows of the screen, 1..255
+
+    // Text video memory: 80 x rows cells.
+    std::vector<Cell> video;
+
+    // BIOS video state.
+    uint8_t video_mode;                     // 7 on the monochrome adapter, else 3 at power-on
+    uint8_t cursor_top = 6, cursor_bottom = 7;
+    int cursor_col = 1, cursor_row = 1;     // hardware cursor, 1-based screen coordinates
+    bool blink_enabled = true;              // bit 7 blinks (true) or selects bright backgrounds
+    int bios_calls = 0;                     // interrupt 10h calls, for tests
+
+    // CGA ports.
+    uint8_t cga_mode_control = 41;          // last value written to 3D8h
+    uint32_t status_reads = 0;              // reads of 3DAh
+    int port_writes = 0;                    // writes to any port
+    bool interrupts_enabled = true;
+
+    // Keyboard queue: codes as GetKey returns them (an extended key is 0, then its scan code).
+    std::deque<uint8_t> keyboard;
+
+    // Clock in milliseconds since power-on; the default host advances it instantly.
+    uint64_t clock_ms = 0;
+
+    // Console standard output as written, and the beeps among it.
+    std::string console_output;
+    int beeps = 0;
+
+    // Body scrolls since the presenter last looked (recorded only while record_scrolls is set).
+    bool record_scrolls = false;
+    std::vector<RowScroll> scrolls;
+
+    PcHost* host = nullptr;                 // null: the default host
+
+    Cell& At(int col, int row) { return video[(row - 1) * kScreenColumns + (col - 1)]; }
+    const Cell& At(int col, int row) const { return video[(row - 1) * kScreenColumns + (col - 1)]; }
+    std::string RowText(int row) const;     // the 80 characters of a row, as bytes
+    std::string RowAttrs(int row) const;    // the 80 attributes of a row, as bytes
+
+    // Queues a key as a keyboard would: plain codes 0..255 as they are; extended keys as
+    // 0x100 | scan code.
+    void PushKey(int pc_key);
+    void PushText(const std::string& text);
+
+    PcHost& Host();
+
+    // Platform operations below the text screen layer.
+    uint8_t PortIn(uint16_t port);
+    void PortOut(uint16_t port, uint8_t value);
+    void Interrupt(uint8_t number, Registers& regs);
+
+    // Sets a BIOS video mode: clears the screen; the text modes have 25 rows.
+    void SetMode(uint8_t mode);
+};
+
+constexpr int ExtendedKeyCode(int scan) { return 0x100 | scan; }
+
+// The machine the console services work on. Set by the program entry (or by a test).
+VirtualPc& Machine();
+void SetMachine(VirtualPc* pc);

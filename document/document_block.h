@@ -1,0 +1,77 @@
+// The document block carried inside the reader's executable. A bound copy of the reader differs
+// from the shipped one only in these 10,100 bytes, which the preparation tool finds by the
+// marker "ZZZZZ" and rewrites. Every field keeps its byte offset from the marker.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+constexpr int kTextAreaSize = 10000;
+constexpr uint8_t kCarriageReturn = 13;
+constexpr uint8_t kTab = 9;
+constexpr uint8_t kLinkMarker = 15;
+
+struct DocumentBlock {
+    uint8_t PrintAllowed;            // -89
+    uint8_t FileAllowed;             // -88
+    uint8_t OutputError;             // -87
+    uint8_t EpsonCodes;              // -86
+    uint8_t StyleToFile;             // -85
+    uint8_t Unused84;                // -84
+    uint8_t PickCount;               // -83
+    uint8_t ScreenOnly;              // -82
+    uint8_t StyleCodes[32];          // -81: bit (c mod 8) of byte (c div 8)
+    uint8_t Digits[32];              // -49
+    uint8_t PrintableChars[12];      // -17: characters 32..127, byte (c div 8 - 4)
+    uint8_t Unused5;                 // -5
+    uint8_t LeftMargin;              // -4
+    uint8_t DocLengthBytes[2];       // -3: little-endian
+    uint8_t MarkerLength;            // -1: 5
+    char BlockMarker[5];             // 0: "ZZZZZ"
+    uint8_t TextArea[kTextAreaSize]; // 5: text position p is TextArea[p - 1]
+    uint8_t SavedColours[3];         // 10005: status, normal, highlight
+    uint8_t Unused10008[3];          // 10008
+};
+
+// Offsets from the first "Z" of the marker, for tools that work on the executable file.
+namespace block_layout {
+constexpr long kStart = -89;
+constexpr long kSize = 10100;
+constexpr long kPrintAllowed = -89;
+constexpr long kFileAllowed = -88;
+constexpr long kEpsonCodes = -86;
+constexpr long kStyleToFile = -85;
+constexpr long kPickCount = -83;
+constexpr long kLeftMargin = -4;
+constexpr long kDocLength = -3;
+constexpr long kMarkerLength = -1;
+constexpr long kTextArea = 5;
+constexpr long kSavedColours = 10005;
+constexpr char kMarker[] = "ZZZZZ";
+constexpr int kMarkerSize = 5;
+}  // namespace block_layout
+
+static_assert(sizeof(DocumentBlock) == block_layout::kSize);
+static_assert(offsetof(DocumentBlock, BlockMarker) - offsetof(DocumentBlock, PrintAllowed) == 89);
+static_assert(offsetof(DocumentBlock, SavedColours) - offsetof(DocumentBlock, BlockMarker) == 10005);
+
+// The block in this program's memory. Reached through an opaque pointer, so that the compiler
+// never folds the shipped values into the code: a bound copy must see its own bytes.
+DocumentBlock& Block();
+
+// DocLength as stored: the bytes of TextArea that belong to the document, closing byte included.
+uint16_t StoredDocLength();
+// DocLength as the viewer uses it: 0 or 1 is an empty document (nothing but the closing byte),
+// above 10,000 counts as 10,000.
+uint16_t DocLength();
+// The byte at text position p (1-based). Positions outside TextArea read as a blank.
+uint8_t TextAt(long p);
+
+bool InCharSet(const uint8_t* set, uint8_t c);
+bool IsStyleCode(uint8_t c);
+bool IsDigit(uint8_t c);
+bool IsPrintableChar(uint8_t c);
+
+// Header-line detection: returns TextStart and sets the permission flags from the header mark.
+// A header line whose CR is missing takes the whole text.
+uint16_t DetectHeaderLine();

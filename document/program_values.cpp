@@ -1,0 +1,11 @@
+#include "document/program_values.h"
+
+uint8_t ScreenRows = 25;
+uint8_t IntensityMode = 3;
+uint8_t NormalColour = 15;
+uint8_t HighlightColour = 14;
+uint8_t StatusColour = 79;
+
+int32_t ColourArgument = 0;
+std::string FindText;
+bool InsertMode = true;

@@ -1,0 +1,79 @@
+#include "document/text_encoding.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "console/cp437.h"
+
+namespace {
+
+// Decodes one UTF-8 character at text[i]; returns its length, or 0 when the bytes are not UTF-8.
+size_t DecodeUtf8(std::string_view text, size_t i, char32_t& ch) {
+    const auto b = [&](size_t k) { return uint8_t(text[i + k]); };
+    const uint8_t lead = b(0);
+    size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || i + length > text.size()) return 0;
+    ch = length == 1 ? lead : length == 2 ? (lead & 0x1F) : length == 3 ? (lead & 0x0F) : (lead & 0x07);
+    for (size_t k = 1; k < length; ++k) {
+        if ((b(k) & 0xC0) != 0x80) return 0;
+        ch = (ch << 6) | (b(k) & 0x3F);
+    }
+    static const char32_t kMinimum[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (ch < kMinimum[length] || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return 0;
+    return length;
+}
+
+std::string Where(int line, int column) {
+    return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": ";
+}
+
+}  // namespace
+
+EncodingResult EncodeDocumentText(std::string_view utf8) {
+    EncodingResult result;
+    int line = 1, column = 1;
+    size_t i = 0;
+    // A byte-order mark at the very start is an editor's mark, not text.
+    if (utf8.substr(0, 3) == "\xEF\xBB\xBF") i = 3;
+    while (i < utf8.size()) {
+        char32_t ch = 0;
+        size_t length = DecodeUtf8(utf8, i, ch);
+        if (length == 0) {
+            result.error = Where(line, column) + "not valid UTF-8";
+            result.bytes.clear();
+            return result;
+        }
+        i += length;
+        if (ch == U'\r' || ch == U'\n') {
+            if (ch == U'\r' && i < utf8.size() && utf8[i] == '\n') ++i;
+            result.bytes += char(13);
+            ++line;
+            column = 1;
+            continue;
+        }
+        int byte = UnicodeToCp437(ch);
+        if (byte <= 0) {
+            char code[16];
+            snprintf(code, sizeof code, "U+%04X", unsigned(ch));
+            result.error = Where(line, column) + "character " + code + " is not in code page 437";
+            result.bytes.clear();
+            return result;
+        }
+        result.bytes += char(byte);
+        ++column;
+    }
+    if (!result.bytes.empty() && result.bytes.back() != char(13)) result.bytes += char(13);
+    return result;
+}
+
+std::string DocumentBytesToUtf8(std::string_view bytes) {
+    std::string out;
+    for (char b : bytes) {
+        if (b == char(13)) {
+            out += '\n';
+        } else {
+            AppendUtf8(out, Cp437ToUnicode(uint8_t(b)));
+        }
+    }
+    return out;
+}

@@ -1,0 +1,143 @@
+#include "viewer/command_loop.h"
+
+#include "app/startup.h"
+#include "console/console.h"
+#include "dialogs/help_box.h"
+#include "document/document_block.h"
+#include "document/program_values.h"
+#include "print/print_job.h"
+#include "search/find.h"
+#include "viewer/key_reader.h"
+#include "viewer/links.h"
+#include "viewer/page_renderer.h"
+#include "viewer/status_row.h"
+
+namespace {
+
+// Key codes after upper-casing.
+enum : uint8_t {
+    kSpace = 32,
+    kDown = 80,
+    kUp = 72,
+    kPgDn = 81,
+    kPgUp = 73,
+    kHome = 71,
+    kCtrlPgUp = 132,
+    kEnd = 79,
+    kCtrlPgDnUpper = 86,  // Ctrl-PgDn is 118, "v"; upper-casing makes it 86
+    kF1 = 59,
+    kAlt0 = 129,
+    kAlt1Upper = 88,      // Alt-1..Alt-3 are 120..122, "x".."z"
+    kAlt3Upper = 90,
+    kAlt4 = 123,
+    kAlt9 = 128,
+    kEsc = 27,
+};
+
+void LineDown(ViewerState& state) {
+    const uint16_t R = ScreenRows;
+    if (state.LastShownLine >= state.LineCount) return;
+    ScrollBody(false);
+    state.TextPos = state.LineStart[state.LastShownLine + 1];
+    DrawLine(state, uint8_t(R - 1));
+}
+
+void LineUp(ViewerState& state) {
+    const uint16_t R = ScreenRows;
+    if (state.LastShownLine <= R - 2) return;
+    ScrollBody(true);
+    state.TextPos = state.LineStart[state.LastShownLine - (R - 2)];
+    state.LastShownLine = uint16_t(state.LastShownLine - 2);
+    DrawLine(state, 2);
+}
+
+void PageDown(ViewerState& state) {
+    const uint16_t R = ScreenRows, N = state.LineCount;
+    uint16_t& L = state.LastShownLine;
+    if (L >= N) return;
+    if (L + R - 3 <= N) {
+        state.TextPos = state.LineStart[L];
+        L = uint16_t(L - 1);
+    } else {
+        L = uint16_t(N - (R - 2));
+        state.TextPos = state.LineStart[N - R + 3];
+    }
+    DrawPage(state);
+}
+
+void PageUp(ViewerState& state) {
+    const uint16_t R = ScreenRows;
+    uint16_t& L = state.LastShownLine;
+    if (L > 2 * R - 5) {
+        L = uint16_t(L - (2 * R - 5));
+        state.TextPos = state.LineStart[L + 1];
+    } else {
+        L = 0;
+        state.TextPos = state.LineStart[1];
+    }
+    DrawPage(state);
+}
+
+void FirstPage(ViewerState& state) {
+    state.TextPos = state.LineStart[1];
+    state.LastShownLine = 0;
+    DrawPage(state);
+}
+
+void LastPage(ViewerState& state) {
+    const uint16_t R = ScreenRows, N = state.LineCount;
+    if (N <= R - 2) return;
+    state.LastShownLine = uint16_t(N - (R - 2));
+    state.TextPos = state.LineStart[state.LastShownLine + 1];
+    DrawPage(state);
+}
+
+void ExtendedCommand(ViewerState& state, uint8_t code) {
+    switch (code) {
+        case kSpace:
+        case kDown: return LineDown(state);
+        case kUp: return LineUp(state);
+        case kPgDn: return PageDown(state);
+        case kPgUp: return PageUp(state);
+        case kHome:
+        case kCtrlPgUp: return FirstPage(state);
+        case kEnd:
+        case kCtrlPgDnUpper: return LastPage(state);
+        case kF1: return ShowHelp(state);
+        case kAlt0: return MenuPick(state, 0);
+        default:
+            if (code >= kAlt1Upper && code <= kAlt3Upper) return MenuPick(state, code - kAlt1Upper + 1);
+            if (code >= kAlt4 && code <= kAlt9) return MenuPick(state, code - kAlt4 + 4);
+            return;
+    }
+}
+
+void PlainCommand(ViewerState& state, uint8_t code) {
+    if (code == kEsc) Shutdown(state);
+    if (code >= '1' && code <= '9') return FollowLink(state);
+    if (code == 'F' || code == 'R') return FindCommand(state, code);
+    if (code == 'P' && (Block().PrintAllowed || Block().FileAllowed)) {
+        PrintDocument(state);
+        ShowStatusBar();
+    }
+}
+
+}  // namespace
+
+void CommandLoop(ViewerState& state) {
+    ShowStatusBar();
+    state.LastShownLine = 0;
+    DrawPage(state);
+    // Without at least three rows there is no body: nothing can move, but Esc still ends.
+    const bool has_body = ScreenRows >= 3;
+    for (;;) {
+        ShowPosition(state);
+        const uint8_t code = UpperCaseChar(ReadCommandKey());
+        state.LastKey = code;
+        if (ExtendedKey || code == kSpace) {
+            if (has_body) ExtendedCommand(state, code);
+        } else if (has_body || code == kEsc) {
+            PlainCommand(state, code);
+        }
+    }
+}

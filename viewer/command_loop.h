@@ -1,0 +1,6 @@
+// The viewer's main line: one turn per key, from the first page until Esc.
+#pragma once
+
+#include "document/viewer_state.h"
+
+[[noreturn]] void CommandLoop(ViewerState& state);

@@ -1,0 +1,16 @@
+#include "viewer/key_reader.h"
+
+#include "console/console.h"
+
+bool ExtendedKey = false;
+
+uint8_t ReadCommandKey() {
+    while (!KeyWaiting()) IdleCall();
+    uint8_t code = GetKey();
+    if (code == 0) {
+        ExtendedKey = true;
+        return GetKey();
+    }
+    ExtendedKey = false;
+    return code;
+}

@@ -1,0 +1,11 @@
+// Reading one key for the whole program.
+#pragma once
+
+#include <cstdint>
+
+// True when the last key ReadCommandKey returned came as two codes (0, then a scan code).
+extern bool ExtendedKey;
+
+// Waits for a key, letting the system idle meanwhile, and returns its code: the character, or
+// the scan code of an extended key with ExtendedKey set.
+uint8_t ReadCommandKey();

@@ -1,0 +1,15 @@
+// Links and menu picks: a typed digit follows a link on screen, Alt-1..Alt-9 the menu picks,
+// Alt-0 brings the first pick into view.
+#pragma once
+
+#include <cstdint>
+
+#include "document/viewer_state.h"
+
+// Shows the line whose number follows the link marker at p in row 2, or reports
+// "Invalid line number".
+void GoToLine(ViewerState& state, uint16_t p);
+// Follows the first link on screen whose label is the digit in LastKey.
+void FollowLink(ViewerState& state);
+void MenuPick(ViewerState& state, int k);
+bool HasMenuPicks();

@@ -1,0 +1,69 @@
+#include "viewer/page_renderer.h"
+
+#include <algorithm>
+
+#include "console/console.h"
+#include "console/screen.h"
+#include "document/document_block.h"
+#include "document/program_values.h"
+
+namespace {
+
+constexpr uint8_t kUpKey = 72;
+constexpr int kLastColumn = 80;
+
+}  // namespace
+
+void DrawLine(ViewerState& state, uint8_t row) {
+    state.DrawColumn = 1;
+    if (row == 2) CurrentAttr = NormalColour;
+    const auto blanks = [&](int count) {
+        int n = std::min(count, kLastColumn + 1 - int(state.DrawColumn));
+        if (n > 0) FastWrite(uint8_t(state.DrawColumn), row, CurrentAttr, FillStr(' ', uint8_t(n)));
+    };
+    if (state.LastShownLine + 1 > state.LineCount && state.LastKey != kUpKey) {
+        blanks(kLastColumn);
+        ++state.LastShownLine;
+        return;
+    }
+    blanks(Block().LeftMargin);
+    state.DrawColumn += Block().LeftMargin;
+    while (state.TextPos < state.TextEnd && TextAt(state.TextPos) != kCarriageReturn && state.DrawColumn <= kLastColumn) {
+        const uint8_t c = TextAt(state.TextPos);
+        if (c == kTab) {
+            blanks(8);
+            ++state.TextPos;
+            state.DrawColumn += 8;
+        } else if (c == kLinkMarker) {
+            ++state.TextPos;
+            while (state.TextPos < kTextAreaSize && IsDigit(TextAt(state.TextPos))) ++state.TextPos;
+        } else if (IsStyleCode(c)) {
+            ++state.TextPos;
+            CurrentAttr = (c == 16 || c == 6 || c == 3) ? HighlightColour : NormalColour;
+        } else {
+            FastWrite(uint8_t(state.DrawColumn), row, CurrentAttr, std::string(1, char(c)));
+            ++state.TextPos;
+            ++state.DrawColumn;
+        }
+    }
+    if (state.DrawColumn <= kLastColumn) blanks(kLastColumn + 1 - state.DrawColumn);
+    while (state.TextPos < state.TextEnd && TextAt(state.TextPos) != kCarriageReturn) ++state.TextPos;
+    ++state.TextPos;
+    ++state.LastShownLine;
+}
+
+void DrawPage(ViewerState& state) {
+    for (int row = 2; row <= int(ScreenRows) - 1; ++row) DrawLine(state, uint8_t(row));
+}
+
+void ScrollBody(bool insert) {
+    if (ScreenRows < 3) return;
+    SetWindow(1, 2, kLastColumn, ScreenRows - 1);
+    MoveCursor(1, 1);
+    if (insert) {
+        InsertLine();
+    } else {
+        DeleteLine();
+    }
+    SetWindow(1, 1, kLastColumn, ScreenRows);
+}

@@ -1,0 +1,13 @@
+// Drawing document lines into the body rows 2..ScreenRows - 1.
+#pragma once
+
+#include <cstdint>
+
+#include "document/viewer_state.h"
+
+// Draws the line at TextPos into the row; TextPos moves to the next line, LastShownLine up one.
+void DrawLine(ViewerState& state, uint8_t row);
+// Fills the body from the line at TextPos, LastShownLine being the number of the line before it.
+void DrawPage(ViewerState& state);
+// Moves the body down (insert) or up by one row; the freed row is blank in CurrentAttr.
+void ScrollBody(bool insert);

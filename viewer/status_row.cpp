@@ -1,0 +1,40 @@
+#include "viewer/status_row.h"
+
+#include "console/console.h"
+#include "console/screen.h"
+#include "document/document_block.h"
+#include "document/program_values.h"
+
+namespace {
+constexpr int kMessageMs = 2000;
+}
+
+const std::string& StatusText() {
+    static const std::string text = std::string(17, ' ') + "<F>ind, <R>epeat, " + "F1: Help, " + char(24) + "/" +
+                                    char(25) + "," + "PgUp/Dn,Hm/End, Esc: quit L:  ";
+    return text;
+}
+
+void ShowStatusBar() {
+    FastWrite(1, ScreenRows, StatusColour, StatusText());
+    if (Block().PrintAllowed || Block().FileAllowed) FastWrite(9, ScreenRows, StatusColour, "<P>rint, ");
+}
+
+void ShowPosition(ViewerState& state) {
+    const uint8_t kept = CurrentAttr;
+    CurrentAttr = StatusColour;
+    FastWrite(1, ScreenRows, CurrentAttr, state.LastShownLine < state.LineCount ? " More.." : " End   ");
+    // Right-aligned so that it ends in column 79: a number of five digits starts one column
+    // earlier instead of running into column 80, where the console would scroll the screen.
+    const std::string number = IntegerToText(state.LastShownLine, 4);
+    MoveCursor(80 - int(number.size()), ScreenRows);
+    WriteString(number);
+    FastWrite(80, ScreenRows, CurrentAttr, " ");
+    CurrentAttr = kept;
+}
+
+void ShowMessage(std::string_view text) {
+    FastWrite(1, ScreenRows, MakeAttr(0, 15), std::string(text) + " ");
+    DelayMs(kMessageMs);
+    ShowStatusBar();
+}
