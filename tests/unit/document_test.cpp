@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "console/console.h"
+#include "console/screen.h"
+#include "document/document_block.h"
+#include "document/line_index.h"
+#include "document/program_values.h"
+#include "tests/unit/reader_fixture.h"
+
+namespace {
+
+const std::string kCR = "\r";
+
+class DocumentTest : public testing::Test {
+protected:
+    void SetUp() override {
+        SetMachine(&pc);
+        InitConsole({});
+    }
+    // Loads the text as the block's document and runs header detection and the line index.
+    ViewerState Index(const std::string& text, bool print = false, bool file = false) {
+        BlockContents doc{text};
+        doc.print_allowed = print;
+        doc.file_allowed = file;
+        block.Load(doc);
+        ViewerState state;
+        state.TextStart = DetectHeaderLine();
+        BuildLineIndex(state);
+        return state;
+    }
+    void SetDocLength(uint16_t length) {
+        Block().DocLengthBytes[0] = uint8_t(length & 0xFF);
+        Block().DocLengthBytes[1] = uint8_t(length >> 8);
+    }
+    BlockSwap block;
+    VirtualPc pc{AdapterKind::Vga, 25};
+};
+
+TEST_F(DocumentTest, HeaderMarksSetThePermissionsAndOtherFirstBytesLeaveThem) {
+    const struct {
+        const char* name;
+        std::string text;
+        uint16_t text_start;
+        bool print, file;
+    } kCases[] = {
+        {"F is no header mark", "Fx\rbody\r", 1, true, true},
+        {"P is no header mark", "Px\rbody\r", 1, true, true},
+        {"a blank is no header mark", " x\rbody\r", 1, true, true},
+        {"# allows nothing", "#Title\rbody\r", 8, false, false},
+        {"f allows the file", "fTitle\rbody\r", 8, false, true},
+        {"p allows the printer", "pTitle\rbody\r", 8, true, false},
+    };
+    for (const auto& c : kCases) {
+        ViewerState state = Index(c.text, true, true);
+        EXPECT_EQ(state.TextStart, c.text_start) << c.name;
+        EXPECT_EQ(Block().PrintAllowed != 0, c.print) << c.name;
+        EXPECT_EQ(Block().FileAllowed != 0, c.file) << c.name;
+    }
+}
+
+TEST_F(DocumentTest, AHeaderMarkWithoutACarriageReturnTakesTheWholeText) {
+    ViewerState state = Index("#no line end");  // EncodeDocumentText is not used: no CR is added
+    EXPECT_EQ(state.TextStart, DocLength() + 1);
+    EXPECT_EQ(state.LineCount, 0);
+    DrawTitleRow(state);
+    EXPECT_EQ(pc.RowText(1), "no line end" + std::string(69, ' '));
+}
+
+TEST_F(DocumentTest, OutOfRangeDocLengthsStayInsideTheTextArea) {
+    const struct {
+        uint16_t stored;
+        uint16_t doc_length;
+        uint16_t line_count;
+    } kCases[] = {{0, 1, 0}, {1, 1, 0}, {2, 2, 1}, {10001, 10000, 1}, {65535, 10000, 1}};
+    for (const auto& c : kCases) {
+        block.Load(std::string(9999, 'a'));
+        SetDocLength(c.stored);
+        ViewerState state;
+        state.TextStart = DetectHeaderLine();
+        BuildLineIndex(state);
+        EXPECT_EQ(DocLength(), c.doc_length) << c.stored;
+        EXPECT_EQ(state.TextEnd, c.doc_length - 1) << c.stored;
+        EXPECT_EQ(state.LineCount, c.line_count) << c.stored;
+    }
+    EXPECT_EQ(TextAt(0), ' ');
+    EXPECT_EQ(TextAt(10001), ' ');
+}
+
+TEST_F(DocumentTest, LineTableOfTerminatedAndUnterminatedTexts) {
+    ViewerState lines = Index(NumberedLines(88));
+    EXPECT_EQ(lines.TextStart, 1);
+    EXPECT_EQ(lines.LineCount, 88);
+    EXPECT_EQ(lines.LineStart[89], DocLength());
+    EXPECT_EQ(lines.TextEnd, DocLength() - 1);
+    EXPECT_EQ(Block().PickCount, 0);
+
+    ViewerState open_end = Index("one\rtwo");
+    EXPECT_EQ(open_end.LineCount, 2) << "an unterminated last line counts";
+    EXPECT_EQ(open_end.LineStart[2], 5);
+
+    ViewerState empty_lines = Index("\r\rx\r");
+    EXPECT_EQ(empty_lines.LineCount, 3);
+    EXPECT_EQ(empty_lines.LineStart[1], 1);
+    EXPECT_EQ(empty_lines.LineStart[2], 2);
+    EXPECT_EQ(empty_lines.LineStart[3], 3);
+
+    ViewerState header_only = Index("#Title\r");
+    EXPECT_EQ(header_only.LineCount, 0);
+    EXPECT_EQ(header_only.LineStart[1], DocLength());
+}
+
+TEST_F(DocumentTest, TheLargestPossibleLineTableFits) {
+    ViewerState state = Index(std::string(9999, '\r'));
+    EXPECT_EQ(state.LineCount, 9999);
+    EXPECT_EQ(state.LineStart[10000], 10000);
+}
+
+TEST_F(DocumentTest, MenuPicksAreTheFirstNineMarkersInLinesOneTo99) {
+    std::string text;
+    for (int line = 1; line <= 98; ++line) text += "x" + kCR;
+    text += "line 99 \x0f" "5" + kCR;      // line 99: a pick
+    text += "line 100 \x0f" "6" + kCR;     // line 100: none
+    ViewerState state = Index(text);
+    EXPECT_EQ(Block().PickCount, 1);
+    EXPECT_EQ(state.MenuPicks[1], 98 * 2 + 9);
+
+    std::string eleven;
+    for (int i = 0; i < 11; ++i) {
+        eleven += '\x0f';
+        eleven += std::to_string(i + 1);
+        eleven += ' ';
+    }
+    ViewerState many = Index("#T\r" + eleven + kCR);
+    EXPECT_EQ(Block().PickCount, 9);
+    EXPECT_EQ(many.MenuPicks[1], 4);
+    EXPECT_EQ(many.MenuPicks[2], 7);
+    EXPECT_EQ(many.MenuPicks[9], 4 + 3 * 8);
+}
+
+TEST_F(DocumentTest, TitleRow) {
+    StatusColour = 0x4F;
+    const struct {
+        const char* name;
+        std::string text;
+        std::string row;
+    } kCases[] = {
+        {"an empty title is a row of blanks", "#\rbody\r", std::string(80, ' ')},
+        {"a tab is eight blanks", "#abc\tdef\r", "abc" + std::string(8, ' ') + "def" + std::string(66, ' ')},
+        {"style codes and markers show as glyphs", "#a\x03\x0f" "b\r", "a\x03\x0f" "b" + std::string(76, ' ')},
+        {"column 80 stays blank", std::string("#") + std::string(100, 'T') + kCR, std::string(79, 'T') + " "},
+        {"a tab at the end is cut at column 80", std::string("#") + std::string(76, 'T') + "\tXYZ\r", std::string(76, 'T') + "    "},
+    };
+    for (const auto& c : kCases) {
+        for (Cell& cell : pc.video) cell = Cell{'.', 7};
+        ViewerState state = Index(c.text);
+        DrawTitleRow(state);
+        EXPECT_EQ(pc.RowText(1), c.row) << c.name;
+        EXPECT_EQ(pc.RowAttrs(1), std::string(80, char(0x4F))) << c.name;
+        EXPECT_EQ(pc.RowText(2), std::string(80, '.')) << c.name << ": nothing spills into row 2";
+    }
+    for (Cell& cell : pc.video) cell = Cell{'.', 7};
+    ViewerState no_header = Index("Plain\r");
+    DrawTitleRow(no_header);
+    EXPECT_EQ(pc.RowText(1), std::string(80, '.')) << "without a header line row 1 is untouched";
+}
+
+TEST_F(DocumentTest, CharacterSetsAsShipped) {
+    block.Load(NumberedLines(1));
+    for (int c = 0; c < 256; ++c) {
+        const bool style = c == 3 || c == 4 || c == 5 || c == 6 || c == 16 || c == 17;
+        EXPECT_EQ(IsStyleCode(uint8_t(c)), style) << c;
+        EXPECT_EQ(IsDigit(uint8_t(c)), c >= '0' && c <= '9') << c;
+        EXPECT_EQ(IsPrintableChar(uint8_t(c)), c >= 32 && c <= 125) << c;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,43 @@
+#include "tests/unit/reader_fixture.h"
+
+#include <cstring>
+
+#include "app/startup.h"
+#include "console/console.h"
+
+BlockSwap::BlockSwap() { std::memcpy(&saved_, &Block(), sizeof saved_); }
+
+BlockSwap::~BlockSwap() { std::memcpy(&Block(), &saved_, sizeof saved_); }
+
+void BlockSwap::Load(const BlockContents& contents) {
+    BlockImage image = MakeBlockImage(contents);
+    std::memcpy(&Block(), image.data(), sizeof(DocumentBlock));
+}
+
+RunResult RunWithKeys(VirtualPc& pc, const std::vector<std::string>& arguments, const std::vector<int>& keys) {
+    for (int key : keys) pc.PushKey(key);
+    // The line index counts menu picks up from the stored value, as a fresh start would.
+    Block().PickCount = 0;
+    RunResult result;
+    try {
+        result.code = RunReader(pc, arguments);
+        result.exited = true;
+    } catch (const KeyboardExhausted&) {
+    }
+    return result;
+}
+
+std::string NumberedLines(int n) {
+    std::string text;
+    for (int i = 1; i <= n; ++i) text += "Line " + std::to_string(i) + "\r";
+    return text;
+}
+
+int ShownLineNumber(const VirtualPc& pc) {
+    std::string digits;
+    for (int c = 75; c <= 79; ++c) {
+        char ch = char(pc.At(c, pc.rows).ch);
+        if (ch >= '0' && ch <= '9') digits += ch;
+    }
+    return digits.empty() ? -1 : std::stoi(digits);
+}
