@@ -10,6 +10,8 @@ struct Window {
     int left = 1, top = 1, right = kScreenColumns, bottom = 25;
 };
 
+constexpr size_t kTranscriptLimit = 1 << 16;
+
 Window window;
 std::vector<std::string> argument_words;
 
@@ -148,6 +150,8 @@ void IdleCall() {
 
 void WriteChar(uint8_t ch) {
     VirtualPc& pc = Machine();
+    // A transcript for tests; a long run keeps only its recent part.
+    if (pc.console_output.size() >= kTranscriptLimit) pc.console_output.erase(0, kTranscriptLimit / 2);
     pc.console_output += char(ch);
     switch (ch) {
         case 7:
