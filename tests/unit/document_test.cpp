@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "console/console.h"
@@ -174,6 +175,46 @@ TEST_F(DocumentTest, CharacterSetsAsShipped) {
         EXPECT_EQ(IsDigit(uint8_t(c)), c >= '0' && c <= '9') << c;
         EXPECT_EQ(IsPrintableChar(uint8_t(c)), c >= 32 && c <= 125) << c;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ShippedDocumentTest, HasTheShippedBlocksProperties) {
+    ASSERT_EQ(StoredDocLength(), 4742);
+    EXPECT_EQ(TextAt(1), kTab) << "no header line";
+    EXPECT_EQ(TextAt(4741), kCarriageReturn);
+    EXPECT_EQ(TextAt(4742), ' ') << "the closing byte";
+    int lines = 0, tabs = 0, high = 0, controls = 0, longest = 0, length = 0;
+    for (long p = 1; p <= 4741; ++p) {
+        const uint8_t c = TextAt(p);
+        if (c == kCarriageReturn) {
+            ++lines;
+            longest = std::max(longest, length);
+            length = 0;
+            continue;
+        }
+        ++length;
+        if (c == kTab) ++tabs;
+        if (c >= 128) ++high;
+        if (c < 32 && c != kTab) ++controls;
+    }
+    EXPECT_EQ(lines, 88);
+    EXPECT_EQ(tabs, 19);
+    EXPECT_EQ(high, 511);
+    EXPECT_EQ(controls, 0) << "no style codes and no link markers";
+    EXPECT_EQ(longest, 77);
+    for (long p = 4743; p <= kTextAreaSize; ++p) ASSERT_EQ(TextAt(p), ' ') << p;
+    const DocumentBlock& block = Block();
+    EXPECT_EQ(block.PrintAllowed, 0);
+    EXPECT_EQ(block.FileAllowed, 0);
+    EXPECT_EQ(block.EpsonCodes, 1);
+    EXPECT_EQ(block.StyleToFile, 1);
+    EXPECT_EQ(block.LeftMargin, 0);
+    EXPECT_EQ(block.SavedColours[0], 79);
+    EXPECT_EQ(block.SavedColours[1], 15);
+    EXPECT_EQ(block.SavedColours[2], 14);
 }
 
 }  // namespace
