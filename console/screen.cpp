@@ -102,24 +102,19 @@ void CursorOff() { SetCursorShape(14, 0); }
 
 void CursorOn() { SetCursorShape(CursorTopLine, VideoBase == 0xB000 ? 13 : 7); }
 
-void BrightBackgroundOn(uint8_t mode) {
+// Bit 7 of an attribute blinks, or selects the bright half of the background colours: on a CGA
+// through its mode-control port, on an EGA or VGA through the BIOS. A monochrome adapter only blinks.
+static void SetBlinking(uint8_t mode, bool blink) {
     if (mode == 2) {
-        Machine().PortOut(kCgaModePort, 9);
+        Machine().PortOut(kCgaModePort, blink ? 41 : 9);
     } else if (mode == 3) {
         Registers regs;
         regs.ax = 0x1003;
-        regs.bx = 0;
+        regs.bx = blink ? 1 : 0;
         CallInterrupt(0x10, regs);
     }
 }
 
-void BrightBackgroundOff(uint8_t mode) {
-    if (mode == 2) {
-        Machine().PortOut(kCgaModePort, 41);
-    } else if (mode == 3) {
-        Registers regs;
-        regs.ax = 0x1003;
-        regs.bx = 1;
-        CallInterrupt(0x10, regs);
-    }
-}
+void BrightBackgroundOn(uint8_t mode) { SetBlinking(mode, false); }
+
+void BrightBackgroundOff(uint8_t mode) { SetBlinking(mode, true); }
