@@ -11,7 +11,7 @@ bench=(less libvterm-dev)
 case "${1:-build}" in
   build) wanted=("${build[@]}") ;;
   test) wanted=("${build[@]}" "${test[@]}") ;;
-  bench) wanted=("${build[@]}" "${bench[@]}") ;;
+  bench) wanted=("${build[@]}" "${test[@]}" "${bench[@]}") ;;
   *) echo "ensure-packages.sh: unknown target '$1' (build, test or bench)" >&2; exit 2 ;;
 esac
 

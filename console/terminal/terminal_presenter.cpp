@@ -1,13 +1,262 @@
 #include "console/terminal/terminal_presenter.h"
 
-// Placeholder until the presenter is written.
-TerminalPresenter::TerminalPresenter() = default;
-TerminalPresenter::~TerminalPresenter() = default;
-bool TerminalPresenter::Open(std::string&) { return true; }
-AdapterKind TerminalPresenter::Adapter() const { return AdapterKind::Vga; }
-int TerminalPresenter::Rows() const { return 25; }
-void TerminalPresenter::Present(VirtualPc&) {}
-bool TerminalPresenter::FetchKeys(VirtualPc& pc, int) { return !pc.keyboard.empty(); }
-void TerminalPresenter::Delay(VirtualPc&, int) {}
-void TerminalPresenter::StandardOutput(VirtualPc&, uint8_t) {}
-void TerminalPresenter::Close(VirtualPc&) {}
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+
+#include "console/console.h"
+#include "console/cp437.h"
+#include "console/terminal/frame_writer.h"
+#include "console/terminal/key_decoder.h"
+#include "console/terminal/signal_guard.h"
+#include "console/terminal/terminal_caps.h"
+#include "console/terminal/terminfo_keys.h"
+#include "console/terminal/tty_mode.h"
+
+namespace {
+
+constexpr int kDefaultEscapeDelayMs = 25;
+
+int64_t NowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// $ESCDELAY (milliseconds) when the user set one, else a delay short enough that a lone Esc
+// feels immediate.
+int EscapeDelayMs() {
+    const char* text = std::getenv("ESCDELAY");
+    if (text == nullptr || *text == '\0') return kDefaultEscapeDelayMs;
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (*end != '\0' || value < 0 || value > 60000) return kDefaultEscapeDelayMs;
+    return int(value);
+}
+
+TerminalSize CurrentSize() {
+    const int fds[] = {STDOUT_FILENO, STDIN_FILENO};
+    TerminalSize fallback;
+    if (const int n = TerminfoNumber("cols"); n > 0) fallback.columns = n;
+    if (const int n = TerminfoNumber("lines"); n > 0) fallback.rows = n;
+    return ReadTerminalSize(fds, 2, fallback);
+}
+
+}  // namespace
+
+struct TerminalPresenter::State {
+    TerminalCaps caps;
+    std::optional<FrameWriter> writer;
+    std::optional<KeyDecoder> decoder;
+    TtyMode tty;
+    TerminalSize size;
+    int start_rows = 25;
+    bool taken_over = false;
+    bool output_gone = false;
+    // What the program wrote to its standard output before it took over the screen. Printed as a
+    // normal program's output if it ends without taking over (the colour message); dropped at
+    // takeover, where the video memory already shows it.
+    std::string early_output;
+
+    // Writes all of `bytes` to the terminal. Once the terminal is gone, nothing more is tried.
+    void Write(const std::string& bytes) {
+        size_t done = 0;
+        while (!output_gone && done < bytes.size()) {
+            const ssize_t n = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+            if (n > 0) {
+                done += size_t(n);
+            } else if (n < 0 && errno == EINTR) {
+                continue;
+            } else if (n < 0 && errno == EAGAIN) {
+                pollfd p{STDOUT_FILENO, POLLOUT, 0};
+                if (poll(&p, 1, 1000) <= 0) output_gone = true;
+            } else {
+                output_gone = true;
+            }
+        }
+    }
+
+    void GiveBack() {
+        if (!taken_over) {
+            Write(early_output);
+            early_output.clear();
+            return;
+        }
+        Write(writer->RestoreBytes());
+        tty.Restore();
+        ReleaseSignals();
+        taken_over = false;
+    }
+};
+
+TerminalPresenter::TerminalPresenter() : state_(std::make_unique<State>()) {}
+
+TerminalPresenter::~TerminalPresenter() { state_->GiveBack(); }
+
+bool TerminalPresenter::Open(std::string& error) {
+    const char* term = std::getenv("TERM");
+    if (term == nullptr || *term == '\0') {
+        error = "TERM is not set, so the terminal type is unknown";
+        return false;
+    }
+    if (!LoadTerminfo(term, STDOUT_FILENO, error)) return false;
+    State& s = *state_;
+    s.caps = CapsFromTerminfo();
+    if (s.caps.cup.empty()) {
+        error = std::string("terminal type '") + term + "' cannot move the cursor";
+        return false;
+    }
+    if (!s.tty.Capture(STDIN_FILENO)) s.tty.Capture(STDOUT_FILENO);
+    s.size = CurrentSize();
+    s.start_rows = std::clamp(s.size.rows, 1, kMaxScreenRows);
+    s.writer.emplace(s.caps, s.size.columns, s.size.rows);
+    s.decoder.emplace(KeyTableFromDescription(TerminfoString), s.tty.EraseByte(), EscapeDelayMs());
+    return true;
+}
+
+AdapterKind TerminalPresenter::Adapter() const {
+    return ColourModeOf(state_->caps) == ColourMode::None ? AdapterKind::Monochrome : AdapterKind::Vga;
+}
+
+int TerminalPresenter::Rows() const { return state_->start_rows; }
+
+void TerminalPresenter::Present(VirtualPc& pc) {
+    State& s = *state_;
+    if (!s.writer) return;
+    // Taken first, so a pending notice never keeps a wait from sleeping.
+    const bool resized = TakeResizeNotice();
+    if (s.output_gone) return;
+    if (!s.taken_over) {
+        // The window may have changed size since Open.
+        const TerminalSize size = CurrentSize();
+        if (size.columns != s.size.columns || size.rows != s.size.rows) {
+            s.size = size;
+            s.writer->Resize(size.columns, size.rows);
+        }
+        s.tty.MakeRaw();
+        GuardSignals(STDOUT_FILENO, s.tty.IsCaptured() ? s.tty.Fd() : -1, s.tty.SavedModes());
+        SetRestoreBytes(s.writer->RestoreBytes());
+        s.taken_over = true;
+        s.early_output.clear();
+        pc.record_scrolls = true;
+        pc.scrolls.clear();  // the first frame draws everything
+        s.Write(s.writer->Begin());
+    }
+    if (resized) {
+        s.size = CurrentSize();
+        s.writer->Resize(s.size.columns, s.size.rows);
+        SetRestoreBytes(s.writer->RestoreBytes());
+    }
+    s.Write(s.writer->Frame(pc));
+    pc.scrolls.clear();
+}
+
+namespace {
+
+// What waiting for input found.
+enum class InputEvent { None, Bytes, Resize, End };
+
+// Waits up to timeout_ms (< 0: without limit) for input or a window change, and reads what input
+// there is into `decoder`.
+InputEvent WaitForInput(KeyDecoder& decoder, int timeout_ms) {
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {ResizeNoticeFd(), POLLIN, 0}};
+    const int count = fds[1].fd >= 0 ? 2 : 1;
+    const int ready = poll(fds, nfds_t(count), timeout_ms);
+    if (ready < 0) return errno == EINTR ? InputEvent::None : InputEvent::End;
+    if (ready == 0) return InputEvent::None;
+    if (count == 2 && (fds[1].revents & POLLIN)) return InputEvent::Resize;
+    if (fds[0].revents & POLLIN) {
+        char buffer[4096];
+        const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n > 0) {
+            decoder.Feed(std::string_view(buffer, size_t(n)), NowMs());
+            return InputEvent::Bytes;
+        }
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) return InputEvent::None;
+        return InputEvent::End;
+    }
+    if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) return InputEvent::End;
+    return InputEvent::None;
+}
+
+// Moves the decoded keys into the keyboard queue; true when there were any.
+bool DeliverKeys(KeyDecoder& decoder, VirtualPc& pc) {
+    const std::vector<int> keys = decoder.Take(NowMs());
+    for (int key : keys) pc.PushKey(key);
+    return !keys.empty();
+}
+
+}  // namespace
+
+bool TerminalPresenter::FetchKeys(VirtualPc& pc, int wait_ms) {
+    State& s = *state_;
+    if (!s.taken_over) {
+        if (wait_ms == 0) return true;
+        Present(pc);
+        if (!s.taken_over) ExitProgram(0);  // the terminal cannot be written to
+    }
+    const int64_t deadline = NowMs() + std::max(wait_ms, 0);
+    for (;;) {
+        // Take what is already there without waiting.
+        InputEvent event;
+        while ((event = WaitForInput(*s.decoder, 0)) == InputEvent::Bytes) {
+        }
+        if (event == InputEvent::End) ExitProgram(0);  // the terminal is gone
+        if (event == InputEvent::Resize) Present(pc);
+        if (DeliverKeys(*s.decoder, pc) || wait_ms == 0) return true;
+        const int64_t now = NowMs();
+        int timeout = s.decoder->MsUntilTimeout(now);
+        if (wait_ms > 0) {
+            if (now >= deadline) return true;
+            const int left = int(deadline - now);
+            timeout = timeout < 0 ? left : std::min(timeout, left);
+        }
+        event = WaitForInput(*s.decoder, timeout);
+        if (event == InputEvent::End) ExitProgram(0);
+        if (event == InputEvent::Resize) Present(pc);
+    }
+}
+
+void TerminalPresenter::Delay(VirtualPc& pc, int ms) {
+    State& s = *state_;
+    const int64_t deadline = NowMs() + std::max(ms, 0);
+    for (int64_t now = NowMs(); now < deadline; now = NowMs()) {
+        if (!s.taken_over) {
+            poll(nullptr, 0, int(deadline - now));
+            continue;
+        }
+        const InputEvent event = WaitForInput(*s.decoder, int(deadline - now));
+        if (event == InputEvent::End) ExitProgram(0);
+        if (event == InputEvent::Resize) Present(pc);
+    }
+    if (s.taken_over) DeliverKeys(*s.decoder, pc);
+}
+
+void TerminalPresenter::StandardOutput(VirtualPc&, uint8_t ch) {
+    State& s = *state_;
+    if (s.taken_over) {
+        // The text is in video memory already; only the bell needs the terminal.
+        if (ch == 7) s.Write(s.caps.bel.empty() ? "\a" : s.caps.bel);
+        return;
+    }
+    switch (ch) {
+        case 7:
+            s.early_output += '\a';
+            break;
+        case 10:
+            s.early_output += '\n';
+            break;
+        case 13:
+            s.early_output += '\r';
+            break;
+        default:
+            AppendUtf8(s.early_output, Cp437ToUnicode(ch));
+            break;
+    }
+}
+
+void TerminalPresenter::Close(VirtualPc&) { state_->GiveBack(); }

@@ -2,6 +2,7 @@
 // its keyboard.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "console/virtual_pc.h"
@@ -12,7 +13,8 @@ public:
     ~TerminalPresenter() override;
 
     // Opens the terminal on standard input and output. False, with the reason, when it cannot be
-    // used (no terminal description, no cursor addressing).
+    // used (no terminal description, no cursor addressing). Changes nothing on the terminal: the
+    // screen is taken over at the first Present.
     bool Open(std::string& error);
     // The adapter the terminal stands for: a colour terminal is a VGA, one without colours the
     // monochrome adapter.
@@ -28,4 +30,8 @@ public:
     // Gives the terminal back in its normal modes. After the program took over the screen, the
     // screen is cleared in the terminal's default colours with the cursor at the top-left.
     void Close(VirtualPc& pc);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
 };

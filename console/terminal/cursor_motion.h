@@ -1,0 +1,26 @@
+// The shortest bytes that move the terminal's cursor: absolute addressing, or relative moves
+// from a known position (forward, back, up, down, carriage return, row or column addressing).
+#pragma once
+
+#include <string>
+
+#include "console/terminal/terminal_caps.h"
+
+// Where the terminal's cursor is, 0-based; unknown after anything whose effect on it is not
+// certain (writing the last column, setting the scroll region, a resize).
+struct CursorPosition {
+    bool known = false;
+    int row = 0;
+    int col = 0;
+};
+
+// The scroll region, 0-based inclusive rows. Moving up or down relative to the cursor across one
+// of its margins would scroll (line feed, reverse index) or stop at the margin, so relative
+// vertical moves stay on one side of each margin.
+struct ScrollRegion {
+    int top = 0;
+    int bottom = 0;
+};
+
+std::string CheapestMove(const TerminalCaps& caps, const ScrollRegion& region, const CursorPosition& from,
+                         int row, int col);

@@ -1,0 +1,180 @@
+#include "console/terminal/key_decoder.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "console/cp437.h"
+#include "console/virtual_pc.h"
+
+namespace {
+
+constexpr char kEsc = '\x1b';
+// Longer than any key sequence: an unfinished control sequence this long is noise.
+constexpr size_t kMaxSequence = 32;
+
+// Bytes of an escape sequence that `bytes` starts with (Esc [ or Esc O, parameters, final byte);
+// 0 while unfinished.
+size_t ControlSequenceLength(std::string_view bytes) {
+    size_t i = 2;
+    // The console's F1..F5 are Esc [ [ A .. Esc [ [ E.
+    if (bytes[1] == '[' && bytes.size() > 2 && bytes[2] == '[') return bytes.size() > 3 ? 4 : 0;
+    while (i < bytes.size() && bytes[i] >= 0x30 && bytes[i] <= 0x3F) ++i;
+    while (i < bytes.size() && bytes[i] >= 0x20 && bytes[i] <= 0x2F) ++i;
+    if (i == bytes.size()) return 0;
+    const unsigned char final_byte = bytes[i];
+    // A byte that cannot end a sequence ends it anyway, and is not part of it.
+    return final_byte >= 0x40 && final_byte <= 0x7E ? i + 1 : i;
+}
+
+size_t Utf8SequenceLength(unsigned char lead) {
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 0;
+}
+
+}  // namespace
+
+int AltScanCode(char ch) {
+    static const char* const kRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+    static const int kFirstScan[] = {16, 30, 44};
+    if (ch >= '1' && ch <= '9') return 120 + (ch - '1');
+    if (ch == '0') return 129;
+    if (ch == '-') return 130;
+    if (ch == '=') return 131;
+    if (ch >= 'A' && ch <= 'Z') ch = char(ch - 'A' + 'a');
+    for (int r = 0; r < 3; ++r) {
+        if (ch == '\0') break;
+        if (const char* p = std::strchr(kRows[r], ch)) return kFirstScan[r] + int(p - kRows[r]);
+    }
+    return 0;
+}
+
+KeyDecoder::KeyDecoder(std::vector<KeyBinding> bindings, uint8_t erase_byte, int escape_timeout_ms)
+    : erase_byte_(erase_byte), escape_timeout_ms_(std::max(escape_timeout_ms, 0)) {
+    for (KeyBinding& b : bindings) {
+        if (b.bytes.size() >= 2 && b.bytes[0] == kEsc) bindings_.push_back(std::move(b));
+    }
+}
+
+void KeyDecoder::Feed(std::string_view bytes, int64_t now_ms) {
+    if (bytes.empty()) return;
+    pending_.append(bytes);
+    last_byte_ms_ = now_ms;
+}
+
+int KeyDecoder::MsUntilTimeout(int64_t now_ms) const {
+    if (pending_.empty()) return -1;
+    const int64_t left = last_byte_ms_ + escape_timeout_ms_ - now_ms;
+    return left > 0 ? int(left) : 0;
+}
+
+std::vector<int> KeyDecoder::Take(int64_t now_ms) {
+    std::vector<int> keys;
+    const bool timed_out = now_ms - last_byte_ms_ >= escape_timeout_ms_;
+    while (!pending_.empty() && Step(timed_out, keys)) {
+    }
+    return keys;
+}
+
+// Decodes the key at the front of the pending bytes. False when it needs more bytes first.
+bool KeyDecoder::Step(bool timed_out, std::vector<int>& keys) {
+    const unsigned char first = pending_[0];
+    if (first == kEsc) return StepEscape(timed_out, keys);
+    if (first >= 0x80) return StepUtf8(timed_out, keys);
+    pending_.erase(0, 1);
+    if (first == erase_byte_ && erase_byte_ != 0) {
+        keys.push_back(8);
+    } else if (first == 0) {
+        keys.push_back(ExtendedKeyCode(3));  // Ctrl-@: the PC gives 0 then scan code 3
+    } else {
+        keys.push_back(first);
+    }
+    return true;
+}
+
+bool KeyDecoder::StepEscape(bool timed_out, std::vector<int>& keys) {
+    if (pending_.size() == 1) {
+        if (!timed_out) return false;
+        pending_.clear();
+        keys.push_back(27);
+        return true;
+    }
+    // The longest sequence of the table the bytes start with; wait while they could still
+    // become a longer one.
+    const KeyBinding* match = nullptr;
+    bool could_grow = false;
+    for (const KeyBinding& b : bindings_) {
+        if (pending_.size() >= b.bytes.size()) {
+            if (pending_.compare(0, b.bytes.size(), b.bytes) == 0 && (!match || b.bytes.size() > match->bytes.size())) {
+                match = &b;
+            }
+        } else if (b.bytes.compare(0, pending_.size(), pending_) == 0) {
+            could_grow = true;
+        }
+    }
+    if (could_grow && !timed_out) return false;
+    if (match) {
+        pending_.erase(0, match->bytes.size());
+        keys.push_back(match->pc_key);
+        return true;
+    }
+
+    const char second = pending_[1];
+    if (second == '[' || second == 'O') {
+        const size_t length = ControlSequenceLength(pending_);
+        if (length > 0) {  // a sequence of no key we know: dropped whole
+            pending_.erase(0, length);
+            return true;
+        }
+        if (!timed_out && pending_.size() < kMaxSequence) return false;
+        if (pending_.size() > 2) {  // the rest of it never came
+            pending_.clear();
+            return true;
+        }
+        // Esc and '[' or 'O' alone: Alt + that key, as below.
+    }
+    if (second == kEsc) {
+        pending_.erase(0, 1);
+        keys.push_back(27);
+        return true;
+    }
+    if (const int scan = AltScanCode(second); scan != 0) {
+        pending_.erase(0, 2);
+        keys.push_back(ExtendedKeyCode(scan));
+        return true;
+    }
+    // Alt + a key the PC gives no Alt code for: Esc, then the key itself.
+    pending_.erase(0, 1);
+    keys.push_back(27);
+    return true;
+}
+
+// A character typed on a UTF-8 terminal becomes its code page 437 byte; one the code page lacks
+// is dropped, and so are malformed bytes.
+bool KeyDecoder::StepUtf8(bool timed_out, std::vector<int>& keys) {
+    const size_t length = Utf8SequenceLength(pending_[0]);
+    if (length == 0) {
+        pending_.erase(0, 1);
+        return true;
+    }
+    char32_t ch = char32_t(static_cast<unsigned char>(pending_[0])) & (0x7Fu >> length);
+    for (size_t i = 1; i < length; ++i) {
+        if (i >= pending_.size()) {
+            if (!timed_out) return false;
+            pending_.erase(0, i);
+            return true;
+        }
+        const unsigned char next = pending_[i];
+        if ((next & 0xC0) != 0x80) {
+            pending_.erase(0, i);
+            return true;
+        }
+        ch = (ch << 6) | (next & 0x3F);
+    }
+    pending_.erase(0, length);
+    const bool overlong = (length == 3 && ch < 0x800) || (length == 4 && ch < 0x10000);
+    if (overlong || (ch >= 0xD800 && ch <= 0xDFFF) || ch > 0x10FFFF) return true;
+    if (const int byte = UnicodeToCp437(ch); byte >= 0) keys.push_back(byte);
+    return true;
+}

@@ -1,0 +1,43 @@
+// Turns the bytes a terminal sends into PC keys. A pure state machine: it is fed bytes with the
+// time they arrived and asked for keys at a given time, so the Esc timeout is explicit.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One key sequence of the terminal and the PC key it stands for (0..255 a character,
+// ExtendedKeyCode(scan) an extended key).
+struct KeyBinding {
+    std::string bytes;
+    int pc_key;
+};
+
+// The scan code of Alt + `ch` (letters, digits, '-' and '='); 0 for other characters.
+int AltScanCode(char ch);
+
+class KeyDecoder {
+public:
+    // `bindings`: sequences that start with Esc (others are ignored). `erase_byte` is the
+    // terminal's erase character, which gives Backspace (8). An Esc (or an unfinished sequence)
+    // with nothing after it for `escape_timeout_ms` stands for itself.
+    KeyDecoder(std::vector<KeyBinding> bindings, uint8_t erase_byte, int escape_timeout_ms);
+
+    void Feed(std::string_view bytes, int64_t now_ms);
+    // The keys complete at `now_ms`, in order.
+    std::vector<int> Take(int64_t now_ms);
+    // Milliseconds from `now_ms` until pending bytes resolve by the timeout; -1 when none wait.
+    int MsUntilTimeout(int64_t now_ms) const;
+
+private:
+    bool Step(bool timed_out, std::vector<int>& keys);
+    bool StepEscape(bool timed_out, std::vector<int>& keys);
+    bool StepUtf8(bool timed_out, std::vector<int>& keys);
+
+    std::vector<KeyBinding> bindings_;
+    uint8_t erase_byte_;
+    int escape_timeout_ms_;
+    std::string pending_;
+    int64_t last_byte_ms_ = 0;
+};

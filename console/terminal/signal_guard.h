@@ -1,0 +1,21 @@
+// Signals while the reader owns the screen. A terminating signal (SIGTERM, SIGHUP, SIGINT)
+// gives the terminal back before the process dies of it; the bytes for that are prepared
+// beforehand, since the handler may only write() and tcsetattr(). A window size change is
+// reported through a pipe, so a wait in poll() wakes up for it.
+#pragma once
+
+#include <termios.h>
+
+#include <string>
+
+// Installs the handlers. `tty_fd` < 0: no terminal modes to restore.
+void GuardSignals(int out_fd, int tty_fd, const termios& saved_modes);
+// Sets the bytes the handler writes; safe to call while the handlers are installed.
+void SetRestoreBytes(const std::string& bytes);
+// Puts the previous handlers back.
+void ReleaseSignals();
+
+// The read end of the window-change pipe (for poll), -1 before GuardSignals.
+int ResizeNoticeFd();
+// True once per burst of window changes since the last call; empties the pipe.
+bool TakeResizeNotice();

@@ -1,0 +1,50 @@
+// The parts of a terminal description the presenter writes with: cursor motion, scrolling,
+// erasing, video modes and colours, cursor visibility and keypad mode. Strings are kept with
+// their parameters unexpanded and their padding removed; an absent capability is empty.
+#pragma once
+
+#include <functional>
+#include <string>
+
+struct TerminalCaps {
+    // Cursor motion.
+    std::string cup, home, cr, hpa, vpa, cuf, cub, cuu, cud, cuf1, cub1, cuu1, cud1;
+    // Scrolling and line insert/delete.
+    std::string csr, ind, ri, indn, rin, dl1, il1, dl, il;
+    // Erasing and character insert (for the bottom-right cell).
+    std::string el, clear, ich1, ich, smir, rmir, rmam, smam;
+    // Video modes and colours.
+    std::string sgr0, bold, blink, rev, smul, setaf, setab;
+    // Cursor visibility, keypad transmit mode, bell.
+    std::string civis, cnorm, smkx, rmkx, bel;
+    bool bce = false;   // erasing fills with the current background colour
+    bool am = false;    // writing the last column wraps
+    bool xenl = false;  // ... but only at the next character (the wrap is deferred)
+    bool msgr = false;  // moving the cursor in a video mode is safe
+    int colors = 0;     // 0 when the description has no colours
+};
+
+// What a capability lookup answers: the string, empty when the terminal lacks it.
+using CapabilityString = std::function<std::string(const char* name)>;
+using CapabilityNumber = std::function<int(const char* name)>;       // -1 when absent
+using CapabilityFlag = std::function<bool(const char* name)>;
+
+TerminalCaps CapsFromDescription(const CapabilityString& string_cap, const CapabilityNumber& number_cap,
+                                 const CapabilityFlag& flag_cap);
+
+// Loads the description of terminal type `term` for the lookups below, taking the size from the
+// tty rather than from $LINES and $COLUMNS. False, with the reason, for an unknown type.
+bool LoadTerminfo(const char* term, int fd, std::string& error);
+
+// Lookups in the loaded description (padding removed).
+std::string TerminfoString(const char* name);
+int TerminfoNumber(const char* name);
+bool TerminfoFlag(const char* name);
+TerminalCaps CapsFromTerminfo();
+
+// A parameterised capability with its parameters filled in; empty when `cap` is empty.
+std::string ExpandCap(const std::string& cap, int p1, int p2 = 0);
+
+// Removes the "$<5>" style padding marks: on a pseudo-terminal or a modern terminal they only
+// cost bytes.
+std::string StripPadding(const std::string& cap);

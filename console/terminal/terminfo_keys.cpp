@@ -1,0 +1,199 @@
+#include "console/terminal/terminfo_keys.h"
+
+#include <cstdio>
+#include <string>
+
+#include "console/virtual_pc.h"
+
+namespace {
+
+enum ModifierGroup { kPlain, kShift, kCtrl, kAlt };
+
+// Scan codes of F1..F12, unmodified and with Shift, Ctrl, Alt.
+constexpr int kFunctionScan[4][12] = {
+    {59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 133, 134},
+    {84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 135, 136},
+    {94, 95, 96, 97, 98, 99, 100, 101, 102, 103, 137, 138},
+    {104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 139, 140}};
+
+// The xterm modifier parameter is 1 + (1 Shift, 2 Alt, 4 Ctrl); with several, Alt counts over
+// Ctrl over Shift, as the PC keyboard has one code per key and modifier.
+ModifierGroup GroupOf(int modifier) {
+    const int bits = modifier - 1;
+    if (bits & 2) return kAlt;
+    if (bits & 4) return kCtrl;
+    if (bits & 1) return kShift;
+    return kPlain;
+}
+
+// "\E[1;mP".."\E[1;mS" (F1..F4) or "\E[n;m~" (F5..F12): the F-key number and m; 0 otherwise.
+int ParseModifiedFunctionKey(const std::string& s, int& modifier) {
+    static const int kTildeNumber[25] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                         0, 0, 5, 0, 6, 7, 8, 9, 10, 0, 11, 12};
+    int first = 0, m = 0;
+    char final_byte = 0;
+    int consumed = 0;
+    if (std::sscanf(s.c_str(), "\033[%d;%d%c%n", &first, &m, &final_byte, &consumed) != 3 ||
+        size_t(consumed) != s.size()) {
+        return 0;
+    }
+    modifier = m;
+    if (first == 1 && final_byte >= 'P' && final_byte <= 'S') return final_byte - 'P' + 1;
+    return final_byte == '~' && first > 0 && first < 25 ? kTildeNumber[first] : 0;
+}
+
+class TableBuilder {
+public:
+    explicit TableBuilder(const CapabilityString& string_cap) : string_cap_(string_cap) {}
+
+    void Cap(const std::string& name, int pc_key) { Add(string_cap_(name.c_str()), pc_key); }
+
+    // Descriptions come first; of two keys with the same bytes, the first one stays.
+    void Add(const std::string& bytes, int pc_key) {
+        if (bytes.empty()) return;
+        for (const KeyBinding& b : table_) {
+            if (b.bytes == bytes) return;
+        }
+        table_.push_back({bytes, pc_key});
+    }
+
+    // A sequence the description may lack: added only where it clashes with no key it has.
+    void Fallback(const std::string& bytes, int pc_key) {
+        for (const KeyBinding& b : table_) {
+            const size_t n = std::min(b.bytes.size(), bytes.size());
+            if (b.bytes.compare(0, n, bytes, 0, n) == 0) return;
+        }
+        table_.push_back({bytes, pc_key});
+    }
+
+    std::vector<KeyBinding> Take() { return std::move(table_); }
+
+private:
+    const CapabilityString& string_cap_;
+    std::vector<KeyBinding> table_;
+};
+
+void AddFixedKeys(TableBuilder& t) {
+    const struct {
+        const char* cap;
+        int pc_key;
+    } kFixed[] = {
+        {"kcuu1", ExtendedKeyCode(72)}, {"kcud1", ExtendedKeyCode(80)}, {"kcub1", ExtendedKeyCode(75)},
+        {"kcuf1", ExtendedKeyCode(77)}, {"khome", ExtendedKeyCode(71)}, {"kend", ExtendedKeyCode(79)},
+        {"kpp", ExtendedKeyCode(73)},   {"knp", ExtendedKeyCode(81)},   {"kich1", ExtendedKeyCode(82)},
+        {"kdch1", ExtendedKeyCode(83)}, {"kcbt", ExtendedKeyCode(15)},  {"kent", 13},
+        // The keypad's corners and centre, where the description has them.
+        {"ka1", ExtendedKeyCode(71)},   {"ka3", ExtendedKeyCode(73)},   {"kb2", ExtendedKeyCode(76)},
+        {"kc1", ExtendedKeyCode(79)},   {"kc3", ExtendedKeyCode(81)},
+    };
+    for (const auto& k : kFixed) t.Cap(k.cap, k.pc_key);
+}
+
+// kf1..kf63: the modifier is read from the sequence itself rather than trusted from the number.
+// A description with F13 and up but no modified F-keys is the console's (or a VT220's), where
+// Shift-F1..F10 send F11..F20.
+void AddFunctionKeys(TableBuilder& t, const CapabilityString& string_cap) {
+    bool has_modified = false;
+    for (int n = 1; n <= 63; ++n) {
+        const std::string name = "kf" + std::to_string(n);
+        const std::string bytes = string_cap(name.c_str());
+        if (bytes.empty()) continue;
+        int modifier = 0;
+        if (const int f = ParseModifiedFunctionKey(bytes, modifier); f != 0) {
+            has_modified = true;
+            t.Add(bytes, ExtendedKeyCode(kFunctionScan[GroupOf(modifier)][f - 1]));
+        }
+    }
+    if (!has_modified && !string_cap("kf13").empty()) {
+        for (int n = 11; n <= 20; ++n) t.Cap("kf" + std::to_string(n), ExtendedKeyCode(kFunctionScan[kShift][n - 11]));
+    }
+    for (int n = 1; n <= 12; ++n) t.Cap("kf" + std::to_string(n), ExtendedKeyCode(kFunctionScan[kPlain][n - 1]));
+}
+
+// The navigation keys with modifiers: kUP (Shift) and kUP3..kUP8 for the xterm modifier 3..8.
+void AddModifiedNavigation(TableBuilder& t) {
+    const struct {
+        const char* cap;
+        int plain, ctrl, alt;
+    } kNavigation[] = {
+        {"kUP", 72, 141, 152},  {"kDN", 80, 145, 160},  {"kLFT", 75, 115, 155}, {"kRIT", 77, 116, 157},
+        {"kHOM", 71, 119, 151}, {"kEND", 79, 117, 159}, {"kPRV", 73, 132, 153}, {"kNXT", 81, 118, 161},
+        {"kIC", 82, 146, 162},  {"kDC", 83, 147, 163}};
+    for (const auto& k : kNavigation) {
+        t.Cap(k.cap, ExtendedKeyCode(k.plain));
+        for (int m = 3; m <= 8; ++m) {
+            const ModifierGroup g = GroupOf(m);
+            t.Cap(std::string(k.cap) + std::to_string(m),
+                  ExtendedKeyCode(g == kAlt ? k.alt : g == kCtrl ? k.ctrl : k.plain));
+        }
+    }
+}
+
+void AddFallbacks(TableBuilder& t) {
+    const struct {
+        const char* bytes;
+        int pc_key;
+    } kFallbacks[] = {
+        // tmux sends xterm-style modified keys whatever the pane's TERM says; screen's and the
+        // console's descriptions have none.
+        {"\033[5;5~", ExtendedKeyCode(132)},  // Ctrl-PgUp
+        {"\033[6;5~", ExtendedKeyCode(118)},  // Ctrl-PgDn
+        {"\033[1;5H", ExtendedKeyCode(119)},  // Ctrl-Home
+        {"\033[1;5F", ExtendedKeyCode(117)},  // Ctrl-End
+        // Home and End: tmux sends \E[1~ and \E[4~ whatever the pane's TERM; xterm sends \E[H and
+        // \E[F in normal cursor mode, \EOH and \EOF in keypad mode; rxvt \E[7~ and \E[8~.
+        {"\033[1~", ExtendedKeyCode(71)},
+        {"\033[4~", ExtendedKeyCode(79)},
+        {"\033[H", ExtendedKeyCode(71)},
+        {"\033[F", ExtendedKeyCode(79)},
+        {"\033OH", ExtendedKeyCode(71)},
+        {"\033OF", ExtendedKeyCode(79)},
+        {"\033[7~", ExtendedKeyCode(71)},
+        {"\033[8~", ExtendedKeyCode(79)},
+        // Arrows in the cursor mode the description does not use (a terminal that ignores
+        // keypad transmit mode, or a multiplexer that translates).
+        {"\033[A", ExtendedKeyCode(72)},
+        {"\033[B", ExtendedKeyCode(80)},
+        {"\033[C", ExtendedKeyCode(77)},
+        {"\033[D", ExtendedKeyCode(75)},
+        {"\033OA", ExtendedKeyCode(72)},
+        {"\033OB", ExtendedKeyCode(80)},
+        {"\033OC", ExtendedKeyCode(77)},
+        {"\033OD", ExtendedKeyCode(75)},
+        // F1..F4 as VT100-family terminals send them, for descriptions that give other strings.
+        {"\033OP", ExtendedKeyCode(59)},
+        {"\033OQ", ExtendedKeyCode(60)},
+        {"\033OR", ExtendedKeyCode(61)},
+        {"\033OS", ExtendedKeyCode(62)},
+        // PgUp, PgDn, Ins, Del as VT220-family terminals send them.
+        {"\033[5~", ExtendedKeyCode(73)},
+        {"\033[6~", ExtendedKeyCode(81)},
+        {"\033[2~", ExtendedKeyCode(82)},
+        {"\033[3~", ExtendedKeyCode(83)},
+    };
+    for (const auto& f : kFallbacks) t.Fallback(f.bytes, f.pc_key);
+    // Shift, Alt and Ctrl with F1..F10 in xterm's form (tmux again).
+    static const int kTildeNumber[] = {0, 0, 0, 0, 0, 15, 17, 18, 19, 20, 21};
+    for (int m : {2, 3, 5}) {
+        for (int f = 1; f <= 10; ++f) {
+            char bytes[16];
+            if (f <= 4) {
+                std::snprintf(bytes, sizeof bytes, "\033[1;%d%c", m, 'P' + f - 1);
+            } else {
+                std::snprintf(bytes, sizeof bytes, "\033[%d;%d~", kTildeNumber[f], m);
+            }
+            t.Fallback(bytes, ExtendedKeyCode(kFunctionScan[GroupOf(m)][f - 1]));
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<KeyBinding> KeyTableFromDescription(const CapabilityString& string_cap) {
+    TableBuilder t(string_cap);
+    AddFixedKeys(t);
+    AddFunctionKeys(t, string_cap);
+    AddModifiedNavigation(t);
+    AddFallbacks(t);
+    return t.Take();
+}

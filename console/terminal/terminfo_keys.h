@@ -1,0 +1,12 @@
+// The key table of a terminal: which byte sequences are which PC keys, made from the terminal's
+// description (its key capabilities) plus a few sequences terminals send whatever their
+// description says.
+#pragma once
+
+#include <vector>
+
+#include "console/terminal/key_decoder.h"
+#include "console/terminal/terminal_caps.h"
+
+// `string_cap` answers for the description's key capabilities (kf1, kcuu1, kUP5...).
+std::vector<KeyBinding> KeyTableFromDescription(const CapabilityString& string_cap);

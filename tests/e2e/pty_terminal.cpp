@@ -1,0 +1,281 @@
+#include "tests/e2e/pty_terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include "tests/e2e/terminfo_keys.h"
+
+extern char** environ;
+
+namespace {
+
+// Settings of the test's own environment that would change what the program does on the
+// terminal are dropped, and so are those the caller sets itself.
+bool Inherited(const char* setting, const std::vector<std::string>& overrides) {
+    static const char* const kDropped[] = {"TERM=", "LINES=", "COLUMNS=", "LANG=", "LC_", "ESCDELAY=", "TERMINFO="};
+    for (const char* prefix : kDropped)
+        if (std::strncmp(setting, prefix, std::strlen(prefix)) == 0) return false;
+    for (const std::string& o : overrides) {
+        const size_t name_end = o.find('=') + 1;
+        if (name_end > 0 && std::strncmp(setting, o.c_str(), name_end) == 0) return false;
+    }
+    return true;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+int ColourIndex(const VTermColor& colour) {
+    if (VTERM_COLOR_IS_DEFAULT_FG(&colour) || VTERM_COLOR_IS_DEFAULT_BG(&colour)) return -1;
+    return VTERM_COLOR_IS_INDEXED(&colour) ? colour.indexed.idx : -1;
+}
+
+}  // namespace
+
+struct PtyTerminalCallbacks {
+    static int SetTermProp(VTermProp prop, VTermValue* value, void* user) {
+        if (prop == VTERM_PROP_CURSORVISIBLE) static_cast<PtyTerminal*>(user)->cursor_visible_ = value->boolean;
+        return 1;
+    }
+    static int Bell(void* user) {
+        ++static_cast<PtyTerminal*>(user)->bells_;
+        return 1;
+    }
+    // Answers to the program's queries (device attributes, cursor position) go back to it.
+    static void Output(const char* bytes, size_t count, void* user) {
+        auto* terminal = static_cast<PtyTerminal*>(user);
+        if (terminal->captured_output_) {
+            terminal->captured_output_->append(bytes, count);
+            return;
+        }
+        while (count > 0) {
+            const ssize_t n = write(terminal->master_, bytes, count);
+            if (n <= 0) return;
+            bytes += n;
+            count -= size_t(n);
+        }
+    }
+};
+
+PtyTerminal::PtyTerminal(const TerminalOptions& options) : options_(options) {
+    // Everything the child needs is built before the fork.
+    std::vector<std::string> argv_text{options.program};
+    argv_text.insert(argv_text.end(), options.arguments.begin(), options.arguments.end());
+    std::vector<std::string> env_text;
+    for (char** e = environ; *e; ++e)
+        if (Inherited(*e, options.environment)) env_text.push_back(*e);
+    env_text.push_back("TERM=" + options.term);
+    env_text.push_back("LC_ALL=C.UTF-8");
+    env_text.insert(env_text.end(), options.environment.begin(), options.environment.end());
+    std::vector<char*> argv, envp;
+    for (auto& a : argv_text) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : env_text) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    winsize size{};
+    size.ws_row = uint16_t(options.rows);
+    size.ws_col = uint16_t(options.columns);
+    const pid_t pid = forkpty(&master_, nullptr, nullptr, &size);
+    if (pid < 0) {
+        error_ = std::string("forkpty: ") + std::strerror(errno);
+        master_ = -1;
+        return;
+    }
+    if (pid == 0) {
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    pid_ = pid;
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+
+    vt_ = vterm_new(options.rows, options.columns);
+    vterm_set_utf8(vt_, 1);
+    vterm_output_set_callback(vt_, &PtyTerminalCallbacks::Output, this);
+    screen_ = vterm_obtain_screen(vt_);
+    static const VTermScreenCallbacks kCallbacks = [] {
+        VTermScreenCallbacks callbacks{};
+        callbacks.settermprop = &PtyTerminalCallbacks::SetTermProp;
+        callbacks.bell = &PtyTerminalCallbacks::Bell;
+        return callbacks;
+    }();
+    vterm_screen_set_callbacks(screen_, &kCallbacks, this);
+    vterm_screen_enable_altscreen(screen_, 1);
+    vterm_screen_reset(screen_, 1);  // libvterm needs it before the first input
+}
+
+PtyTerminal::~PtyTerminal() {
+    if (pid_ > 0 && !exit_code_) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) close(master_);
+    if (vt_) vterm_free(vt_);
+}
+
+bool PtyTerminal::Send(const std::string& bytes) {
+    if (master_ < 0) return false;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(master_, bytes.data() + done, bytes.size() - done);
+        if (n > 0) {
+            done += size_t(n);
+        } else if (n < 0 && errno == EAGAIN) {
+            pollfd p{master_, POLLOUT, 0};
+            poll(&p, 1, 100);
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool PtyTerminal::CursorKeysInApplicationMode() {
+    std::string sent;
+    captured_output_ = &sent;
+    vterm_keyboard_key(vt_, VTERM_KEY_UP, VTERM_MOD_NONE);
+    captured_output_ = nullptr;
+    return sent == "\x1bOA";
+}
+
+bool PtyTerminal::SendKey(const std::string& capability) {
+    std::optional<std::string> bytes = TerminfoString(options_.term, capability);
+    if (!bytes || bytes->empty()) return false;
+    std::string& s = *bytes;
+    if (s.size() == 3 && s[0] == '\x1b' && s[1] == 'O' && std::strchr("ABCDHF", s[2]) && !CursorKeysInApplicationMode())
+        s[1] = '[';
+    return Send(s);
+}
+
+void PtyTerminal::Feed(const char* bytes, size_t count) {
+    bytes_received_ += count;
+    vterm_input_write(vt_, bytes, count);
+}
+
+bool PtyTerminal::Pump(int wait_ms) {
+    if (hung_up_ || master_ < 0) {
+        // A hung-up pty polls readable at once forever: sleep instead of spinning.
+        ReapIfExited();
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(wait_ms, 5)));
+        return false;
+    }
+    pollfd p{master_, POLLIN, 0};
+    if (poll(&p, 1, wait_ms) <= 0) return false;
+    bool got = false;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = read(master_, buffer, sizeof buffer);
+        if (n > 0) {
+            Feed(buffer, size_t(n));
+            got = true;
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN) break;
+        hung_up_ = true;  // EIO: every process holding the terminal has gone
+        break;
+    }
+    return got;
+}
+
+void PtyTerminal::ReapIfExited() {
+    if (pid_ <= 0 || exit_code_) return;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_)
+        exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+bool PtyTerminal::WaitFor(const std::function<bool()>& condition, int timeout_ms) {
+    const auto end = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (!condition()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+        if (left <= 0) return false;
+        Pump(int(std::min<long long>(left, 50)));
+    }
+    return true;
+}
+
+void PtyTerminal::WaitQuiet(int quiet_ms, int timeout_ms) {
+    const auto end = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (Clock::now() < end && !hung_up_)
+        if (!Pump(quiet_ms)) return;
+}
+
+std::optional<int> PtyTerminal::WaitExit(int timeout_ms) {
+    const auto end = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (Clock::now() < end && !exit_code_) {
+        Pump(10);
+        ReapIfExited();
+    }
+    if (!exit_code_) return std::nullopt;
+    // What the program wrote just before it ended may still be unread.
+    const auto drain_end = std::min(end, Clock::now() + std::chrono::milliseconds(1000));
+    while (!hung_up_ && Clock::now() < drain_end) Pump(10);
+    return exit_code_;
+}
+
+ScreenCell PtyTerminal::Cell(int row, int column) const {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
+    ScreenCell out;
+    out.glyph = cell.chars[0];
+    out.fg = ColourIndex(cell.fg);
+    out.bg = ColourIndex(cell.bg);
+    out.bold = cell.attrs.bold;
+    out.blink = cell.attrs.blink;
+    out.reverse = cell.attrs.reverse;
+    out.underline = cell.attrs.underline != 0;
+    return out;
+}
+
+std::string PtyTerminal::RowText(int row) const {
+    std::string text;
+    for (int column = 0; column < options_.columns; ++column) {
+        const char32_t glyph = Cell(row, column).glyph;
+        AppendUtf8(text, glyph == 0 || glyph == char32_t(-1) ? U' ' : glyph);
+    }
+    return text;
+}
+
+std::string PtyTerminal::Dump() const {
+    std::string dump = "screen (" + options_.term + ", " + std::to_string(options_.rows) + "x" +
+                       std::to_string(options_.columns) + "):\n";
+    for (int row = 0; row < options_.rows; ++row) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%2d|", row);
+        dump += number + RowText(row) + "|\n";
+    }
+    return dump;
+}
+
+CursorState PtyTerminal::Cursor() const {
+    VTermPos pos{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+    return CursorState{pos.row, pos.col, cursor_visible_};
+}

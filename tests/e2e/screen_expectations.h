@@ -1,0 +1,59 @@
+// What the reader's screen should show, built from the document the test bound: the title row,
+// body rows and status row as a user reads them, and comparison with the emulated terminal.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/e2e/pty_terminal.h"
+
+// The code page 437 glyph of a byte, as the PC shows it (0 as a blank). Bytes 128..255 come from
+// the C library's CP437 converter, the control pictures from a table of their own.
+char32_t Cp437Glyph(uint8_t byte);
+std::string ToUtf8(std::u32string_view text);
+// The glyphs of code page 437 bytes, as UTF-8.
+std::string Cp437ToUtf8(std::string_view bytes);
+
+// "Line 007": the text of body line 7 in the numbered documents.
+std::string LineLabel(int line);
+
+// A document whose body line n reads LineLabel(n), except for the lines given their own bytes,
+// so that every screen position tells which line it shows.
+struct NumberedDocument {
+    bool has_header = true;
+    char header_mark = '#';
+    std::string title = "Numbered test document";
+    int line_count = 100;
+    // Line number -> {its bytes, what the screen shows of it}.
+    std::map<int, std::pair<std::string, std::string>> special;
+
+    std::string Text() const;            // every line ended by a CR
+    std::string Shown(int line) const;
+};
+
+// A screen row as the reader shows it in 80 columns: the text (UTF-8) cut or padded with
+// blanks to 80 columns.
+std::u32string ScreenRow(std::string_view utf8_text);
+// How a plain line (no style codes or links) shows: tabs as 8 blanks, glyphs, cut at 80.
+std::u32string PlainLineRow(std::string_view cp437_line, int left_margin = 0);
+// The status row: " More.." or " End   ", the print hint when printing is allowed, the key
+// summary, and the number of the bottom body line right-aligned ending in column 79.
+std::u32string StatusRow(bool more, int last_shown_line, bool print_allowed);
+
+// The whole screen when row 2 shows body line `top_line` of the document (rows past its end
+// blank), on a screen of `screen_rows` rows.
+std::vector<std::u32string> Frame(const NumberedDocument& document, int screen_rows, int top_line,
+                                  bool print_allowed = false);
+
+// Empty when the terminal shows `rows` (the first 80 columns of each; columns past 80 must be
+// blank, and a narrower terminal shows the left part); else the rows that differ.
+std::string FrameDifference(const PtyTerminal& terminal, const std::vector<std::u32string>& rows);
+// Waits until the terminal shows the frame; the message is empty on success.
+std::string WaitForFrame(PtyTerminal& terminal, const std::vector<std::u32string>& rows,
+                         int timeout_ms = PtyTerminal::kDefaultWaitMs);
+
+// The glyphs of one terminal row, all columns.
+std::u32string RowGlyphs(const PtyTerminal& terminal, int row);

@@ -1,0 +1,140 @@
+// Every way selfdoc-bind refuses: a message on standard error that says what and where, a
+// non-zero exit code, and no file created, changed or left behind.
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "tests/unit/bind_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class BindErrorsTest : public BindFixture {
+protected:
+    // The working folder before each case: a document, a copy of the reader, an existing output,
+    // a folder and readers that are broken in one way each.
+    void Prepare(const std::string& document) {
+        for (const auto& entry : fs::directory_iterator(work_)) fs::remove_all(entry.path());
+        const std::string reader = ReadBytes(SELFDOC_READER_PATH);
+        const size_t marker = MarkerOffsetsIn(reader).at(0);
+        WriteBytes(Work("doc.txt"), document);
+        WriteBytes(Work("reader"), reader);
+        WriteBytes(Work("existing"), "an older file");
+        fs::create_directory(Work("folder"));
+        WriteBytes(Work("folder/keep"), "kept");
+        fs::create_symlink("reader", Work("link-to-reader"));
+        WriteBytes(Work("two-markers"), reader + reader);
+        std::string no_length = reader;
+        no_length[marker - 1] = 'q';
+        WriteBytes(Work("no-length-byte"), no_length);
+        WriteBytes(Work("cut-off"), reader.substr(0, marker + 5000));
+    }
+
+    // Every path in the working folder with its contents (or link target).
+    std::map<std::string, std::string> Snapshot() const {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::recursive_directory_iterator(work_)) {
+            const std::string name = fs::relative(entry.path(), work_);
+            if (entry.is_symlink()) {
+                files[name] = "-> " + fs::read_symlink(entry.path()).string();
+            } else if (entry.is_directory()) {
+                files[name] = "(folder)";
+            } else {
+                files[name] = ReadBytes(entry.path());
+            }
+        }
+        return files;
+    }
+};
+
+TEST_F(BindErrorsTest, EachRefusalSaysWhatAndWhereAndTouchesNoFile) {
+    const std::string kTooLong(10000, 'a');
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string document;
+        std::string message;  // a part of the message after "selfdoc-bind: "
+    } kCases[] = {
+        // The command line.
+        {"no operands", {}, "x\n", "expected the two operands DOCUMENT and OUTPUT, got 0"},
+        {"one operand", {"doc.txt"}, "x\n", "expected the two operands DOCUMENT and OUTPUT, got 1"},
+        {"three operands", {"doc.txt", "out", "more"}, "x\n", "got 3"},
+        {"an unknown option", {"--frobnicate", "doc.txt", "out"}, "x\n", "unknown option --frobnicate"},
+        {"an unknown short option", {"-f", "doc.txt", "out"}, "x\n", "unknown option -f"},
+        {"an option after the operands", {"doc.txt", "out", "--force"}, "x\n", "option --force after the operands"},
+        {"an option given twice", {"--margin", "1", "--margin", "2", "doc.txt", "out"}, "x\n", "--margin is given twice"},
+        {"a missing margin", {"--margin"}, "x\n", "option --margin needs a value"},
+        {"a missing reader path", {"--viewer"}, "x\n", "option --viewer needs a value"},
+        {"margin 80", {"--margin", "80", "doc.txt", "out"}, "x\n", "--margin 80: the margin must be a number 0..79"},
+        {"a negative margin", {"--margin", "-1", "doc.txt", "out"}, "x\n", "--margin -1: the margin must"},
+        {"a margin with a sign", {"--margin", "+3", "doc.txt", "out"}, "x\n", "--margin +3: the margin must"},
+        {"a margin that is no number", {"--margin", "3x", "doc.txt", "out"}, "x\n", "--margin 3x: the margin must"},
+        {"an empty margin", {"--margin", "", "doc.txt", "out"}, "x\n", "the margin must be a number 0..79"},
+        {"two colours", {"--colours", "1,2", "doc.txt", "out"}, "x\n", "--colours 1,2: give three numbers 0..255"},
+        {"four colours", {"--colours", "1,2,3,4", "doc.txt", "out"}, "x\n", "--colours 1,2,3,4: give three"},
+        {"a colour above 255", {"--colours", "1,256,3", "doc.txt", "out"}, "x\n", "--colours 1,256,3: give three"},
+        {"an empty colour", {"--colours", "1,,3", "doc.txt", "out"}, "x\n", "--colours 1,,3: give three"},
+        {"a trailing comma", {"--colours", "1,2,3,", "doc.txt", "out"}, "x\n", "--colours 1,2,3,: give three"},
+        {"colours that are no numbers", {"--colours", "a,b,c", "doc.txt", "out"}, "x\n", "--colours a,b,c: give three"},
+        {"show with an operand", {"--show", "reader", "more"}, "x\n", "--show FILE reads one bound reader"},
+        {"show with a bind option", {"--show", "reader", "--raw"}, "x\n", "--show FILE reads one bound reader"},
+        {"show and extract", {"--show", "reader", "--extract", "reader"}, "x\n", "reads one bound reader"},
+        // The document.
+        {"a missing document", {"missing.txt", "out"}, "", "cannot read missing.txt: No such file or directory"},
+        {"a folder as the document", {"folder", "out"}, "", "cannot read folder: it is a folder"},
+        {"an empty document", {"doc.txt", "out"}, "", "doc.txt: the document is empty"},
+        {"a text longer than 9999 bytes", {"doc.txt", "out"}, kTooLong, "doc.txt: the text is 10001 bytes long"},
+        {"a raw text longer than 9999 bytes", {"--raw", "doc.txt", "out"}, kTooLong, "the text is 10000 bytes long"},
+        {"7000 body lines", {"doc.txt", "out"}, std::string(7000, '\n'), "doc.txt: the text has 7000 body lines"},
+        {"a raw header line without its CR", {"--raw", "doc.txt", "out"}, "fTitle\nno CR", "doc.txt: line 1 is a header line"},
+        {"a character not in code page 437", {"doc.txt", "out"}, "ok\r\nx€y\n",
+         "doc.txt: line 2, column 2: character U+20AC is not in code page 437"},
+        {"invalid UTF-8", {"doc.txt", "out"}, "ab\xFF\n", "doc.txt: line 1, column 3: not valid UTF-8"},
+        {"the marker in the text", {"doc.txt", "out"}, "one\ntwo ZZZZZ\n",
+         "doc.txt: line 2, column 5: the text contains \"ZZZZZ\""},
+        {"the marker in a raw text", {"--raw", "doc.txt", "out"}, "ZZZZZZ", "line 1, column 1: the text contains \"ZZZZZ\""},
+        // The reader.
+        {"a missing reader", {"--viewer", "nothere", "doc.txt", "out"}, "x\n", "cannot read the reader nothere: No such file"},
+        {"a folder as the reader", {"--viewer", "folder", "doc.txt", "out"}, "x\n", "cannot read the reader folder: it is a folder"},
+        {"a reader without the marker", {"--viewer", "doc.txt", "doc.txt", "out"}, "x\n",
+         "the reader doc.txt: no document block: the block marker \"ZZZZZ\" is not in the file"},
+        {"a reader with two markers", {"--viewer", "two-markers", "doc.txt", "out"}, "x\n",
+         "the reader two-markers: the block marker \"ZZZZZ\" is not unique: it occurs 2 times"},
+        {"a marker without its length byte", {"--viewer", "no-length-byte", "doc.txt", "out"}, "x\n",
+         "not a document block: the byte before it is 113, not the marker length 5"},
+        {"a reader cut off inside the block", {"--viewer", "cut-off", "doc.txt", "out"}, "x\n", "does not fit in the file"},
+        // The output.
+        {"an existing output", {"doc.txt", "existing"}, "x\n", "output existing already exists (use --force to replace it)"},
+        {"an existing output and a bad document", {"--force", "doc.txt", "existing"}, "x€\n", "not in code page 437"},
+        {"the reader as the output", {"--force", "--viewer", "reader", "doc.txt", "reader"}, "x\n",
+         "output reader is the reader reader itself"},
+        {"a link to the reader as the output", {"--force", "--viewer", "reader", "doc.txt", "link-to-reader"}, "x\n",
+         "output link-to-reader is the reader reader itself"},
+        {"the document as the output", {"--force", "doc.txt", "doc.txt"}, "x\n", "output doc.txt is the document doc.txt itself"},
+        {"an output in a missing folder", {"doc.txt", "nofolder/out"}, "x\n",
+         "output nofolder/out: cannot make a temporary file in nofolder"},
+        {"an output that names a folder", {"doc.txt", "out/"}, "x\n", "output out/: names a folder, not a file"},
+        {"a folder in the way of the rename", {"--force", "doc.txt", "folder"}, "x\n",
+         "output folder: cannot put the new file in place"},
+        // The read-only forms.
+        {"show a missing file", {"--show", "nothere"}, "x\n", "cannot read nothere: No such file or directory"},
+        {"show a file without a block", {"--show", "doc.txt"}, "x\n", "doc.txt: no document block"},
+        {"extract from a reader with two markers", {"--extract", "two-markers"}, "x\n", "two-markers: the block marker"},
+    };
+    for (const auto& c : kCases) {
+        Prepare(c.document);
+        const std::map<std::string, std::string> before = Snapshot();
+        const ToolRun run = RunBind(c.arguments);
+        EXPECT_NE(run.exit_code, 0) << c.name;
+        EXPECT_EQ(run.err.rfind("selfdoc-bind: ", 0), 0u) << c.name << ": " << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << c.name << ": " << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << c.name << ": one line: " << run.err;
+        EXPECT_EQ(run.out, "") << c.name;
+        EXPECT_TRUE(Snapshot() == before) << c.name << ": the working folder changed";
+    }
+}
+
+}  // namespace

@@ -1,0 +1,297 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/terminal/frame_writer.h"
+#include "console/terminal/pen.h"
+#include "console/terminal/terminal_caps.h"
+#include "console/virtual_pc.h"
+
+namespace {
+
+TerminalCaps CapsFor(const char* term) {
+    std::string error;
+    EXPECT_TRUE(LoadTerminfo(term, -1, error)) << error;
+    return CapsFromTerminfo();
+}
+
+// Escapes shown readably in failure messages.
+std::string Visible(const std::string& bytes) {
+    std::string s;
+    for (unsigned char c : bytes) {
+        if (c == 0x1b) {
+            s += "\\E";
+        } else if (c < 0x20) {
+            s += '^';
+            s += char(c + 64);
+        } else {
+            s += char(c);
+        }
+    }
+    return s;
+}
+
+void Put(VirtualPc& pc, int col, int row, const std::string& text, uint8_t attr) {
+    for (char ch : text) pc.At(col++, row) = Cell{uint8_t(ch), attr};
+}
+
+// A terminal of the given type and size showing a virtual PC whose screen is blank and whose
+// cursor is hidden, after its first frame.
+class FrameWriterTest : public testing::Test {
+protected:
+    void Start(const char* term, int columns, int rows, int pc_rows = 0) {
+        pc = VirtualPc(AdapterKind::Vga, pc_rows ? pc_rows : rows);
+        pc.cursor_top = 14;
+        pc.cursor_bottom = 0;
+        writer.emplace(CapsFor(term), columns, rows);
+        writer->Begin();
+        first_frame = writer->Frame(pc);
+    }
+    std::string Next() {
+        std::string bytes = writer->Frame(pc);
+        pc.scrolls.clear();
+        return Visible(bytes);
+    }
+    // Moves the body rows 2..rows-1 as a line down (`up` true) or up does, with `text` in the new row.
+    void BodyScroll(bool up, const std::string& text) {
+        const int top = 2, bottom = pc.rows - 1;
+        if (up) {
+            for (int r = top; r < bottom; ++r)
+                for (int c = 1; c <= 80; ++c) pc.At(c, r) = pc.At(c, r + 1);
+        } else {
+            for (int r = bottom; r > top; --r)
+                for (int c = 1; c <= 80; ++c) pc.At(c, r) = pc.At(c, r - 1);
+        }
+        const int fresh = up ? bottom : top;
+        for (int c = 1; c <= 80; ++c) pc.At(c, fresh) = Cell{' ', 7};
+        Put(pc, 1, fresh, text, 7);
+        pc.scrolls.push_back(RowScroll{top, bottom, up ? -1 : 1});
+    }
+
+    VirtualPc pc;
+    std::optional<FrameWriter> writer;
+    std::string first_frame;
+};
+
+TEST_F(FrameWriterTest, NothingChangedSendsNothing) {
+    Start("xterm-256color", 80, 25);
+    EXPECT_FALSE(first_frame.empty());
+    EXPECT_EQ(Next(), "");
+    pc.At(5, 5) = Cell{'x', 0x1F};
+    pc.At(5, 5) = Cell{' ', 7};  // changed and changed back between two frames
+    EXPECT_EQ(Next(), "");
+}
+
+TEST_F(FrameWriterTest, FirstFrameClearsInTheCommonBackgroundAndSendsOnlyText) {
+    Start("xterm-256color", 80, 25);
+    EXPECT_EQ(Visible(first_frame), "\\E(B\\E[m\\E[37m\\E[40m\\E[H\\E[2J");
+    EXPECT_EQ(Visible(writer->Begin()), "\\E[?1h\\E=\\E[?25l");
+}
+
+TEST_F(FrameWriterTest, ChangedCellsAreReachedByTheCheapestMove) {
+    Start("xterm-256color", 80, 25);
+    pc.At(10, 5) = Cell{'X', 7};
+    EXPECT_EQ(Next(), "\\E[5;10HX") << "cursor addressing from home";
+    pc.At(12, 5) = Cell{'Y', 7};
+    EXPECT_EQ(Next(), " Y") << "rewriting one unchanged blank is cheaper than a move";
+    pc.At(40, 5) = Cell{'Z', 7};
+    EXPECT_EQ(Next(), "\\E[40GZ") << "column addressing on the same row";
+    pc.At(40, 7) = Cell{'W', 7};
+    EXPECT_EQ(Next(), "^J^J^HW") << "two line feeds and a backspace";
+    pc.At(1, 8) = Cell{'V', 7};
+    EXPECT_EQ(Next(), "^J^MV") << "line feed and carriage return to the next row's start";
+}
+
+TEST_F(FrameWriterTest, ColoursChangeOnlyWhereTheyDiffer) {
+    Start("xterm-256color", 80, 25);
+    Put(pc, 1, 3, "AB", 0x1F);  // white on blue
+    Put(pc, 3, 3, "CD", 0x1E);  // yellow on blue: only the foreground changes
+    Put(pc, 5, 3, "EF", 0x1E);
+    EXPECT_EQ(Next(), "^J^J\\E[97m\\E[44mAB\\E[93mCDEF");
+    Put(pc, 1, 4, "G", 0x0E);   // yellow on black: only the background changes
+    EXPECT_EQ(Next(), "^J^M\\E[40mG");
+}
+
+TEST_F(FrameWriterTest, BrightBackgroundOrBlinkFromBitSeven) {
+    Start("xterm-256color", 80, 25);
+    pc.blink_enabled = false;
+    Put(pc, 1, 2, "A", 0x9F);
+    EXPECT_EQ(Next(), "^J\\E[97m\\E[104mA") << "bright blue background";
+    pc.blink_enabled = true;
+    EXPECT_EQ(Next(), "^H\\E[5m\\E[44mA") << "the same cell blinking on blue";
+}
+
+TEST_F(FrameWriterTest, BodyScrollUsesTheScrollRegionAndKeepsIt) {
+    Start("xterm-256color", 80, 25);
+    BodyScroll(true, "New");
+    EXPECT_EQ(Next(), "\\E[2;24r\\E[24;1H^JNew\\E[K");
+    BodyScroll(true, "Next");
+    EXPECT_EQ(Next(), "^J^MNext\\E[K") << "region already set, cursor already on its bottom row";
+    BodyScroll(false, "Top");
+    EXPECT_EQ(Next(), "\\E[2d^M\\EMTop\\E[K") << "reverse index on the region's top row";
+}
+
+TEST_F(FrameWriterTest, BodyScrollWithoutScrollRegionDeletesAndInsertsLines) {
+    TerminalCaps caps = CapsFor("xterm-256color");
+    caps.csr.clear();
+    pc = VirtualPc(AdapterKind::Vga, 25);
+    pc.cursor_top = 14;
+    pc.cursor_bottom = 0;
+    writer.emplace(caps, 80, 25);
+    writer->Frame(pc);
+    BodyScroll(true, "New");
+    EXPECT_EQ(Next(), "^J\\E[M\\E[24;1H\\E[L\\E[24;1HNew\\E[K") << "the position is not trusted after an insert";
+}
+
+TEST_F(FrameWriterTest, BodyScrollWithNoWayToScrollRedrawsTheRows) {
+    TerminalCaps caps = CapsFor("xterm-256color");
+    caps.csr.clear();
+    caps.dl1.clear();
+    caps.dl.clear();
+    pc = VirtualPc(AdapterKind::Vga, 25);
+    pc.cursor_top = 14;
+    pc.cursor_bottom = 0;
+    Put(pc, 1, 5, "Five", 7);
+    writer.emplace(caps, 80, 25);
+    writer->Frame(pc);
+    BodyScroll(true, "");
+    EXPECT_EQ(Next(), "\\E[A^MFive^J^M\\E[K");
+}
+
+TEST_F(FrameWriterTest, BottomRightCellIsWrittenWithoutScrolling) {
+    const struct {
+        const char* name;
+        const char* term;
+        int columns;
+        const char* bytes;
+    } kCases[] = {
+        {"auto margins switched off around it", "xterm-256color", 80, "\\E[25;80H\\E[?7lZ\\E[?7h"},
+        {"written one column early, then pushed over by an insert", "screen", 80, "\\E[25;79HZ^H\\E[1@ "},
+        {"the same with insert mode", "xterm-mono", 80, "\\E[25;79HZ^H\\E[4h \\E[4l"},
+        {"not the terminal's last column on a wider one", "xterm-256color", 100, "^HZ"},
+    };
+    for (const auto& c : kCases) {
+        Start(c.term, c.columns, 25);
+        Next();  // whatever the first frames leave to draw
+        pc.At(80, 25) = Cell{'Z', 7};
+        EXPECT_EQ(Next(), c.bytes) << c.name;
+        EXPECT_EQ(Next(), "") << c.name;
+    }
+}
+
+TEST_F(FrameWriterTest, CellsBeyondTheTerminalAreNotSent) {
+    Start("xterm-256color", 40, 10, 25);
+    pc.At(60, 5) = Cell{'x', 7};
+    pc.At(3, 20) = Cell{'y', 7};
+    EXPECT_EQ(Next(), "");
+    pc.At(40, 5) = Cell{'L', 7};  // the terminal's last column
+    pc.At(1, 6) = Cell{'N', 7};
+    EXPECT_EQ(Next(), "\\E[5;40HL\\E[6;1HN") << "position unknown after the last column";
+}
+
+TEST_F(FrameWriterTest, WideTerminalIsNeverErasedBeyondColumnEighty) {
+    Start("xterm-256color", 100, 25);
+    EXPECT_EQ(first_frame.find("\x1b[40m\x1b[H\x1b[2J"), std::string::npos) << "cleared in the default colours";
+    Put(pc, 1, 3, "Hello", 7);
+    Next();
+    Put(pc, 1, 3, "     ", 7);
+    EXPECT_EQ(Next(), "^M     ") << "blanks written, no erase to the end of the line";
+}
+
+TEST_F(FrameWriterTest, TinyTerminalsWork) {
+    for (auto [columns, rows] : {std::pair{1, 1}, {2, 1}, {80, 1}, {80, 2}, {1, 25}}) {
+        Start("xterm-256color", columns, rows, 25);
+        for (int r = 1; r <= 25; ++r) Put(pc, 1, r, std::string(80, char('a' + r % 26)), 0x1F);
+        pc.scrolls.push_back(RowScroll{2, 24, -1});
+        const std::string bytes = Next();
+        EXPECT_FALSE(bytes.empty()) << columns << "x" << rows;
+        EXPECT_EQ(Next(), "") << columns << "x" << rows;
+    }
+}
+
+TEST_F(FrameWriterTest, CursorShownAtTheBiosCursorAndHiddenOnlyOnChange) {
+    Start("xterm-256color", 80, 25);
+    pc.cursor_top = 6;
+    pc.cursor_bottom = 7;
+    pc.cursor_col = 3;
+    pc.cursor_row = 5;
+    EXPECT_EQ(Next(), "\\E[5;3H\\E[?12l\\E[?25h");
+    EXPECT_EQ(Next(), "");
+    pc.cursor_col = 4;
+    EXPECT_EQ(Next(), "\\E[C");
+    pc.cursor_top = 14;
+    pc.cursor_bottom = 0;
+    EXPECT_EQ(Next(), "\\E[?25l");
+    EXPECT_EQ(Next(), "");
+    pc.cursor_top = 6;
+    pc.cursor_bottom = 7;
+    pc.cursor_row = 30;  // below the screen: nowhere to show it
+    EXPECT_EQ(Next(), "");
+}
+
+TEST_F(FrameWriterTest, ResizeRepaintsEverything) {
+    Start("xterm-256color", 80, 25);
+    Put(pc, 1, 2, "Text", 7);
+    Next();
+    BodyScroll(true, "x");
+    Next();
+    writer->Resize(90, 30);
+    const std::string bytes = Next();
+    EXPECT_EQ(bytes.rfind("\\E[1;30r", 0), 0u) << "the scroll region is reset first: " << bytes;
+    EXPECT_NE(bytes.find("\\E[2J"), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find("x"), std::string::npos) << bytes;
+}
+
+TEST(FrameWriterRestore, GivesTheTerminalBackInItsNormalModes) {
+    FrameWriter writer(CapsFor("xterm-256color"), 80, 25);
+    EXPECT_EQ(Visible(writer.RestoreBytes()), "\\E[1;25r\\E(B\\E[m\\E[H\\E[2J\\E[H\\E[?12l\\E[?25h\\E[?1l\\E>");
+}
+
+TEST(Pens, AttributesToPens) {
+    const TerminalCaps colour = CapsFor("xterm-256color");
+    const TerminalCaps mono = CapsFor("vt100");
+    const struct {
+        const char* name;
+        uint8_t attr;
+        bool blink_enabled;
+        ColourMode mode;
+        Pen pen;
+    } kCases[] = {
+        {"light grey on black", 0x07, true, ColourMode::Sixteen, {7, 0}},
+        {"yellow on blue", 0x1E, true, ColourMode::Sixteen, {11, 4}},
+        {"bit 7 blinks", 0x9F, true, ColourMode::Sixteen, {15, 4, false, true}},
+        {"bit 7 brightens the background", 0x9F, false, ColourMode::Sixteen, {15, 12}},
+        {"light red background", 0xC4, false, ColourMode::Sixteen, {1, 9}},
+        {"8 colours: bright foreground is bold", 0x0E, true, ColourMode::Eight, {3, 0, true}},
+        {"8 colours: no bright background", 0x9F, false, ColourMode::Eight, {7, 4, true}},
+        {"monochrome plain", 0x07, true, ColourMode::None, {}},
+        {"monochrome reverse", 0x70, true, ColourMode::None, {-1, -1, false, false, true}},
+        {"monochrome reverse bright", 0x78, true, ColourMode::None, {-1, -1, true, false, true}},
+        {"monochrome underline", 0x01, true, ColourMode::None, {-1, -1, false, false, false, true}},
+        {"monochrome bright underline blinking", 0x89, true, ColourMode::None, {-1, -1, true, true, false, true}},
+        {"monochrome bold", 0x0F, true, ColourMode::None, {-1, -1, true}},
+        {"monochrome invisible", 0x88, true, ColourMode::None, {}},
+    };
+    for (const auto& c : kCases) {
+        const Pen pen = PenForAttribute(c.attr, c.blink_enabled, c.mode, c.mode == ColourMode::None ? mono : colour);
+        EXPECT_EQ(pen, c.pen) << c.name;
+    }
+    for (uint8_t invisible : {0x00, 0x08, 0x80, 0x88})
+        EXPECT_EQ(GlyphForCell('A', invisible, ColourMode::None), U' ') << int(invisible);
+    EXPECT_EQ(GlyphForCell('A', 0x00, ColourMode::Sixteen), U'A');
+    EXPECT_EQ(GlyphForCell(0, 0x07, ColourMode::Sixteen), U' ');
+    EXPECT_EQ(GlyphForCell(0xCD, 0x07, ColourMode::Sixteen), U'═');
+}
+
+TEST(Pens, ModesGoOffThroughTheResetAndColoursAreSentAgain) {
+    const TerminalCaps caps = CapsFor("xterm");
+    const Pen bold_yellow{3, 4, true};
+    const Pen plain_yellow{3, 4};
+    EXPECT_EQ(Visible(PenChange(plain_yellow, true, bold_yellow, caps)), "\\E[1m");
+    EXPECT_EQ(Visible(PenChange(bold_yellow, true, plain_yellow, caps)), "\\E(B\\E[m\\E[33m\\E[44m");
+    EXPECT_EQ(Visible(PenChange(plain_yellow, false, plain_yellow, caps)), "\\E(B\\E[m\\E[33m\\E[44m")
+        << "an unknown pen is reset first";
+    EXPECT_EQ(PenChange(plain_yellow, true, plain_yellow, caps), "");
+}
+
+}  // namespace

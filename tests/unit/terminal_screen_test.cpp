@@ -1,0 +1,238 @@
+// The frame writer's output read back by a terminal emulator (libvterm): whatever the virtual
+// PC's screen goes through (cell changes, body scrolls, blink or bright backgrounds, cursor
+// moves, a resize), the terminal must show exactly that screen, on every terminal type and size.
+#include <gtest/gtest.h>
+#include <vterm.h>
+
+#include <random>
+#include <string>
+
+#include "console/cp437.h"
+#include "console/terminal/frame_writer.h"
+#include "console/terminal/pen.h"
+#include "console/terminal/terminal_caps.h"
+#include "console/virtual_pc.h"
+
+namespace {
+
+class EmulatedTerminal {
+public:
+    EmulatedTerminal(int rows, int columns) : vt_(vterm_new(rows, columns)) {
+        vterm_set_utf8(vt_, 1);
+        screen_ = vterm_obtain_screen(vt_);
+        vterm_screen_reset(screen_, 1);
+    }
+    ~EmulatedTerminal() { vterm_free(vt_); }
+    EmulatedTerminal(const EmulatedTerminal&) = delete;
+    EmulatedTerminal& operator=(const EmulatedTerminal&) = delete;
+
+    void Feed(const std::string& bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
+    void Resize(int rows, int columns) { vterm_set_size(vt_, rows, columns); }
+    VTermScreenCell Cell(int row, int col) const {
+        VTermScreenCell cell{};
+        vterm_screen_get_cell(screen_, VTermPos{row, col}, &cell);
+        return cell;
+    }
+    VTermPos Cursor() const {
+        VTermPos pos;
+        vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+        return pos;
+    }
+
+private:
+    VTerm* vt_;
+    VTermScreen* screen_;
+};
+
+int Index(const VTermColor& c, bool is_fg) {
+    if (is_fg ? VTERM_COLOR_IS_DEFAULT_FG(&c) : VTERM_COLOR_IS_DEFAULT_BG(&c)) return -1;
+    return VTERM_COLOR_IS_INDEXED(&c) ? c.indexed.idx : -2;
+}
+
+// What the terminal should show for one cell of the virtual screen (or beyond it: a blank in
+// the default colours).
+std::string Expected(const VirtualPc& pc, int row, int col, ColourMode mode, const TerminalCaps& caps) {
+    char32_t glyph = U' ';
+    Pen pen;
+    if (row < pc.rows && col < kScreenColumns) {
+        const Cell& cell = pc.At(col + 1, row + 1);
+        glyph = GlyphForCell(cell.ch, cell.attr, mode);
+        pen = PenForAttribute(cell.attr, pc.blink_enabled, mode, caps);
+    }
+    return std::to_string(glyph) + " fg " + std::to_string(pen.fg) + " bg " + std::to_string(pen.bg) +
+           (pen.bold ? " bold" : "") + (pen.blink ? " blink" : "") + (pen.reverse ? " reverse" : "") +
+           (pen.underline ? " underline" : "");
+}
+
+std::string Shown(const EmulatedTerminal& terminal, int row, int col) {
+    const VTermScreenCell cell = terminal.Cell(row, col);
+    const uint32_t glyph = cell.chars[0] == 0 ? U' ' : cell.chars[0];
+    return std::to_string(glyph) + " fg " + std::to_string(Index(cell.fg, true)) + " bg " +
+           std::to_string(Index(cell.bg, false)) + (cell.attrs.bold ? " bold" : "") +
+           (cell.attrs.blink ? " blink" : "") + (cell.attrs.reverse ? " reverse" : "") +
+           (cell.attrs.underline ? " underline" : "");
+}
+
+std::string Printable(const std::string& bytes) {
+    std::string s;
+    for (unsigned char c : bytes) {
+        if (c == 0x1b) {
+            s += "\\E";
+        } else if (c < 0x20) {
+            s += '^';
+            s += char(c + 64);
+        } else {
+            s += char(c);
+        }
+    }
+    return s;
+}
+
+std::string Differences(const VirtualPc& pc, const EmulatedTerminal& terminal, int rows, int columns,
+                        ColourMode mode, const TerminalCaps& caps) {
+    std::string out;
+    for (int row = 0; row < rows; ++row) {
+        for (int col = 0; col < columns; ++col) {
+            const std::string want = Expected(pc, row, col, mode, caps);
+            const std::string got = Shown(terminal, row, col);
+            if (want != got && out.size() < 600)
+                out += "row " + std::to_string(row) + " col " + std::to_string(col) + ": want " + want + ", got " + got + "\n";
+        }
+    }
+    return out;
+}
+
+// Changes the virtual screen the way the reader does: runs of text in a few attributes, body
+// scrolls with a new row, now and then the blink state or the cursor.
+class ScreenScript {
+public:
+    explicit ScreenScript(unsigned seed) : random_(seed) {}
+
+    void Step(VirtualPc& pc) {
+        const int what = Pick(10);
+        if (what < 5) {
+            WriteRun(pc, 1 + Pick(pc.rows), 1 + Pick(80), 1 + Pick(30));
+        } else if (what < 8 && pc.rows >= 4) {
+            Scroll(pc, 1 + Pick(3), Pick(2) == 0);
+        } else if (what == 8) {
+            pc.blink_enabled = !pc.blink_enabled;
+        } else {
+            pc.cursor_col = 1 + Pick(80);
+            pc.cursor_row = 1 + Pick(pc.rows);
+            const bool shown = Pick(2) == 0;
+            pc.cursor_top = shown ? 6 : 14;
+            pc.cursor_bottom = shown ? 7 : 0;
+        }
+        // The corners get their share of changes.
+        if (Pick(6) == 0) pc.At(80, pc.rows) = RandomCell();
+        if (Pick(6) == 0) pc.At(80, pc.rows - 1 > 0 ? pc.rows - 1 : 1) = RandomCell();
+    }
+
+private:
+    int Pick(int n) { return int(random_() % unsigned(n)); }
+
+    Cell RandomCell() {
+        static const uint8_t kChars[] = {' ', ' ', 'a', 'Z', '0', 0, 1, 0x7F, 0xB0, 0xCD, 0xDB, 0xFF, 0x82};
+        static const uint8_t kAttrs[] = {0x07, 0x07, 0x0F, 0x1F, 0x1E, 0x70, 0x78, 0x01, 0x09, 0x00,
+                                         0x88, 0x9C, 0xF0, 0x4F, 0xC7, 0x87};
+        return Cell{kChars[Pick(int(sizeof kChars))], kAttrs[Pick(int(sizeof kAttrs))]};
+    }
+
+    void WriteRun(VirtualPc& pc, int row, int col, int length) {
+        const Cell cell = RandomCell();
+        const bool same_char = Pick(2) == 0;
+        for (int i = 0; i < length && col + i <= 80; ++i) pc.At(col + i, row) = same_char ? cell : Cell{RandomCell().ch, cell.attr};
+    }
+
+    // A body scroll of rows 2..rows-1, recorded as the console records it.
+    void Scroll(VirtualPc& pc, int times, bool up) {
+        const int top = 2, bottom = pc.rows - 1;
+        for (int t = 0; t < times; ++t) {
+            if (up) {
+                for (int r = top; r < bottom; ++r)
+                    for (int c = 1; c <= 80; ++c) pc.At(c, r) = pc.At(c, r + 1);
+            } else {
+                for (int r = bottom; r > top; --r)
+                    for (int c = 1; c <= 80; ++c) pc.At(c, r) = pc.At(c, r - 1);
+            }
+            const int fresh = up ? bottom : top;
+            for (int c = 1; c <= 80; ++c) pc.At(c, fresh) = Cell{' ', 0x07};
+            WriteRun(pc, fresh, 1 + Pick(40), 1 + Pick(40));
+            pc.scrolls.push_back(RowScroll{top, bottom, up ? -1 : 1});
+        }
+    }
+
+    std::mt19937 random_;
+};
+
+TEST(TerminalScreen, ShowsExactlyTheVirtualScreenThroughEveryChange) {
+    const struct {
+        const char* term;
+        int columns, rows, pc_rows;
+    } kCases[] = {
+        {"xterm-256color", 80, 25, 25}, {"xterm-256color", 100, 30, 25}, {"xterm-256color", 60, 20, 25},
+        {"xterm-256color", 80, 50, 50}, {"xterm-256color", 80, 1, 1},    {"xterm-256color", 80, 2, 2},
+        {"xterm-256color", 1, 1, 1},    {"xterm", 80, 25, 25},           {"screen", 80, 25, 25},
+        {"screen", 79, 24, 30},         {"tmux-256color", 80, 25, 25},   {"linux", 80, 25, 25},
+        {"vt100", 80, 24, 24},          {"xterm-mono", 80, 25, 25},      {"xterm-mono", 90, 20, 25},
+    };
+    for (const auto& c : kCases) {
+        std::string error;
+        ASSERT_TRUE(LoadTerminfo(c.term, -1, error)) << error;
+        const TerminalCaps caps = CapsFromTerminfo();
+        const ColourMode mode = ColourModeOf(caps);
+        VirtualPc pc(mode == ColourMode::None ? AdapterKind::Monochrome : AdapterKind::Vga, c.pc_rows);
+        FrameWriter writer(caps, c.columns, c.rows);
+        EmulatedTerminal terminal(c.rows, c.columns);
+        terminal.Feed(writer.Begin());
+        ScreenScript script(unsigned(c.columns * 1000 + c.rows));
+        const std::string name = std::string(c.term) + " " + std::to_string(c.columns) + "x" + std::to_string(c.rows);
+        for (int step = 0; step < 300; ++step) {
+            script.Step(pc);
+            const std::string bytes = writer.Frame(pc);
+            terminal.Feed(bytes);
+            pc.scrolls.clear();
+            const std::string wrong = Differences(pc, terminal, c.rows, c.columns, mode, caps);
+            ASSERT_EQ(wrong, "") << name << ", step " << step << "\n" << Printable(bytes);
+            const bool shown = pc.cursor_top <= pc.cursor_bottom && pc.cursor_row <= std::min(pc.rows, c.rows) &&
+                               pc.cursor_col <= std::min(80, c.columns);
+            if (shown && !caps.cnorm.empty()) {
+                const VTermPos cursor = terminal.Cursor();
+                ASSERT_EQ(cursor.row, pc.cursor_row - 1) << name << ", step " << step;
+                ASSERT_EQ(cursor.col, pc.cursor_col - 1) << name << ", step " << step;
+            }
+        }
+    }
+}
+
+TEST(TerminalScreen, RepaintsRightAfterAResize) {
+    std::string error;
+    ASSERT_TRUE(LoadTerminfo("xterm-256color", -1, error)) << error;
+    const TerminalCaps caps = CapsFromTerminfo();
+    VirtualPc pc(AdapterKind::Vga, 25);
+    FrameWriter writer(caps, 80, 25);
+    EmulatedTerminal terminal(25, 80);
+    terminal.Feed(writer.Begin());
+    ScreenScript script(7);
+    const struct {
+        int columns, rows;
+    } kSizes[] = {{80, 25}, {100, 40}, {50, 10}, {80, 25}, {1, 1}, {81, 26}};
+    for (const auto& size : kSizes) {
+        for (int step = 0; step < 20; ++step) {
+            script.Step(pc);
+            terminal.Feed(writer.Frame(pc));
+            pc.scrolls.clear();
+        }
+        terminal.Resize(size.rows, size.columns);
+        writer.Resize(size.columns, size.rows);
+        for (int step = 0; step < 20; ++step) {
+            script.Step(pc);
+            terminal.Feed(writer.Frame(pc));
+            pc.scrolls.clear();
+            ASSERT_EQ(Differences(pc, terminal, size.rows, size.columns, ColourMode::Sixteen, caps), "")
+                << size.columns << "x" << size.rows << ", step " << step;
+        }
+    }
+}
+
+}  // namespace

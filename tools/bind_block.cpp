@@ -1,0 +1,72 @@
+#include "tools/bind_block.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr size_t kBytesBeforeMarker = size_t(-block_layout::kStart);
+constexpr size_t kBytesFromMarker = size_t(block_layout::kSize) - kBytesBeforeMarker;
+constexpr size_t kOffsetsListed = 4;
+
+std::vector<size_t> MarkerOffsets(std::string_view file) {
+    std::vector<size_t> offsets;
+    for (size_t at = file.find(block_layout::kMarker); at != std::string_view::npos;
+         at = file.find(block_layout::kMarker, at + block_layout::kMarkerSize)) {
+        offsets.push_back(at);
+    }
+    return offsets;
+}
+
+std::string OffsetList(const std::vector<size_t>& offsets) {
+    std::string list;
+    for (size_t i = 0; i < std::min(offsets.size(), kOffsetsListed); ++i) {
+        list += (i == 0 ? "" : ", ") + std::to_string(offsets[i]);
+    }
+    if (offsets.size() > kOffsetsListed) list += ", ...";
+    return list;
+}
+
+}  // namespace
+
+BlockLocation FindBlock(std::string_view file) {
+    BlockLocation location;
+    const std::vector<size_t> offsets = MarkerOffsets(file);
+    const std::string marker = std::string("\"") + block_layout::kMarker + "\"";
+    if (offsets.empty()) {
+        location.error = "no document block: the block marker " + marker + " is not in the file";
+        return location;
+    }
+    if (offsets.size() > 1) {
+        location.error = "the block marker " + marker + " is not unique: it occurs " + std::to_string(offsets.size()) +
+                         " times, at offsets " + OffsetList(offsets);
+        return location;
+    }
+    const size_t at = offsets[0];
+    if (at < kBytesBeforeMarker || file.size() - at < kBytesFromMarker) {
+        location.error = "the block around the marker at offset " + std::to_string(at) +
+                         " does not fit in the file (" + std::to_string(file.size()) + " bytes)";
+        return location;
+    }
+    const uint8_t length_byte = uint8_t(file[at + block_layout::kMarkerLength]);
+    if (length_byte != block_layout::kMarkerSize) {
+        location.error = "the marker at offset " + std::to_string(at) + " is not a document block: the byte before it is " +
+                         std::to_string(length_byte) + ", not the marker length " +
+                         std::to_string(block_layout::kMarkerSize);
+        return location;
+    }
+    location.marker = at;
+    return location;
+}
+
+BlockImage BlockImageAt(std::string_view file, size_t marker) {
+    BlockImage image;
+    std::copy_n(file.begin() + long(marker - kBytesBeforeMarker), image.size(), image.begin());
+    return image;
+}
+
+std::string WithBlockImage(std::string_view file, size_t marker, const BlockImage& image) {
+    std::string result(file);
+    std::copy(image.begin(), image.end(), result.begin() + long(marker - kBytesBeforeMarker));
+    return result;
+}

@@ -1,0 +1,27 @@
+// The rules a document text must keep to before it goes into a reader's block, and the outline of
+// a text (header line, title, body lines) as the reader's start-up and line index see it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "document/document_block.h"
+
+// With the closing byte a document fills at most the whole TextArea.
+constexpr size_t kMaxTextLength = kTextAreaSize - 1;
+// The line table of the reader holds this many body lines.
+constexpr size_t kMaxBodyLines = 6999;
+
+struct TextOutline {
+    char header_mark = 0;          // '#', 'f' or 'p' when the first line is a header line, else 0
+    bool header_has_cr = false;    // without its CR the header line takes the whole text
+    std::string title;             // the header line between its mark and its CR
+    size_t body_lines = 0;         // the CRs after the header line, plus an unterminated last line
+};
+
+TextOutline OutlineText(std::string_view text);
+
+// Why the text (code page 437, without the closing byte) cannot be bound, saying where; empty
+// when it can.
+std::string CheckDocumentText(std::string_view text);

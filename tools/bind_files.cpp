@@ -1,0 +1,134 @@
+#include "tools/bind_files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+std::string Reason(int error_number) { return std::strerror(error_number); }
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(size_t(written));
+    }
+    return true;
+}
+
+// Renames tmp to path unless path exists. Where the file system lacks an atomic no-replace
+// rename, a hard link does the same; where it has neither, a check before the rename is the best
+// that is left.
+int RenameWithoutReplacing(const std::string& tmp, const std::string& path) {
+    if (renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+    if (link(tmp.c_str(), path.c_str()) == 0) {
+        unlink(tmp.c_str());
+        return 0;
+    }
+    if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP) return errno;
+    struct stat info;
+    if (lstat(path.c_str(), &info) == 0) return EEXIST;
+    return rename(tmp.c_str(), path.c_str()) == 0 ? 0 : errno;
+}
+
+// Makes the rename itself durable. Some file systems cannot sync a folder; the file is in place
+// either way, so a failure here is not reported.
+void SyncFolder(const std::string& folder) {
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
+}  // namespace
+
+FileRead ReadFileBytes(const std::string& path, size_t limit, bool regular_only) {
+    FileRead result;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        result.error = Reason(errno);
+        return result;
+    }
+    if (fstat(fd, &result.info) != 0) {
+        result.error = Reason(errno);
+    } else if (S_ISDIR(result.info.st_mode)) {
+        result.error = "it is a folder";
+    } else if (regular_only && !S_ISREG(result.info.st_mode)) {
+        result.error = "it is not a regular file";
+    }
+    char buffer[65536];
+    while (result.error.empty()) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            result.error = Reason(errno);
+            break;
+        }
+        if (got == 0) break;
+        const size_t room = limit - result.bytes.size();
+        if (size_t(got) > room) {
+            result.bytes.append(buffer, room);
+            result.too_large = true;
+            break;
+        }
+        result.bytes.append(buffer, size_t(got));
+    }
+    close(fd);
+    if (!result.error.empty()) result.bytes.clear();
+    return result;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+OutputTarget InspectOutput(const std::string& path) {
+    OutputTarget target;
+    struct stat link_info;
+    target.exists = lstat(path.c_str(), &link_info) == 0;
+    target.resolves = target.exists && stat(path.c_str(), &target.info) == 0;
+    return target;
+}
+
+std::string WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t mode, bool replace) {
+    const std::filesystem::path target(path);
+    if (!target.has_filename()) return "names a folder, not a file";
+    const std::string folder = target.has_parent_path() ? target.parent_path().string() : ".";
+    // mkstemp picks an unpredictable name and creates it exclusively, so nothing an attacker
+    // placed in the folder beforehand is followed or overwritten.
+    std::string tmp = folder + "/." + target.filename().string() + ".XXXXXX";
+    const int fd = mkostemp(tmp.data(), O_CLOEXEC);
+    if (fd < 0) return "cannot make a temporary file in " + folder + ": " + Reason(errno);
+
+    std::string failure;
+    if (!WriteAll(fd, bytes)) {
+        failure = "cannot write " + tmp + ": " + Reason(errno);
+    } else if (fchmod(fd, mode) != 0) {
+        failure = "cannot set the mode of " + tmp + ": " + Reason(errno);
+    } else if (fsync(fd) != 0) {
+        failure = "cannot write " + tmp + ": " + Reason(errno);
+    }
+    if (close(fd) != 0 && failure.empty()) failure = "cannot write " + tmp + ": " + Reason(errno);
+    if (failure.empty()) {
+        const int rename_error = replace ? (rename(tmp.c_str(), path.c_str()) == 0 ? 0 : errno)
+                                         : RenameWithoutReplacing(tmp, path);
+        if (rename_error == EEXIST) {
+            failure = "already exists (use --force to replace it)";
+        } else if (rename_error != 0) {
+            failure = "cannot put the new file in place: " + Reason(rename_error);
+        }
+    }
+    if (!failure.empty()) {
+        unlink(tmp.c_str());
+        return failure;
+    }
+    SyncFolder(folder);
+    return "";
+}

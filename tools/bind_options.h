@@ -1,0 +1,31 @@
+// The command line of selfdoc-bind:
+//   selfdoc-bind [OPTIONS] DOCUMENT OUTPUT | --show FILE | --extract FILE | --help
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "document/block_image.h"
+
+enum class BindMode { Bind, Show, Extract, Help };
+
+struct BindOptions {
+    BindMode mode = BindMode::Bind;
+    std::string viewer;           // the reader to copy; empty: `selfdoc` beside this tool
+    bool raw = false;
+    bool force = false;
+    BlockContents settings;       // margin, colours and permission flags; the text comes later
+    std::string document, output; // the operands of Bind
+    std::string inspected;        // the file that Show and Extract read
+};
+
+struct ParsedOptions {
+    BindOptions options;
+    std::string error;            // what is wrong with the command line, or empty
+};
+
+// `arguments` are the words after the program name.
+ParsedOptions ParseBindOptions(const std::vector<std::string>& arguments);
+
+// The text of --help.
+std::string BindUsage();
