@@ -31,17 +31,20 @@ protected:
 };
 
 TEST_F(ViewerTest, StatusRowColumnByColumn) {
-    Run(NumberedLines(100));
-    const std::string row = Row(25);
-    EXPECT_EQ(row.substr(0, 7), " More..");
-    EXPECT_EQ(row.substr(7, 10), std::string(10, ' ')) << "no print flag: columns 8..17 blank";
-    EXPECT_EQ(row.substr(17, 18), "<F>ind, <R>epeat, ");
-    EXPECT_EQ(row.substr(35, 10), "F1: Help, ");
-    EXPECT_EQ(row.substr(45, 4), std::string("\x18/\x19,"));
-    EXPECT_EQ(row.substr(49, 26), "PgUp/Dn,Hm/End, Esc: quit ");
-    EXPECT_EQ(row.substr(74, 6), "   23 ") << "the number covers \"L:\" and ends in column 79";
-    EXPECT_EQ(pc.RowAttrs(25), std::string(80, char(79)));
-    EXPECT_EQ(row.find("rint"), std::string::npos);
+    for (int rows : {25, 43, 50}) {
+        Run(NumberedLines(100), {}, rows);
+        const std::string row = Row(rows);
+        const std::string number = IntegerToText(rows - 2, 5) + " ";
+        EXPECT_EQ(row.substr(0, 7), " More..") << rows;
+        EXPECT_EQ(row.substr(7, 10), std::string(10, ' ')) << rows << ": no print flag, columns 8..17 blank";
+        EXPECT_EQ(row.substr(17, 18), "<F>ind, <R>epeat, ") << rows;
+        EXPECT_EQ(row.substr(35, 10), "F1: Help, ") << rows;
+        EXPECT_EQ(row.substr(45, 4), std::string("\x18/\x19,")) << rows;
+        EXPECT_EQ(row.substr(49, 26), "PgUp/Dn,Hm/End, Esc: quit ") << rows;
+        EXPECT_EQ(row.substr(74, 6), number) << rows << ": the number covers \"L:\" and ends in column 79";
+        EXPECT_EQ(pc.RowAttrs(rows), std::string(80, char(79))) << rows;
+        EXPECT_EQ(row.find("rint"), std::string::npos) << rows;
+    }
 }
 
 TEST_F(ViewerTest, PrintIsOfferedWhenEitherFlagIsSet) {
@@ -171,6 +174,23 @@ TEST_F(ViewerTest, ScrollingOneLineMovesTheBodyAndDrawsOneRow) {
     EXPECT_EQ(Row(2).substr(0, 7), "Line 1 ");
     EXPECT_EQ(Row(24).substr(0, 8), "Line 23 ");
     EXPECT_EQ(ShownLineNumber(pc), 23);
+}
+
+}  // namespace
+
+namespace {
+
+// A line number of five digits ends in column 79 like a shorter one; written from column 76 it
+// would reach column 80 and make the console scroll the whole screen up.
+TEST(StatusRowTest, AFiveDigitLineNumberStaysOnTheStatusRow) {
+    BlockSwap block;
+    block.Load("1\x0f" "9990\r" + std::string(9989, '\r'));
+    VirtualPc pc(AdapterKind::Vga, 255);
+    RunWithKeys(pc, {}, {'1'});
+    EXPECT_EQ(pc.RowText(255).substr(0, 7), " End   ");
+    EXPECT_EQ(pc.RowText(255).substr(70, 10), "quit10242 ");
+    EXPECT_EQ(pc.RowText(254), std::string(80, ' '));
+    EXPECT_EQ(pc.RowText(1), std::string(80, ' '));
 }
 
 }  // namespace
