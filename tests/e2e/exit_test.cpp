@@ -3,6 +3,9 @@
 // text goes there as plain UTF-8.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <termios.h>
+
 #include "tests/e2e/bound_reader.h"
 #include "tests/e2e/launch.h"
 #include "tests/e2e/screen_expectations.h"
@@ -121,6 +124,35 @@ TEST(Exit, OutputToAPipeIsThePlainBodyText) {
         const PipeResult result = RunWithOutputToPipe(c.program, c.arguments);
         EXPECT_EQ(result.exit_code, 0) << c.name;
         EXPECT_EQ(result.output, c.expected) << c.name;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A reader ended by SIGTERM or SIGHUP gives the terminal back in its normal modes: echo, line
+// editing and the cursor shown, the scroll region reset.
+TEST(Exit, TerminationSignalsRestoreTheTerminal) {
+    for (int sig : {SIGTERM, SIGHUP}) {
+        const NumberedDocument document;
+        BoundReader reader(kShippedReader, BlockDocument{document.Text()});
+        ASSERT_TRUE(reader.Ok()) << reader.Error();
+        PtyTerminal terminal(ReaderOn(reader.Path(), "xterm-256color"));
+        ASSERT_TRUE(terminal.Started()) << terminal.Error();
+        const std::optional<termios> before = terminal.Modes();
+        ASSERT_EQ(WaitForFrame(terminal, Frame(document, 25, 1)), "");
+        ASSERT_TRUE(before.has_value());
+        const std::optional<termios> raw = terminal.Modes();
+        ASSERT_TRUE(raw.has_value());
+        EXPECT_FALSE(raw->c_lflag & ECHO) << "raw while reading";
+        ASSERT_EQ(kill(terminal.Pid(), sig), 0);
+        EXPECT_EQ(terminal.WaitExit(), 128 + sig) << sig;
+        const std::optional<termios> after = terminal.Modes();
+        ASSERT_TRUE(after.has_value());
+        EXPECT_TRUE(after->c_lflag & ECHO) << sig;
+        EXPECT_TRUE(after->c_lflag & ICANON) << sig;
+        EXPECT_TRUE(terminal.Cursor().visible) << sig;
     }
 }
 

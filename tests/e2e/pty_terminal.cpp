@@ -279,3 +279,9 @@ CursorState PtyTerminal::Cursor() const {
     vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
     return CursorState{pos.row, pos.col, cursor_visible_};
 }
+
+std::optional<termios> PtyTerminal::Modes() const {
+    termios modes{};
+    if (master_ < 0 || tcgetattr(master_, &modes) != 0) return std::nullopt;
+    return modes;
+}

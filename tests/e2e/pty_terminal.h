@@ -4,6 +4,8 @@
 // the benchmark; it has no test framework in it.
 #pragma once
 
+#include <termios.h>
+
 #include <sys/types.h>
 
 #include <chrono>
@@ -85,6 +87,9 @@ public:
     // Every row, numbered, for failure messages.
     std::string Dump() const;
     CursorState Cursor() const;
+
+    // The line discipline's modes as the program left them (read through the master side).
+    std::optional<termios> Modes() const;
 
     int Bells() const { return bells_; }
     // Bytes the program has written to the terminal so far.
