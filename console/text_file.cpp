@@ -58,7 +58,10 @@ void CreateOutput(TextFile& f) {
     } else {
         f.stream = std::fopen(f.name.c_str(), "wb");
     }
-    if (!f.stream) Fail(ErrnoCode());
+    if (!f.stream) return Fail(ErrnoCode());
+    // Every character is written at once, so a failure (disk full, printer gone) shows in the
+    // result of the write that met it, not later at a buffer flush.
+    std::setvbuf(f.stream, nullptr, _IONBF, 0);
 }
 
 void WriteChar(TextFile& f, uint8_t ch) {

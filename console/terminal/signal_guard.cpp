@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kTerminatingSignals[] = {SIGTERM, SIGHUP, SIGINT};
+constexpr int kTerminatingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 constexpr size_t kRestoreCapacity = 256;
 
 // Two buffers: the handler reads the one `active` names while the other is being filled.
@@ -29,6 +29,7 @@ int resize_pipe[2] = {-1, -1};
 bool guarded = false;
 struct sigaction previous_terminating[std::size(kTerminatingSignals)];
 struct sigaction previous_winch;
+struct sigaction previous_pipe;
 
 void OnTerminatingSignal(int sig) {
     const int saved_errno = errno;
@@ -87,6 +88,12 @@ void GuardSignals(int out_fd, int tty_fd, const termios& saved_modes) {
     winch.sa_handler = OnWindowChange;
     winch.sa_flags = SA_RESTART;
     sigaction(SIGWINCH, &winch, &previous_winch);
+    // A printer command that ends early must make the write fail (and show in the I/O result),
+    // not end the reader with the terminal still raw.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, &previous_pipe);
     guarded = true;
 }
 
@@ -104,6 +111,7 @@ void ReleaseSignals() {
         sigaction(kTerminatingSignals[i], &previous_terminating[i], nullptr);
     }
     sigaction(SIGWINCH, &previous_winch, nullptr);
+    sigaction(SIGPIPE, &previous_pipe, nullptr);
     guarded = false;
 }
 

@@ -21,6 +21,7 @@
 namespace {
 
 constexpr int kDefaultEscapeDelayMs = 25;
+constexpr long kLongestEscapeDelayMs = 50;
 
 int64_t NowMs() {
     using namespace std::chrono;
@@ -28,14 +29,14 @@ int64_t NowMs() {
 }
 
 // $ESCDELAY (milliseconds) when the user set one, else a delay short enough that a lone Esc
-// feels immediate.
+// feels immediate. A lone Esc always acts within 50 ms, so a longer setting is cut to that.
 int EscapeDelayMs() {
     const char* text = std::getenv("ESCDELAY");
     if (text == nullptr || *text == '\0') return kDefaultEscapeDelayMs;
     char* end = nullptr;
     const long value = std::strtol(text, &end, 10);
-    if (*end != '\0' || value < 0 || value > 60000) return kDefaultEscapeDelayMs;
-    return int(value);
+    if (*end != '\0' || value < 0) return kDefaultEscapeDelayMs;
+    return int(std::min(value, kLongestEscapeDelayMs));
 }
 
 TerminalSize CurrentSize() {
@@ -137,8 +138,9 @@ void TerminalPresenter::Present(VirtualPc& pc) {
             s.size = size;
             s.writer->Resize(size.columns, size.rows);
         }
-        s.tty.MakeRaw();
+        // Guarded first, so a signal that arrives while the modes change still restores them.
         GuardSignals(STDOUT_FILENO, s.tty.IsCaptured() ? s.tty.Fd() : -1, s.tty.SavedModes());
+        s.tty.MakeRaw();
         SetRestoreBytes(s.writer->RestoreBytes());
         s.taken_over = true;
         s.early_output.clear();

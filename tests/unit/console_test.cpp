@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <signal.h>
 #include <unistd.h>
 
 #include "console/console.h"
@@ -180,6 +181,40 @@ TEST(TextFileTest, WritesLineEndsAndReportsFailuresThroughLastIOResult) {
     CreateOutput(f);
     EXPECT_NE(LastIOResult(), 0);
     std::filesystem::remove_all(dir);
+}
+
+TEST(TextFileTest, AFailedWriteShowsInTheResultOfThatWrite) {
+    LastIOResult();
+    TextFile f;
+    AssignFile(f, "/dev/full");
+    CreateOutput(f);
+    ASSERT_EQ(LastIOResult(), 0);
+    WriteChar(f, 'x');
+    EXPECT_NE(LastIOResult(), 0) << "the first character already fails";
+    CloseFile(f);
+    LastIOResult();
+}
+
+TEST(TextFileTest, APrinterCommandThatEndsEarlyFailsTheWriteInsteadOfEndingTheProgram) {
+    struct sigaction ignore {}, previous {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &ignore, &previous);  // as the reader has it while it shows the screen
+    setenv("SELFDOC_LPT1", "|true", 1);
+    LastIOResult();
+    TextFile f;
+    AssignFile(f, "LPT1");
+    CreateOutput(f);
+    ASSERT_EQ(LastIOResult(), 0);
+    int result = 0;
+    for (int i = 0; i < 100000 && result == 0; ++i) {
+        WriteChar(f, 'x');
+        result = LastIOResult();
+    }
+    EXPECT_NE(result, 0);
+    CloseFile(f);
+    LastIOResult();
+    unsetenv("SELFDOC_LPT1");
+    sigaction(SIGPIPE, &previous, nullptr);
 }
 
 }  // namespace
