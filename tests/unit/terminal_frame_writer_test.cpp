@@ -6,6 +6,7 @@
 #include "console/terminal/pen.h"
 #include "console/terminal/terminal_caps.h"
 #include "console/virtual_pc.h"
+#include "tests/unit/terminal_test_text.h"
 
 namespace {
 
@@ -13,22 +14,6 @@ TerminalCaps CapsFor(const char* term) {
     std::string error;
     EXPECT_TRUE(LoadTerminfo(term, -1, error)) << error;
     return CapsFromTerminfo();
-}
-
-// Escapes shown readably in failure messages.
-std::string Visible(const std::string& bytes) {
-    std::string s;
-    for (unsigned char c : bytes) {
-        if (c == 0x1b) {
-            s += "\\E";
-        } else if (c < 0x20) {
-            s += '^';
-            s += char(c + 64);
-        } else {
-            s += char(c);
-        }
-    }
-    return s;
 }
 
 void Put(VirtualPc& pc, int col, int row, const std::string& text, uint8_t attr) {

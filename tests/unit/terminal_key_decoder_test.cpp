@@ -6,6 +6,7 @@
 
 #include "console/terminal/key_decoder.h"
 #include "console/virtual_pc.h"
+#include "tests/unit/terminal_test_text.h"
 
 namespace {
 
@@ -25,16 +26,6 @@ struct Chunk {
     std::string_view bytes;
     int64_t at_ms;
 };
-
-std::string Show(const std::vector<int>& keys) {
-    std::string s;
-    for (int k : keys) {
-        if (!s.empty()) s += ' ';
-        if (k & 0x100) s += "0 ";
-        s += std::to_string(k & 0xFF);
-    }
-    return s;
-}
 
 TEST(KeyDecoder, DecodesByteSequencesIntoPcKeys) {
     const struct {

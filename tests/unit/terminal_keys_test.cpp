@@ -7,6 +7,7 @@
 #include "console/terminal/terminal_caps.h"
 #include "console/terminal/terminfo_keys.h"
 #include "console/virtual_pc.h"
+#include "tests/unit/terminal_test_text.h"
 
 namespace {
 
@@ -14,16 +15,6 @@ std::vector<KeyBinding> TableFor(const char* term) {
     std::string error;
     EXPECT_TRUE(LoadTerminfo(term, -1, error)) << error;
     return KeyTableFromDescription(TerminfoString);
-}
-
-std::string Show(const std::vector<int>& keys) {
-    std::string s;
-    for (int k : keys) {
-        if (!s.empty()) s += ' ';
-        if (k & 0x100) s += "0 ";
-        s += std::to_string(k & 0xFF);
-    }
-    return s;
 }
 
 // What each terminal type sends for a key (from its description, or what tmux sends whatever

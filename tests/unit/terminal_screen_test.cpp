@@ -12,6 +12,7 @@
 #include "console/terminal/pen.h"
 #include "console/terminal/terminal_caps.h"
 #include "console/virtual_pc.h"
+#include "tests/unit/terminal_test_text.h"
 
 namespace {
 
@@ -71,21 +72,6 @@ std::string Shown(const EmulatedTerminal& terminal, int row, int col) {
            std::to_string(Index(cell.bg, false)) + (cell.attrs.bold ? " bold" : "") +
            (cell.attrs.blink ? " blink" : "") + (cell.attrs.reverse ? " reverse" : "") +
            (cell.attrs.underline ? " underline" : "");
-}
-
-std::string Printable(const std::string& bytes) {
-    std::string s;
-    for (unsigned char c : bytes) {
-        if (c == 0x1b) {
-            s += "\\E";
-        } else if (c < 0x20) {
-            s += '^';
-            s += char(c + 64);
-        } else {
-            s += char(c);
-        }
-    }
-    return s;
 }
 
 std::string Differences(const VirtualPc& pc, const EmulatedTerminal& terminal, int rows, int columns,
@@ -193,7 +179,7 @@ TEST(TerminalScreen, ShowsExactlyTheVirtualScreenThroughEveryChange) {
             terminal.Feed(bytes);
             pc.scrolls.clear();
             const std::string wrong = Differences(pc, terminal, c.rows, c.columns, mode, caps);
-            ASSERT_EQ(wrong, "") << name << ", step " << step << "\n" << Printable(bytes);
+            ASSERT_EQ(wrong, "") << name << ", step " << step << "\n" << Visible(bytes);
             const bool shown = pc.cursor_top <= pc.cursor_bottom && pc.cursor_row <= std::min(pc.rows, c.rows) &&
                                pc.cursor_col <= std::min(80, c.columns);
             if (shown && !caps.cnorm.empty()) {
