@@ -6,7 +6,7 @@
 #include "console/terminal/pen.h"
 #include "console/terminal/terminal_caps.h"
 #include "console/virtual_pc.h"
-#include "tests/unit/terminal_test_text.h"
+#include "tests/unit/terminal_test_support.h"
 
 namespace {
 
@@ -39,18 +39,8 @@ protected:
     }
     // Moves the body rows 2..rows-1 as a line down (`up` true) or up does, with `text` in the new row.
     void BodyScroll(bool up, const std::string& text) {
-        const int top = 2, bottom = pc.rows - 1;
-        if (up) {
-            for (int r = top; r < bottom; ++r)
-                for (int c = 1; c <= 80; ++c) pc.At(c, r) = pc.At(c, r + 1);
-        } else {
-            for (int r = bottom; r > top; --r)
-                for (int c = 1; c <= 80; ++c) pc.At(c, r) = pc.At(c, r - 1);
-        }
-        const int fresh = up ? bottom : top;
-        for (int c = 1; c <= 80; ++c) pc.At(c, fresh) = Cell{' ', 7};
-        Put(pc, 1, fresh, text, 7);
-        pc.scrolls.push_back(RowScroll{top, bottom, up ? -1 : 1});
+        ScrollBodyRows(pc, up);
+        Put(pc, 1, up ? pc.rows - 1 : 2, text, 7);
     }
 
     VirtualPc pc;

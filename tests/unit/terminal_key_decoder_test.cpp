@@ -6,7 +6,7 @@
 
 #include "console/terminal/key_decoder.h"
 #include "console/virtual_pc.h"
-#include "tests/unit/terminal_test_text.h"
+#include "tests/unit/terminal_test_support.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "console/terminal/terminal_caps.h"
 #include "console/terminal/terminfo_keys.h"
 #include "console/virtual_pc.h"
-#include "tests/unit/terminal_test_text.h"
+#include "tests/unit/terminal_test_support.h"
 
 namespace {
 

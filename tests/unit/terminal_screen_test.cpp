@@ -12,7 +12,7 @@
 #include "console/terminal/pen.h"
 #include "console/terminal/terminal_caps.h"
 #include "console/virtual_pc.h"
-#include "tests/unit/terminal_test_text.h"
+#include "tests/unit/terminal_test_support.h"
 
 namespace {
 
@@ -132,19 +132,9 @@ private:
 
     // A body scroll of rows 2..rows-1, recorded as the console records it.
     void Scroll(VirtualPc& pc, int times, bool up) {
-        const int top = 2, bottom = pc.rows - 1;
         for (int t = 0; t < times; ++t) {
-            if (up) {
-                for (int r = top; r < bottom; ++r)
-                    for (int c = 1; c <= 80; ++c) pc.At(c, r) = pc.At(c, r + 1);
-            } else {
-                for (int r = bottom; r > top; --r)
-                    for (int c = 1; c <= 80; ++c) pc.At(c, r) = pc.At(c, r - 1);
-            }
-            const int fresh = up ? bottom : top;
-            for (int c = 1; c <= 80; ++c) pc.At(c, fresh) = Cell{' ', 0x07};
-            WriteRun(pc, fresh, 1 + Pick(40), 1 + Pick(40));
-            pc.scrolls.push_back(RowScroll{top, bottom, up ? -1 : 1});
+            ScrollBodyRows(pc, up);
+            WriteRun(pc, up ? pc.rows - 1 : 2, 1 + Pick(40), 1 + Pick(40));
         }
     }
 

@@ -1,0 +1,56 @@
+// Shared pieces of the presenter tests: readable forms of terminal bytes and PC keys for failure
+// messages, and a body scroll made by the console as the page renderer makes it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/virtual_pc.h"
+
+// Escape as \E, other control characters as ^X.
+inline std::string Visible(const std::string& bytes) {
+    std::string s;
+    for (unsigned char c : bytes) {
+        if (c == 0x1b) {
+            s += "\\E";
+        } else if (c < 0x20) {
+            s += '^';
+            s += char(c + 64);
+        } else {
+            s += char(c);
+        }
+    }
+    return s;
+}
+
+// PC keys as their codes: "0 72" for an extended key, "27" for a character.
+inline std::string Show(const std::vector<int>& keys) {
+    std::string s;
+    for (int k : keys) {
+        if (!s.empty()) s += ' ';
+        if (k & 0x100) s += "0 ";
+        s += std::to_string(k & 0xFF);
+    }
+    return s;
+}
+
+// Moves body rows 2..rows-1 of `pc` one row up (a line down) or down, through the console's
+// DeleteLine/InsertLine, which blank the freed row in attribute 7 and record the scroll.
+inline void ScrollBodyRows(VirtualPc& pc, bool up) {
+    const int col = pc.cursor_col, row = pc.cursor_row;  // the scroll leaves the cursor alone
+    SetMachine(&pc);
+    InitConsole({});
+    pc.record_scrolls = true;
+    CurrentAttr = 0x07;
+    SetWindow(1, 2, kScreenColumns, pc.rows - 1);
+    MoveCursor(1, 1);
+    if (up) {
+        DeleteLine();
+    } else {
+        InsertLine();
+    }
+    SetWindow(1, 1, kScreenColumns, pc.rows);
+    pc.cursor_col = col;
+    pc.cursor_row = row;
+}
