@@ -128,12 +128,17 @@ bool KeyWaiting() {
     return !pc.keyboard.empty();
 }
 
-uint8_t GetKey() {
+void WaitForKey() {
     VirtualPc& pc = Machine();
     while (pc.keyboard.empty()) {
         pc.Host().Present(pc);
         if (!pc.Host().FetchKeys(pc, -1) && pc.keyboard.empty()) throw KeyboardExhausted{};
     }
+}
+
+uint8_t GetKey() {
+    WaitForKey();
+    VirtualPc& pc = Machine();
     uint8_t code = pc.keyboard.front();
     pc.keyboard.pop_front();
     return code;

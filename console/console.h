@@ -32,6 +32,9 @@ void DelayMs(int ms);
 bool KeyWaiting();
 uint8_t GetKey();
 void IdleCall();
+// Sleeps until a key is waiting, with the screen brought up to date first; reads nothing.
+// What a PC program does by testing KeyWaiting in a loop, without spending processor time.
+void WaitForKey();
 
 // Standard output at the cursor in CurrentAttr. Character 7 beeps; 13 returns to the window's
 // left edge; 10 moves down a row, scrolling the window at its bottom.

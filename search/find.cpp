@@ -1,4 +1,92 @@
 #include "search/find.h"
 
-// Find and repeat are not built yet: the keys do nothing.
-void FindCommand(ViewerState&, uint8_t) {}
+#include <algorithm>
+
+#include "console/console.h"
+#include "console/screen.h"
+#include "dialogs/line_editor.h"
+#include "document/document_block.h"
+#include "document/program_values.h"
+#include "search/hidden_part.h"
+#include "search/highlight.h"
+#include "viewer/page_renderer.h"
+#include "viewer/status_row.h"
+
+std::string FindTextUpper;
+
+namespace {
+
+constexpr uint8_t kFindColumn = 7;
+constexpr uint8_t kFindWidth = 28;
+constexpr uint16_t kFoundRowLines = 11;  // the found line stands on body row 11 (screen row 12)
+
+// One forward pass from the position after state.ScanPos, never going back: a mismatch starts
+// the match over at the next position. Style codes inside a word neither match nor break it;
+// hidden parts of links are passed over. Returns true with ScanPos on the last matched character.
+bool Search(ViewerState& state) {
+    state.MatchIndex = 1;
+    state.Searching = true;
+    while (state.Searching) {
+        if (state.ScanPos >= state.TextEnd) return false;
+        ++state.ScanPos;
+        state.ScanPos = SkipHiddenParts(state.ScanPos, state.TextEnd);
+        if (state.ScanPos > state.TextEnd) return false;  // the closing byte is never compared
+        const uint8_t ch = TextAt(state.ScanPos);
+        if (UpperCaseChar(ch) == uint8_t(FindTextUpper[state.MatchIndex - 1])) {
+            ++state.MatchIndex;
+            state.Searching = state.MatchIndex <= state.FindLength;
+        } else if (!IsStyleCode(ch)) {
+            state.MatchIndex = 1;
+        }
+    }
+    return true;
+}
+
+// The document line holding text position pos: the last line that starts at or before it.
+uint16_t LineOf(const ViewerState& state, uint16_t pos) {
+    uint16_t n = 1;
+    while (n <= state.LineCount && state.LineStart[n] <= pos) ++n;
+    return uint16_t(n - 1);
+}
+
+// Draws the page with the found line on screen row found_line + 1 among the first ten lines,
+// else on row 12; on a screen too short for that, on its last body row. Returns the row.
+uint8_t ShowFoundLine(ViewerState& state, uint16_t found_line) {
+    int row = found_line < kFoundRowLines ? found_line + 1 : kFoundRowLines + 1;
+    row = std::min(row, int(ScreenRows) - 1);
+    state.LastShownLine = uint16_t(found_line - (row - 1));
+    state.TextPos = state.LineStart[state.LastShownLine + 1];
+    DrawPage(state);
+    ShowPosition(state);
+    return uint8_t(row);
+}
+
+}  // namespace
+
+void FindCommand(ViewerState& state, uint8_t letter) {
+    const bool first = letter == 'F';
+    if (first) {
+        FastWrite(1, ScreenRows, MakeAttr(14, 1), "Find: ");
+        FindText = EditLine(kFindColumn, ScreenRows, FindText, kFindWidth, EditResult);
+        ShowStatusBar();
+    }
+    if (FindText.empty() || EditResult == 0) return;
+    state.FindLength = uint8_t(FindText.size());
+    FindTextUpper = FindText;
+    for (char& c : FindTextUpper) c = char(UpperCaseChar(uint8_t(c)));
+    // R goes on after the last find; before any find it starts where F does.
+    const bool resume = !first && state.FoundPos >= state.TextStart;
+    state.ScanPos = resume ? state.FoundPos : uint16_t(state.TextStart - 1);
+    FastWrite(1, ScreenRows, MakeAttr(15, 1), "Searching . . . ");
+    const bool found = Search(state);
+    ShowStatusBar();
+    ShowPosition(state);
+    if (!found) {
+        ShowMessage("    NOT FOUND  ");
+        return;
+    }
+    state.FoundPos = state.ScanPos;
+    const uint16_t found_line = LineOf(state, state.FoundPos);
+    const uint8_t row = ShowFoundLine(state, found_line);
+    HighlightFound(state, found_line, row, IsColourAdapter() ? MakeAttr(10, 1) : MakeAttr(0, 7));
+}

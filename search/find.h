@@ -1,8 +1,14 @@
-// Find and repeat: F asks for a text and finds it, R finds its next occurrence.
+// Find and repeat: F asks for a text and finds its first occurrence in the body, R finds the
+// next occurrence after the last one found.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "document/viewer_state.h"
 
+// The find text with a..z made upper case; rebuilt before every search.
+extern std::string FindTextUpper;
+
+// letter is 'F' or 'R'.
 void FindCommand(ViewerState& state, uint8_t letter);

@@ -27,6 +27,14 @@ RunResult RunWithKeys(VirtualPc& pc, const std::vector<std::string>& arguments, 
     return result;
 }
 
+bool StrokeKeyboard::FetchKeys(VirtualPc& pc, int wait_ms) {
+    if (wait_ms >= 0 || !pc.keyboard.empty()) return !pc.keyboard.empty();
+    screens.push_back(pc.video);
+    if (next_ >= strokes_.size()) return false;
+    for (int key : strokes_[next_++]) pc.PushKey(key);
+    return true;
+}
+
 std::string NumberedLines(int n) {
     std::string text;
     for (int i = 1; i <= n; ++i) text += "Line " + std::to_string(i) + "\r";

@@ -30,6 +30,22 @@ struct RunResult {
 
 RunResult RunWithKeys(VirtualPc& pc, const std::vector<std::string>& arguments, const std::vector<int>& keys);
 
+// A keyboard that is typed on while the program waits: each stroke (one key, or keys typed
+// together) arrives only when the program sleeps for input, so a program that throws away the
+// keys waiting sees only the current stroke. Keeps the screen as it was before each stroke.
+class StrokeKeyboard : public PcHost {
+public:
+    explicit StrokeKeyboard(std::vector<std::vector<int>> strokes) : strokes_(std::move(strokes)) {}
+    bool FetchKeys(VirtualPc& pc, int wait_ms) override;
+    // screens[i]: video memory when stroke i was typed; one more entry if the program waited
+    // again after the last stroke.
+    std::vector<std::vector<Cell>> screens;
+
+private:
+    std::vector<std::vector<int>> strokes_;
+    size_t next_ = 0;
+};
+
 // "Line 1\r" .. "Line n\r".
 std::string NumberedLines(int n);
 
@@ -46,6 +62,12 @@ constexpr int kEnd = ExtendedKeyCode(79);
 constexpr int kCtrlPgUp = ExtendedKeyCode(132);
 constexpr int kCtrlPgDn = ExtendedKeyCode(118);
 constexpr int kF1 = ExtendedKeyCode(59);
+constexpr int kLeft = ExtendedKeyCode(75);
+constexpr int kRight = ExtendedKeyCode(77);
+constexpr int kIns = ExtendedKeyCode(82);
+constexpr int kDel = ExtendedKeyCode(83);
+constexpr int kBackspace = 8;
+constexpr int kEnter = 13;
 constexpr int kEsc = 27;
 constexpr int Alt(int digit) { return ExtendedKeyCode(digit == 0 ? 129 : 119 + digit); }
 }  // namespace keys

@@ -1,0 +1,20 @@
+#include "dialogs/yes_no.h"
+
+#include <string>
+
+#include "console/console.h"
+#include "console/screen.h"
+#include "document/program_values.h"
+#include "viewer/status_row.h"
+
+bool AskYesNo(std::string_view question) {
+    FastWrite(1, ScreenRows, MakeAttr(14, 1), std::string(question) + " ? (Y/N) ");
+    // Raw codes: the 0 of an extended key is ignored and its second code is tested like a
+    // typed character.
+    uint8_t answer;
+    do {
+        answer = UpperCaseChar(GetKey());
+    } while (answer != 'Y' && answer != 'N');
+    ShowStatusBar();
+    return answer == 'Y';
+}

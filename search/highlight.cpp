@@ -1,0 +1,85 @@
+#include "search/highlight.h"
+
+#include <string>
+
+#include "console/screen.h"
+#include "document/document_block.h"
+#include "search/hidden_part.h"
+
+namespace {
+
+constexpr int kLastColumn = 80;
+constexpr int kTabWidth = 8;
+
+// Walks a line from its start as the page renderer draws it, keeping each position's screen
+// column, and tells which positions the find compared (not style codes, not hidden parts).
+class LineWalk {
+public:
+    LineWalk(uint16_t start, uint16_t text_end) : pos_(start), text_end_(text_end), column_(Block().LeftMargin + 1) {
+        Settle();
+    }
+
+    uint16_t Pos() const { return pos_; }
+    int Column() const { return column_; }
+
+    // Moves to the next position the find compared.
+    void Next() {
+        column_ += Width(TextAt(pos_));
+        ++pos_;
+        Settle();
+    }
+
+private:
+    static int Width(uint8_t c) {
+        if (c == kTab) return kTabWidth;
+        return IsStyleCode(c) ? 0 : 1;
+    }
+
+    // Passes over style codes and hidden parts. The renderer hides only the digits right after a
+    // marker; digits that follow style codes after a marker it shows, and they take columns.
+    void Settle() {
+        for (;;) {
+            const uint8_t c = TextAt(pos_);
+            if (pos_ > text_end_) return;
+            if (c == kLinkMarker) {
+                const uint16_t end = SkipHiddenParts(pos_, text_end_);
+                bool after_marker = false;
+                for (uint16_t p = pos_; p < end; ++p) {
+                    const uint8_t h = TextAt(p);
+                    if (h == kLinkMarker) {
+                        after_marker = true;
+                    } else if (IsStyleCode(h)) {
+                        after_marker = false;
+                    } else if (!after_marker) {
+                        ++column_;  // a digit the renderer shows
+                    }
+                }
+                pos_ = end;
+            } else if (IsStyleCode(c)) {
+                ++pos_;
+            } else {
+                return;
+            }
+        }
+    }
+
+    uint16_t pos_;
+    uint16_t text_end_;
+    int column_;
+};
+
+}  // namespace
+
+void HighlightFound(const ViewerState& state, uint16_t found_line, uint8_t row, uint8_t attr) {
+    const uint16_t line_start = state.LineStart[found_line];
+    // How many compared positions the line has up to the found text's last character: the found
+    // text is the last FindLength of them.
+    int compared = 0;
+    for (LineWalk walk(line_start, state.TextEnd); walk.Pos() <= state.FoundPos; walk.Next()) ++compared;
+    const int first = compared - state.FindLength;
+    int index = 0;
+    for (LineWalk walk(line_start, state.TextEnd); walk.Pos() <= state.FoundPos; walk.Next(), ++index) {
+        if (index < first || walk.Column() > kLastColumn) continue;
+        FastWrite(uint8_t(walk.Column()), row, attr, std::string(1, char(TextAt(walk.Pos()))));
+    }
+}

@@ -1,0 +1,10 @@
+// Drawing the found text again in a highlight colour, over the page just drawn.
+#pragma once
+
+#include <cstdint>
+
+#include "document/viewer_state.h"
+
+// Redraws the FindLength characters of the find that end at FoundPos, on the given screen row
+// where the page shows found_line, at the columns where the page drew them.
+void HighlightFound(const ViewerState& state, uint16_t found_line, uint8_t row, uint8_t attr);
