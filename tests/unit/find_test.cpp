@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "console/console.h"
 #include "document/program_values.h"
 #include "tests/unit/reader_fixture.h"
@@ -246,6 +248,58 @@ TEST_F(FindTest, ThePromptAndTheFieldOnTheStatusRow) {
     EXPECT_EQ(text.substr(34), StatusText().substr(34, 41) + "  23 ") << "the rest of the status row stays";
     EXPECT_EQ(pc.cursor_col, 13);
     EXPECT_LE(pc.cursor_top, pc.cursor_bottom) << "the cursor is shown while the field is open";
+}
+
+}  // namespace
+
+namespace {
+
+// Random lines of letters, blanks, tabs, style codes, digits and links of both forms (marker then
+// digits, and marker then a style code then digits). Whatever is found, the highlight must lie
+// exactly on the characters the page shows there, and read as the find text.
+TEST_F(FindTest, HighlightLiesOnTheDrawnCharactersOfRandomLines) {
+    std::mt19937 random(20261222);
+    const std::vector<std::string> pieces = {"a", "b", "A", "B", " ", "\t", "\x10", "\x11", "1", "2",
+                                             "\x0F" "12", "\x0F\x10" "34", "\x0F" "5\x11"};
+    const std::string find_letters = "abAB12 ";
+    int highlighted_runs = 0;
+    for (int round = 0; round < 300; ++round) {
+        std::string text;
+        for (int line = 0; line < 30; ++line) {
+            const int length = int(random() % 14);
+            for (int i = 0; i < length; ++i) text += pieces[random() % pieces.size()];
+            text += kCR;
+        }
+        std::string find;
+        for (int i = 0, n = 1 + int(random() % 3); i < n; ++i) find += find_letters[random() % find_letters.size()];
+        BlockContents doc{"z" + text};
+        doc.left_margin = uint8_t(random() % 70);
+        block.Load(doc);
+        StrokeKeyboard strokes({Find(find), {kF1}, {' '}});
+        pc = VirtualPc(AdapterKind::Vga, 25);
+        pc.host = &strokes;
+        RunWithKeys(pc, {}, {});
+        ASSERT_EQ(strokes.screens.size(), 4u);
+        const std::vector<Cell>& found = strokes.screens[1];
+        const std::vector<Cell>& page = pc.video;  // the same page drawn again without the highlight
+        std::string shown;
+        for (size_t i = 80; i < 24 * 80; ++i) {
+            if (found[i].attr != kFoundColour) {
+                EXPECT_EQ(found[i], page[i]) << "round " << round << ": only highlighted cells differ";
+                continue;
+            }
+            EXPECT_EQ(found[i].ch, page[i].ch) << "round " << round << " find '" << find << "' cell " << i;
+            shown += char(found[i].ch);
+        }
+        if (shown.empty()) continue;
+        ++highlighted_runs;
+        std::string upper = shown, wanted = find;
+        for (char& c : upper) c = char(UpperCaseChar(uint8_t(c)));
+        for (char& c : wanted) c = char(UpperCaseChar(uint8_t(c)));
+        if (shown.size() == find.size()) EXPECT_EQ(upper, wanted) << "round " << round;
+        else EXPECT_EQ(wanted.substr(0, shown.size()), upper) << "round " << round << ": cut at column 80";
+    }
+    EXPECT_GT(highlighted_runs, 100) << "the random documents must exercise the highlight";
 }
 
 }  // namespace
