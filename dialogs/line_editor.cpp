@@ -4,23 +4,14 @@
 #include "console/screen.h"
 #include "document/document_block.h"
 #include "document/program_values.h"
+#include "viewer/key_codes.h"
 #include "viewer/key_reader.h"
 
 uint16_t EditResult = 0;
 
 namespace {
 
-enum : uint8_t {
-    kBackspace = 8,
-    kEnter = 13,
-    kEsc = 27,
-    kHome = 71,
-    kLeft = 75,
-    kRight = 77,
-    kEnd = 79,
-    kIns = 82,
-    kDel = 83,
-};
+using namespace key_code;
 
 // One edit: the text, where the cursor stands in it, and the field on screen. Positions are
 // 1-based; the console cursor always stands at FieldColumn + EditIndex - 1.

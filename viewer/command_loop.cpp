@@ -7,6 +7,7 @@
 #include "document/program_values.h"
 #include "print/print_job.h"
 #include "search/find.h"
+#include "viewer/key_codes.h"
 #include "viewer/key_reader.h"
 #include "viewer/links.h"
 #include "viewer/page_renderer.h"
@@ -14,25 +15,14 @@
 
 namespace {
 
-// Key codes after upper-casing.
-enum : uint8_t {
-    kSpace = 32,
-    kDown = 80,
-    kUp = 72,
-    kPgDn = 81,
-    kPgUp = 73,
-    kHome = 71,
-    kCtrlPgUp = 132,
-    kEnd = 79,
-    kCtrlPgDnUpper = 86,  // Ctrl-PgDn is 118, "v"; upper-casing makes it 86
-    kF1 = 59,
-    kAlt0 = 129,
-    kAlt1Upper = 88,      // Alt-1..Alt-3 are 120..122, "x".."z"
-    kAlt3Upper = 90,
-    kAlt4 = 123,
-    kAlt9 = 128,
-    kEsc = 27,
-};
+using namespace key_code;
+
+// The command loop upper-cases every code, extended ones too: Ctrl-PgDn (118, "v") arrives as 86,
+// Alt-1..Alt-3 (120..122, "x".."z") as 88..90, Alt-4..Alt-9 unchanged.
+constexpr uint8_t kCtrlPgDnUpper = kCtrlPgDn - 32;
+constexpr uint8_t kAlt1Upper = kAlt1 - 32;
+constexpr uint8_t kAlt3Upper = kAlt1Upper + 2;
+constexpr uint8_t kAlt4 = kAlt1 + 3;
 
 void LineDown(ViewerState& state) {
     const uint16_t R = ScreenRows;

@@ -6,10 +6,10 @@
 #include "console/screen.h"
 #include "document/document_block.h"
 #include "document/program_values.h"
+#include "viewer/key_codes.h"
 
 namespace {
 
-constexpr uint8_t kUpKey = 72;
 constexpr int kLastColumn = 80;
 
 }  // namespace
@@ -21,7 +21,7 @@ void DrawLine(ViewerState& state, uint8_t row) {
         int n = std::min(count, kLastColumn + 1 - int(state.DrawColumn));
         if (n > 0) FastWrite(uint8_t(state.DrawColumn), row, CurrentAttr, FillStr(' ', uint8_t(n)));
     };
-    if (state.LastShownLine + 1 > state.LineCount && state.LastKey != kUpKey) {
+    if (state.LastShownLine + 1 > state.LineCount && state.LastKey != key_code::kUp) {
         blanks(kLastColumn);
         ++state.LastShownLine;
         return;
