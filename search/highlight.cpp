@@ -79,7 +79,9 @@ void HighlightFound(const ViewerState& state, uint16_t found_line, uint8_t row, 
     const int first = compared - state.FindLength;
     int index = 0;
     for (LineWalk walk(line_start, state.TextEnd); walk.Pos() <= state.FoundPos; walk.Next(), ++index) {
-        if (index < first || walk.Column() > kLastColumn) continue;
+        // Drawn only where the page shows it: within 80 columns, and not the byte at TextEnd,
+        // which the renderer never draws.
+        if (index < first || walk.Column() > kLastColumn || walk.Pos() >= state.TextEnd) continue;
         FastWrite(uint8_t(walk.Column()), row, attr, std::string(1, char(TextAt(walk.Pos()))));
     }
 }

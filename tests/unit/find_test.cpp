@@ -109,6 +109,7 @@ TEST_F(FindTest, WhatIsFoundAndWhereItIsHighlighted) {
         {"a blank does not match a TAB", "ab\tcd" + kCR, "b c", 0, 0, ""},
         {"characters from 126 up break a match", "ab~cd \x82" "ef" + kCR, "b", 2, 2, "b"},
         {"the closing byte is never compared", "ab", "b ", 0, 0, ""},
+        {"an unterminated last line: its last byte is found but, never drawn, not highlighted", "hello" + kCR + "abc", "bc", 3, 2, "b"},
         {"the header line is never searched", "#Title word" + kCR + "body" + kCR, "word", 0, 0, ""},
         {"the body under a header line is", "#Title word" + kCR + "a word" + kCR, "word", 2, 3, "word"},
         {"highlight cut at column 80", std::string(78, '.') + "needle" + kCR + "next" + kCR, "needle", 2, 79, "ne"},
@@ -205,6 +206,7 @@ TEST_F(FindTest, RepeatStepsThroughTheOccurrences) {
         {"R after a find left with Esc does nothing", Find("line 5") + std::vector<int>{'F', 'x', kEsc, 'R'}, 1, 6, "Line 5", false},
         {"a later Enter makes R work again", Find("line 5") + std::vector<int>{'F', kEsc, 'F', kEnter, 'R'}, 40, 12, "Line 5", false},
         {"F on an empty field does nothing; R neither", {'F', kEnter, 'R'}, 1, 0, "", false},
+        {"R after a one-letter find at the body's first position goes on after it", Find("l") + R, 1, 3, "L", false},
         {"F starts over from the body's start", Find("line 5") + std::vector<int>{'R', 'F', kEnter}, 1, 6, "Line 5", false},
     };
     for (const auto& c : kCases) {
@@ -215,6 +217,14 @@ TEST_F(FindTest, RepeatStepsThroughTheOccurrences) {
         EXPECT_EQ(found.text, c.shown) << c.name;
         EXPECT_EQ(NotFoundShown(), c.not_found) << c.name;
     }
+}
+
+TEST_F(FindTest, RepeatBeforeAnySuccessfulFindNeverSearchesTheHeaderLine) {
+    Run(BlockContents{"#Title word" + kCR + NumberedLines(30)}, Find("word") + std::vector<int>{'R'});
+    EXPECT_EQ(watch.shown.size(), 2u) << "F and R both report NOT FOUND";
+    EXPECT_TRUE(NotFoundShown());
+    EXPECT_EQ(FindHighlight(pc, kFoundColour).row, 0);
+    EXPECT_EQ(TopLine(), 1);
 }
 
 TEST_F(FindTest, NotFoundLeavesThePageAndShowsTheMessageForTwoSeconds) {

@@ -107,6 +107,8 @@ TEST_F(LineEditorTest, KeySequences) {
         {"an untypable first key does not clear the proposal", "xy", 28, {'~', 'z', kEnter}, "xyz", 1, 4, "xyz"},
         {"an extended key with a letter's code is not typed", "ab", 28, {ExtendedKeyCode('q'), 'c', kEnter}, "abc", 1, 4, "abc"},
         {"other keys are ignored", "ab", 28, {kF1, kPgDn, 10, kEnter}, "ab", 1, 3, "ab"},
+        {"extended keys with the codes of Enter and Esc do not end the edit", "ab", 28,
+         {ExtendedKeyCode(13), ExtendedKeyCode(27), 'c', kEnter}, "abc", 1, 4, "abc"},
         {"a proposal longer than the field is cut to it", "ABCDEFGH", 5, {kEnd, kEnter}, "ABCDE", 1, 5, "ABCDE"},
         {"after Esc a proposal longer than the field comes back whole", "ABCDEFGH", 5, {kEsc}, "ABCDEFGH", 0, 5, "ABCDE"},
     };
