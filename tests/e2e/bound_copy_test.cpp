@@ -10,10 +10,9 @@
 #include <fstream>
 
 #include "tests/e2e/launch.h"
+#include "tests/e2e/screen_expectations.h"
 
 namespace {
-
-int PcToAnsi(int pc) { return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2) | (pc & 8); }
 
 // Runs a command line and returns its standard output, or "" when it failed.
 std::string Output(const std::string& command) {

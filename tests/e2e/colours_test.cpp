@@ -11,9 +11,6 @@
 
 namespace {
 
-// PC colour bits are 1 blue, 2 green, 4 red; the terminal palette's are 1 red, 2 green, 4 blue.
-int PcToAnsi(int pc) { return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2) | (pc & 8); }
-
 // The cells of columns first..last of a row whose colours are not those of the PC attribute
 // (bit 7 selecting a bright background, as the reader sets it up on a colour terminal). A
 // blank shows no foreground, so only its background counts.

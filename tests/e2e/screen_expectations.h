@@ -17,6 +17,10 @@ std::string ToUtf8(std::u32string_view text);
 // The glyphs of code page 437 bytes, as UTF-8.
 std::string Cp437ToUtf8(std::string_view bytes);
 
+// The terminal palette index of a PC colour 0..15: the PC's colour bits are 1 blue, 2 green,
+// 4 red, the terminal's 1 red, 2 green, 4 blue.
+constexpr int PcToAnsi(int pc) { return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2) | (pc & 8); }
+
 // "Line 007": the text of body line 7 in the numbered documents.
 std::string LineLabel(int line);
 
