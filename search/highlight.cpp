@@ -22,25 +22,20 @@ public:
     uint16_t Pos() const { return pos_; }
     int Column() const { return column_; }
 
-    // Moves to the next position the find compared.
+    // Moves to the next position the find compared. The one it leaves is a character the
+    // renderer draws: a TAB as 8 blanks, anything else in one column.
     void Next() {
-        column_ += Width(TextAt(pos_));
+        column_ += TextAt(pos_) == kTab ? kTabWidth : 1;
         ++pos_;
         Settle();
     }
 
 private:
-    static int Width(uint8_t c) {
-        if (c == kTab) return kTabWidth;
-        return IsStyleCode(c) ? 0 : 1;
-    }
-
     // Passes over style codes and hidden parts. The renderer hides only the digits right after a
     // marker; digits that follow style codes after a marker it shows, and they take columns.
     void Settle() {
-        for (;;) {
+        while (pos_ <= text_end_) {
             const uint8_t c = TextAt(pos_);
-            if (pos_ > text_end_) return;
             if (c == kLinkMarker) {
                 const uint16_t end = SkipHiddenParts(pos_, text_end_);
                 bool after_marker = false;
