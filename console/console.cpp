@@ -146,12 +146,7 @@ uint8_t GetKey() {
 
 // Waiting for a key: the screen is brought up to date and the host sleeps until input arrives,
 // so an idle program uses no processor time.
-void IdleCall() {
-    VirtualPc& pc = Machine();
-    if (!pc.keyboard.empty()) return;
-    pc.Host().Present(pc);
-    if (!pc.Host().FetchKeys(pc, -1) && pc.keyboard.empty()) throw KeyboardExhausted{};
-}
+void IdleCall() { WaitForKey(); }
 
 void WriteChar(uint8_t ch) {
     VirtualPc& pc = Machine();
