@@ -8,6 +8,7 @@
 
 #include "app/plain_output.h"
 #include "app/startup.h"
+#include "console/linux/linux_printer.h"
 #include "console/terminal/terminal_presenter.h"
 
 int main(int argc, char** argv) {
@@ -21,8 +22,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "selfdoc: %s\n", error.c_str());
         return 1;
     }
+    LinuxPrinter printer(PrinterSettingFromEnvironment());
     VirtualPc pc(presenter.Adapter(), presenter.Rows());
     pc.host = &presenter;
+    pc.printer = &printer;
     const int code = RunReader(pc, std::vector<std::string>(argv + 1, argv + argc));
     presenter.Close(pc);
     return code;

@@ -20,7 +20,7 @@ std::string PlainBodyText() {
         }
         line_open = true;
         if (c == kTab) {
-            out += std::string(8, ' ');
+            out += std::string(kTabWidth, ' ');
         } else if (c == kLinkMarker) {
             while (p + 1 <= state.TextEnd && IsDigit(TextAt(p + 1))) ++p;
         } else if (!IsStyleCode(c)) {

@@ -1,11 +1,11 @@
 #include "app/startup.h"
 
+#include "app/command_loop.h"
 #include "console/console.h"
 #include "console/screen.h"
 #include "document/document_block.h"
 #include "document/line_index.h"
 #include "document/program_values.h"
-#include "viewer/command_loop.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ void SetColourScheme(uint8_t n) {
 void Shutdown(ViewerState& state) {
     BrightBackgroundOff(IntensityMode);
     CurrentAttr = state.StartAttr;
-    for (int row = 1; row <= ScreenRows; ++row) FastWrite(1, uint8_t(row), CurrentAttr, FillStr(' ', 80));
+    for (int row = 1; row <= ScreenRows; ++row) FastWrite(1, uint8_t(row), CurrentAttr, FillStr(' ', kScreenColumns));
     MoveCursor(1, 1);
     CursorOn();
     ExitProgram(0);

@@ -125,7 +125,10 @@ bool KeyWaiting() {
     VirtualPc& pc = Machine();
     if (!pc.keyboard.empty()) return true;
     pc.Host().FetchKeys(pc, 0);
-    return !pc.keyboard.empty();
+    if (!pc.keyboard.empty()) return true;
+    // Whoever polls instead of waiting is busy: what it writes must still reach the screen.
+    pc.Host().PresentWhileBusy(pc);
+    return false;
 }
 
 void WaitForKey() {

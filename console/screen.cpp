@@ -30,8 +30,6 @@ void WaitForRetrace(VirtualPc& pc) {
 
 std::string FillStr(char ch, uint8_t n) { return std::string(n, ch); }
 
-uint8_t MakeAttr(uint8_t fore, uint8_t back) { return uint8_t((back << 4) | fore); }
-
 uint8_t GetVideoMode() {
     Registers regs;
     regs.SetAh(0x0F);

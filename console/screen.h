@@ -6,12 +6,14 @@
 #include <string>
 #include <string_view>
 
+#include "console/virtual_pc.h"
+
 extern uint16_t VideoBase;      // 0xB000 on the monochrome adapter, else 0xB800
 extern bool SnowCheck;          // a CGA: every cell write waits for a retrace
 extern uint8_t CursorTopLine;   // first scan line of the visible cursor: 12 or 6
 
 std::string FillStr(char ch, uint8_t n);
-uint8_t MakeAttr(uint8_t fore, uint8_t back);
+constexpr uint8_t MakeAttr(uint8_t fore, uint8_t back) { return uint8_t((back << 4) | fore); }
 uint8_t GetVideoMode();
 bool IsColourAdapter();
 bool IsEgaOrVga();

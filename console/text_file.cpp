@@ -1,73 +1,68 @@
 #include "console/text_file.h"
 
-#include <cerrno>
-#include <cstdlib>
-
 #include "console/console.h"
+#include "console/virtual_pc.h"
 
 namespace {
 
+constexpr size_t kBufferSize = 4096;
+constexpr char kPrinterName[] = "LPT1";
+
 int last_io_result = 0;
 
-constexpr int kFileNotOpen = 103;   // an operation on a file that is not open
-constexpr int kWriteFault = 101;    // the write did not go through (disk full, device gone)
+void Fail(int code) {
+    if (code != io_result::kOk) last_io_result = code;
+}
 
-void Fail(int code) { last_io_result = code; }
+void Flush(TextFile& f) {
+    if (f.pending.empty()) return;
+    Fail(f.sink->Write(f.pending));
+    f.pending.clear();
+}
 
-int ErrnoCode() { return errno != 0 ? errno : kWriteFault; }
-
-bool IsPrinterName(const std::string& name) {
-    std::string upper;
-    for (char c : name) upper += char(UpperCaseChar(uint8_t(c)));
-    return upper == "LPT1";
+void Discard(TextFile& f) {
+    if (f.sink) {
+        f.pending.clear();
+        f.sink->Close();
+        f.sink.reset();
+    }
+    f.open_for_probe = false;
 }
 
 }  // namespace
 
-std::string PrinterTarget() {
-    const char* target = std::getenv("SELFDOC_LPT1");
-    return (target && *target) ? target : "/dev/lp0";
-}
-
 void AssignFile(TextFile& f, std::string_view name) {
-    if (f.stream) CloseFile(f);
-    f = TextFile{};
+    Discard(f);
+    f.kind = FileKind::Disk;
     f.name = std::string(name);
 }
 
+void AssignPrinter(TextFile& f) {
+    Discard(f);
+    f.kind = FileKind::Printer;
+    f.name = kPrinterName;
+}
+
 void OpenExisting(TextFile& f) {
-    if (f.stream) CloseFile(f);
-    errno = 0;
-    std::string path = IsPrinterName(f.name) ? PrinterTarget() : f.name;
-    f.stream = std::fopen(path.c_str(), "rb");
-    if (!f.stream) Fail(errno == ENOENT ? 2 : ErrnoCode());
+    if (IsOpen(f)) CloseFile(f);
+    // The printer always exists; whether it can take data is its status.
+    const int result = f.kind == FileKind::Printer ? io_result::kOk : Machine().Files().Probe(f.name);
+    f.open_for_probe = result == io_result::kOk;
+    Fail(result);
 }
 
 void CreateOutput(TextFile& f) {
-    if (f.stream) CloseFile(f);
-    errno = 0;
-    if (IsPrinterName(f.name)) {
-        std::string target = PrinterTarget();
-        if (target[0] == '|') {
-            // The user's own setting names the command; the shell runs it as they wrote it.
-            f.stream = popen(target.c_str() + 1, "w");
-            f.is_pipe = true;
-        } else {
-            f.stream = std::fopen(target.c_str(), "ab");  // each job appends to the device
-        }
-    } else {
-        f.stream = std::fopen(f.name.c_str(), "wb");
-    }
-    if (!f.stream) return Fail(ErrnoCode());
-    // Every character is written at once, so a failure (disk full, printer gone) shows in the
-    // result of the write that met it, not later at a buffer flush.
-    std::setvbuf(f.stream, nullptr, _IONBF, 0);
+    if (IsOpen(f)) CloseFile(f);
+    int result = io_result::kOk;
+    f.sink = f.kind == FileKind::Printer ? Machine().Printer().StartJob(result) : Machine().Files().Create(f.name, result);
+    if (!f.sink && result == io_result::kOk) result = io_result::kFileNotFound;
+    Fail(result);
 }
 
 void WriteChar(TextFile& f, uint8_t ch) {
-    if (!f.stream) return Fail(kFileNotOpen);
-    errno = 0;
-    if (std::fputc(ch, f.stream) == EOF) Fail(ErrnoCode());
+    if (!f.sink) return Fail(io_result::kFileNotOpen);
+    f.pending += char(ch);
+    if (f.pending.size() >= kBufferSize) Flush(f);
 }
 
 void WriteString(TextFile& f, std::string_view text) {
@@ -82,16 +77,20 @@ void WriteLineEnd(TextFile& f) {
 }
 
 void CloseFile(TextFile& f) {
-    if (!f.stream) return Fail(kFileNotOpen);
-    errno = 0;
-    int status = f.is_pipe ? pclose(f.stream) : std::fclose(f.stream);
-    if (status != 0) Fail(ErrnoCode());
-    f.stream = nullptr;
-    f.is_pipe = false;
+    if (f.open_for_probe) {
+        f.open_for_probe = false;
+        return;
+    }
+    if (!f.sink) return Fail(io_result::kFileNotOpen);
+    Flush(f);
+    Fail(f.sink->Close());
+    f.sink.reset();
 }
 
+bool IsOpen(const TextFile& f) { return f.sink != nullptr || f.open_for_probe; }
+
 int LastIOResult() {
-    int result = last_io_result;
+    const int result = last_io_result;
     last_io_result = 0;
     return result;
 }

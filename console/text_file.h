@@ -1,28 +1,38 @@
-// Text files for the print job: a disk file, or the device "LPT1". No operation stops the
-// program; a failure shows only in LastIOResult.
+// Text files for the print job: a disk file, or the printer on the first parallel port (the
+// device "LPT1"). No operation stops the program; a failure shows only in LastIOResult. Both go
+// to the machine's devices (Machine().Files(), Machine().Printer()).
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "console/devices.h"
+
+enum class FileKind { Disk, Printer };
+
 struct TextFile {
-    std::string name;
-    FILE* stream = nullptr;
-    bool is_pipe = false;
+    FileKind kind = FileKind::Disk;
+    std::string name;                   // a disk file's name as typed; "LPT1" for the printer
+    std::unique_ptr<OutputSink> sink;   // set while open for output
+    bool open_for_probe = false;        // OpenExisting found the file
+    std::string pending;                // written, not yet handed to the sink
 };
 
+// A disk file of that name, relative to the current directory. Closes what f had open.
 void AssignFile(TextFile& f, std::string_view name);
-void OpenExisting(TextFile& f);     // result 0 when the file exists and can be read
-void CreateOutput(TextFile& f);     // creates or empties the file, or opens the device
+// The printer on the first parallel port. Closes what f had open.
+void AssignPrinter(TextFile& f);
+void OpenExisting(TextFile& f);     // result 0 when the file exists
+void CreateOutput(TextFile& f);     // creates or empties the file, or starts a printer job
+// Writes are buffered: a failure shows in the result of the write that handed the buffer on, or
+// in CloseFile's.
 void WriteChar(TextFile& f, uint8_t ch);
 void WriteString(TextFile& f, std::string_view text);
 void WriteInteger(TextFile& f, long value, int width);
 void WriteLineEnd(TextFile& f);
-void CloseFile(TextFile& f);
+void CloseFile(TextFile& f);        // flushes and closes
+bool IsOpen(const TextFile& f);
 // Code of the latest failed operation, 0 if none; reading clears it.
 int LastIOResult();
-
-// Where "LPT1" leads: SELFDOC_LPT1 names a path (default /dev/lp0) or "|COMMAND".
-std::string PrinterTarget();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cassert>
 
+#include "console/disk_files.h"
+
 namespace {
 
 VirtualPc* current_machine = nullptr;
@@ -62,6 +64,10 @@ void VirtualPc::PushText(const std::string& text) {
 
 PcHost& VirtualPc::Host() { return host ? *host : default_host; }
 
+PrinterDevice& VirtualPc::Printer() { return printer ? *printer : captured_printer; }
+
+FileDevice& VirtualPc::Files() { return files ? *files : HostDiskFiles(); }
+
 uint8_t VirtualPc::PortIn(uint16_t port) {
     if (port == 0x3DA && adapter != AdapterKind::Monochrome) return CgaStatus(status_reads++);
     return 0xFF;  // nothing answers on an unused port
@@ -83,10 +89,18 @@ void VirtualPc::SetMode(uint8_t mode) {
     blink_enabled = true;
 }
 
+// The BIOS printer service, interrupt 17h: initialise (AH = 1) and read the status (AH = 2) of the
+// first port (DX = 0) answer with the port's status byte in AH. There is no other port.
+void VirtualPc::PrinterService(Registers& regs) {
+    if (regs.dx != 0) return;
+    if (regs.Ah() == 0x01 || regs.Ah() == 0x02) regs.SetAh(Printer().Status());
+}
+
 // The video BIOS, interrupt 10h, for the functions the program uses. Each adapter kind answers
 // the EGA/VGA probes as the real one does: a VGA knows all three functions, an EGA only the
 // EGA information call, a CGA or monochrome adapter none (registers come back unchanged).
 void VirtualPc::Interrupt(uint8_t number, Registers& regs) {
+    if (number == 0x17) return PrinterService(regs);
     if (number != 0x10) return;
     ++bios_calls;
     const bool ega_or_vga = adapter == AdapterKind::Ega || adapter == AdapterKind::Vga;

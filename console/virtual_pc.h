@@ -1,5 +1,5 @@
 // The machine the program runs on: text video memory, the BIOS video state, the CGA ports, a
-// keyboard queue and a clock. Tests drive it directly; the reader attaches a terminal presenter
+// keyboard queue, a clock, a printer port and the disk files it reaches. Tests drive it directly; the reader attaches a terminal presenter
 // as its host, which shows the video memory on a real terminal and fills the keyboard queue.
 #pragma once
 
@@ -7,6 +7,8 @@
 #include <deque>
 #include <string>
 #include <vector>
+
+#include "console/devices.h"
 
 constexpr int kScreenColumns = 80;
 constexpr int kMaxScreenRows = 255;
@@ -50,6 +52,9 @@ public:
     virtual ~PcHost() = default;
     // Brings whatever shows the video memory up to date; called before every wait.
     virtual void Present(VirtualPc&) {}
+    // Brings the screen up to date while the program works without waiting for keys (a print
+    // job that polls for Esc); a host may skip it when it showed the screen a moment ago.
+    virtual void PresentWhileBusy(VirtualPc&) {}
     // Moves available keys into the keyboard queue. wait_ms < 0 waits until at least one key is
     // there; 0 never waits. Returns false when no key can ever come (tests out of keys).
     virtual bool FetchKeys(VirtualPc&, int wait_ms);
@@ -98,6 +103,12 @@ struct VirtualPc {
 
     PcHost* host = nullptr;                 // null: the default host
 
+    // The first parallel port, answered through interrupt 17h, and the disk files. Unless the
+    // reader plugs in the host's printer, the port has a printer that keeps what it receives.
+    CapturedPrinter captured_printer;
+    PrinterDevice* printer = nullptr;       // null: captured_printer
+    FileDevice* files = nullptr;            // null: the host's disk files
+
     Cell& At(int col, int row) { return video[(row - 1) * kScreenColumns + (col - 1)]; }
     const Cell& At(int col, int row) const { return video[(row - 1) * kScreenColumns + (col - 1)]; }
     std::string RowText(int row) const;     // the 80 characters of a row, as bytes
@@ -109,6 +120,8 @@ struct VirtualPc {
     void PushText(const std::string& text);
 
     PcHost& Host();
+    PrinterDevice& Printer();
+    FileDevice& Files();
 
     // Platform operations below the text screen layer.
     uint8_t PortIn(uint16_t port);
@@ -117,6 +130,7 @@ struct VirtualPc {
 
     // Sets a BIOS video mode: clears the screen; the text modes have 25 rows.
     void SetMode(uint8_t mode);
+    void PrinterService(Registers& regs);   // interrupt 17h
 };
 
 constexpr int ExtendedKeyCode(int scan) { return 0x100 | scan; }

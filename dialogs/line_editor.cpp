@@ -4,6 +4,7 @@
 #include "console/screen.h"
 #include "document/document_block.h"
 #include "document/program_values.h"
+#include "viewer/bottom_row.h"
 #include "viewer/key_codes.h"
 #include "viewer/key_reader.h"
 
@@ -127,7 +128,7 @@ private:
 }  // namespace
 
 std::string EditLine(uint8_t column, uint8_t row, const std::string& initial_text, uint8_t width, uint16_t& outcome) {
-    CurrentAttr = MakeAttr(15, 1);
+    CurrentAttr = kFieldAttr;
     CursorOn();
     FieldEdit edit(initial_text, width);
     edit.Open(column, row);

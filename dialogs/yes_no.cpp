@@ -5,10 +5,11 @@
 #include "console/console.h"
 #include "console/screen.h"
 #include "document/program_values.h"
+#include "viewer/bottom_row.h"
 #include "viewer/status_row.h"
 
 bool AskYesNo(std::string_view question) {
-    FastWrite(1, ScreenRows, MakeAttr(14, 1), std::string(question) + " ? (Y/N) ");
+    ShowPrompt(std::string(question) + " ? (Y/N) ");
     // Raw codes: the 0 of an extended key is ignored and its second code is tested like a
     // typed character.
     uint8_t answer;

@@ -10,6 +10,7 @@ constexpr int kTextAreaSize = 10000;
 constexpr uint8_t kCarriageReturn = 13;
 constexpr uint8_t kTab = 9;
 constexpr uint8_t kLinkMarker = 15;
+constexpr int kTabWidth = 8;       // a TAB shows, prints and exports as this many blanks
 
 struct DocumentBlock {
     uint8_t PrintAllowed;            // -89

@@ -41,16 +41,18 @@ void DrawTitleRow(ViewerState& state) {
     state.DrawColumn = 1;
     for (long p = 2; p <= long(state.TextStart) - 2; ++p) {
         state.ScanPos = uint16_t(p);
-        if (state.DrawColumn > 80) break;  // the rest of a long title is not shown
+        if (state.DrawColumn > kScreenColumns) break;  // the rest of a long title is not shown
         const uint8_t c = TextAt(p);
         if (c == kTab) {
-            FastWrite(uint8_t(state.DrawColumn), 1, StatusColour, FillStr(' ', uint8_t(std::min(8, 81 - state.DrawColumn))));
-            state.DrawColumn += 8;
+            FastWrite(uint8_t(state.DrawColumn), 1, StatusColour, FillStr(' ', uint8_t(std::min(kTabWidth, kScreenColumns + 1 - state.DrawColumn))));
+            state.DrawColumn += kTabWidth;
         } else {
             FastWrite(uint8_t(state.DrawColumn), 1, StatusColour, std::string(1, char(c)));
             state.DrawColumn += 1;
         }
     }
-    if (state.DrawColumn <= 80) FastWrite(uint8_t(state.DrawColumn), 1, StatusColour, FillStr(' ', uint8_t(81 - state.DrawColumn)));
-    FastWrite(80, 1, StatusColour, " ");
+    if (state.DrawColumn <= kScreenColumns) {
+        FastWrite(uint8_t(state.DrawColumn), 1, StatusColour, FillStr(' ', uint8_t(kScreenColumns + 1 - state.DrawColumn)));
+    }
+    FastWrite(kScreenColumns, 1, StatusColour, " ");
 }

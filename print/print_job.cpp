@@ -1,4 +1,233 @@
 #include "print/print_job.h"
 
-// The print job is not built yet: P does nothing.
-void PrintDocument(ViewerState&) {}
+#include <string>
+
+#include "console/console.h"
+#include "dialogs/line_editor.h"
+#include "dialogs/yes_no.h"
+#include "document/document_block.h"
+#include "document/program_values.h"
+#include "print/printer_codes.h"
+#include "viewer/bottom_row.h"
+#include "viewer/key_codes.h"
+#include "viewer/status_row.h"
+
+namespace {
+
+using key_code::kEsc;
+
+constexpr uint8_t kBeep = 7;
+constexpr uint8_t kFormFeed = 12;
+constexpr uint8_t kDefaultPageLength = 66;
+constexpr int kShortestPage = 13, kLongestPage = 199;
+constexpr int kHeaderAndMargins = 12;     // a page carries PageLength - 12 document lines
+constexpr int kHeaderNumberWidth = 73;
+constexpr int kHeaderLineEnds = 6;
+constexpr int kClosingLineEnds = 60;      // the last page is completed to this many lines
+constexpr uint8_t kPageLengthColumn = 24, kPageLengthWidth = 5;
+constexpr uint8_t kFileNameColumn = 15, kFileNameWidth = 28;
+constexpr char kDefaultFileName[] = "OUTFILE";
+
+// BIOS printer service: read the status of the first port.
+constexpr uint8_t kPrinterInterrupt = 0x17;
+constexpr uint8_t kReadStatus = 0x02;
+constexpr uint8_t kReadyMask = 184;       // not busy, paper out, selected, I/O error
+constexpr uint8_t kReadyValue = 144;      // not busy and selected
+
+// Reads keys as they come, raw and upper-cased, until Esc or one of the two answers.
+uint8_t ReadChoice(uint8_t first, uint8_t second) {
+    uint8_t key;
+    do {
+        key = UpperCaseChar(GetKey());
+    } while (key != kEsc && key != first && key != second);
+    return key;
+}
+
+// Closes PrintFile, reports nothing, and forgets the result.
+void CloseQuietly() {
+    CloseFile(PrintFile);
+    LastIOResult();
+}
+
+// Closes the output on every way out of the job, a program exit while it runs included.
+struct OutputCloser {
+    ~OutputCloser() {
+        if (IsOpen(PrintFile)) CloseQuietly();
+    }
+};
+
+void ReportFullDisk() {
+    WriteChar(kBeep);
+    ShowMessage("Out of disk space");
+}
+
+// The page-length field, asked until the answer is a page of 13 to 199 lines. Every answer is
+// stored on the way (a number of 0..255 as it is, anything else as 66), so after Esc the page
+// length is the last one stored. False after Esc.
+bool AskPageLength(ViewerState& state) {
+    ShowPrompt("Printing page length:  ");
+    for (;;) {
+        const std::string answer =
+            EditLine(kPageLengthColumn, ScreenRows, IntegerToText(state.PageLength, 0), kPageLengthWidth, EditResult);
+        if (EditResult == 0) return false;
+        const ParsedInteger parsed = ParseInteger(answer);
+        const bool valid = parsed.error_position == 0;
+        state.PageLength = valid && parsed.value >= 0 && parsed.value <= 255 ? uint8_t(parsed.value) : kDefaultPageLength;
+        if (valid && parsed.value >= kShortestPage && parsed.value <= kLongestPage) return true;
+    }
+}
+
+// The printer's questions, then the open printer with its page length set. False when the job
+// ends at a question.
+bool SetUpPrinter(ViewerState& state, bool& pause_each_page) {
+    if (!Block().ScreenOnly) {
+        if (!AskPageLength(state)) return false;
+        ShowStatusBar();
+        pause_each_page = AskYesNo("Pause after each page");
+    }
+    Block().EpsonCodes = AskYesNo("Send standard Epson printer codes") ? 1 : 0;
+    ShowPrintingBanner();
+    AssignPrinter(PrintFile);
+    CreateOutput(PrintFile);
+    LastIOResult();  // not tested: what fails to reach the printer is not reported
+    // ESC "C" n: the page length in lines, sent whatever the answer about Epson codes.
+    WriteChar(PrintFile, 27);
+    WriteChar(PrintFile, 'C');
+    WriteChar(PrintFile, state.PageLength);
+    return true;
+}
+
+// The export's questions, then the created file. False when the job ends before it.
+bool SetUpExport() {
+    Block().StyleToFile = AskYesNo("Send special style characters to file") ? 1 : 0;
+    ShowPrompt("Send to file: ");
+    const std::string name = EditLine(kFileNameColumn, ScreenRows, kDefaultFileName, kFileNameWidth, EditResult);
+    if (EditResult == 0) return false;
+    ShowStatusBar();
+    AssignFile(PrintFile, name);
+    OpenExisting(PrintFile);
+    if (LastIOResult() == 0) {
+        CloseQuietly();
+        if (!AskYesNo("File already exists.  Overwrite")) return false;
+    }
+    CreateOutput(PrintFile);
+    if (LastIOResult() != 0) {
+        ShowMessage("File not found");
+        return false;
+    }
+    ShowPrompt("  SENDING TO FILE ");
+    return true;
+}
+
+// Sends positions first..last of the text, with page breaks, and closes the output. Returns
+// early, the output closed, on Esc, on a "no" to the next page, or on a failed export write.
+void SendBody(ViewerState& state, long first, long last, bool pause_each_page) {
+    state.PageNumber = 1;
+    state.LineCounter = 0;
+    state.MidLine = false;
+    if (!ToFile) PrintPageHeader(state);
+    // A write failure that showed while a style code of a link went out still stops an export.
+    bool export_failed = false;
+    const auto emit = [&](uint8_t ch) {
+        EmitChar(ch);
+        export_failed = export_failed || (ToFile && Block().OutputError);
+    };
+    long pos = first;
+    while (pos <= last) {
+        if (KeyWaiting() && GetKey() == kEsc) {
+            ShowStatusBar();
+            return CloseQuietly();
+        }
+        if (int(state.LineCounter) == state.PageLength - kHeaderAndMargins && !state.MidLine) {
+            if (!ToFile) WriteChar(PrintFile, kFormFeed);
+            ++state.PageNumber;
+            if (pause_each_page) {
+                if (!AskYesNo("Continue with next page")) return CloseQuietly();
+                ShowPrintingBanner();
+            }
+            if (!ToFile) PrintPageHeader(state);
+            state.LineCounter = 0;
+        }
+        if (TextAt(pos) == kLinkMarker) {
+            // The marker and its digits are not sent; style codes right after the marker are.
+            ++pos;
+            for (; pos <= state.TextEnd && IsStyleCode(TextAt(pos)); ++pos) emit(TextAt(pos));
+            while (pos <= state.TextEnd && IsDigit(TextAt(pos))) ++pos;
+            if (pos > state.TextEnd) break;
+        }
+        const uint8_t ch = TextAt(pos);
+        emit(ch);
+        if (export_failed) {
+            ReportFullDisk();
+            return CloseQuietly();
+        }
+        state.MidLine = ch != kCarriageReturn;
+        if (ch == kCarriageReturn) ++state.LineCounter;
+        ++pos;
+    }
+    if (!ToFile) {
+        for (int n = state.LineCounter; n < kClosingLineEnds; ++n) WriteLineEnd(PrintFile);
+    }
+    CloseFile(PrintFile);
+    // A buffered export can meet a full disk only when its last bytes go out.
+    if (LastIOResult() != 0 && ToFile) ReportFullDisk();
+}
+
+}  // namespace
+
+bool PrinterReady() {
+    Registers regs;
+    regs.SetAh(kReadStatus);
+    regs.dx = 0;
+    CallInterrupt(kPrinterInterrupt, regs);
+    return (regs.Ah() & kReadyMask) == kReadyValue;
+}
+
+void PrintPageHeader(ViewerState& state) {
+    WriteInteger(PrintFile, state.PageNumber, kHeaderNumberWidth);
+    WriteChar(PrintFile, '.');
+    for (int n = 0; n < kHeaderLineEnds; ++n) WriteLineEnd(PrintFile);
+}
+
+void ShowPrintingBanner() { ShowPrompt("  PRINTING (press Esc to cancel)  "); }
+
+void PrintDocument(ViewerState& state) {
+    OutputCloser closer;
+    LastIOResult();  // a result left from before the job says nothing about it
+    long range_start = state.TextStart, range_end = state.TextEnd;
+    bool pause_each_page = false;
+
+    ToFile = false;
+    if (Block().FileAllowed) {
+        ShowPrompt("Send to <P>rinter or <F>ile ? ");
+        const uint8_t key = ReadChoice('P', 'F');
+        if (key == kEsc) return;
+        ToFile = key == 'F';
+        ShowStatusBar();
+    }
+
+    ShowPrompt("<S>creen only or <W>hole manuscript ? ");
+    const uint8_t key = ReadChoice('S', 'W');
+    if (key == kEsc) return;
+    Block().ScreenOnly = key == 'S' ? 1 : 0;
+    if (Block().ScreenOnly) {
+        // From the line in the top body row to the end of the one in the bottom row, or to the
+        // document's end when that is on screen.
+        const int top_line = int(state.LastShownLine) - (int(ScreenRows) - 3);
+        range_start = state.LineStart[top_line >= 1 ? top_line : 1];
+        if (state.LastShownLine < state.LineCount) range_end = long(state.LineStart[state.LastShownLine + 1]) - 1;
+    }
+    ShowStatusBar();
+
+    if (!ToFile) {
+        if (!PrinterReady()) {
+            WriteChar(kBeep);
+            ShowMessage("   PRINTER NOT READY   ");
+            return;
+        }
+        if (!SetUpPrinter(state, pause_each_page)) return;
+    } else if (!SetUpExport()) {
+        return;
+    }
+    SendBody(state, range_start, range_end, pause_each_page);
+}

@@ -9,6 +9,7 @@
 #include "document/program_values.h"
 #include "search/hidden_part.h"
 #include "search/highlight.h"
+#include "viewer/bottom_row.h"
 #include "viewer/page_renderer.h"
 #include "viewer/status_row.h"
 
@@ -18,6 +19,8 @@ namespace {
 
 constexpr uint8_t kFindColumn = 7;
 constexpr uint8_t kFindWidth = 28;
+constexpr uint8_t kFoundColour = MakeAttr(10, 1);  // light green on blue
+constexpr uint8_t kFoundMono = MakeAttr(0, 7);     // reverse
 constexpr uint16_t kFoundRowLines = 11;  // the found line stands on body row 11 (screen row 12)
 
 // One forward pass from the position after state.ScanPos, never going back: a mismatch starts
@@ -66,7 +69,7 @@ uint8_t ShowFoundLine(ViewerState& state, uint16_t found_line) {
 void FindCommand(ViewerState& state, uint8_t letter) {
     const bool first = letter == 'F';
     if (first) {
-        FastWrite(1, ScreenRows, MakeAttr(14, 1), "Find: ");
+        ShowPrompt("Find: ");
         FindText = EditLine(kFindColumn, ScreenRows, FindText, kFindWidth, EditResult);
         ShowStatusBar();
     }
@@ -77,7 +80,7 @@ void FindCommand(ViewerState& state, uint8_t letter) {
     // R goes on after the last find; before any find it starts where F does.
     const bool resume = !first && state.FoundPos >= state.TextStart;
     state.ScanPos = resume ? state.FoundPos : uint16_t(state.TextStart - 1);
-    FastWrite(1, ScreenRows, MakeAttr(15, 1), "Searching . . . ");
+    ShowPrompt("Searching . . . ", kFieldAttr);
     const bool found = Search(state);
     ShowStatusBar();
     ShowPosition(state);
@@ -88,5 +91,5 @@ void FindCommand(ViewerState& state, uint8_t letter) {
     state.FoundPos = state.ScanPos;
     const uint16_t found_line = LineOf(state, state.FoundPos);
     const uint8_t row = ShowFoundLine(state, found_line);
-    HighlightFound(state, found_line, row, IsColourAdapter() ? MakeAttr(10, 1) : MakeAttr(0, 7));
+    HighlightFound(state, found_line, row, IsColourAdapter() ? kFoundColour : kFoundMono);
 }

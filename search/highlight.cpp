@@ -8,8 +8,7 @@
 
 namespace {
 
-constexpr int kLastColumn = 80;
-constexpr int kTabWidth = 8;
+constexpr int kLastColumn = kScreenColumns;
 
 // Walks a line from its start as the page renderer draws it, keeping each position's screen
 // column, and tells which positions the find compared (not style codes, not hidden parts).
@@ -74,7 +73,7 @@ void HighlightFound(const ViewerState& state, uint16_t found_line, uint8_t row, 
     const int first = compared - state.FindLength;
     int index = 0;
     for (LineWalk walk(line_start, state.TextEnd); walk.Pos() <= state.FoundPos; walk.Next(), ++index) {
-        // Drawn only where the page shows it: within 80 columns, and not the byte at TextEnd,
+        // Drawn only where the page shows it: within the screen's columns, and not the byte at TextEnd,
         // which the renderer never draws.
         if (index < first || walk.Column() > kLastColumn || walk.Pos() >= state.TextEnd) continue;
         FastWrite(uint8_t(walk.Column()), row, attr, std::string(1, char(TextAt(walk.Pos()))));

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kLastColumn = 80;
+constexpr int kLastColumn = kScreenColumns;
 
 }  // namespace
 
@@ -31,9 +31,9 @@ void DrawLine(ViewerState& state, uint8_t row) {
     while (state.TextPos < state.TextEnd && TextAt(state.TextPos) != kCarriageReturn && state.DrawColumn <= kLastColumn) {
         const uint8_t c = TextAt(state.TextPos);
         if (c == kTab) {
-            blanks(8);
+            blanks(kTabWidth);
             ++state.TextPos;
-            state.DrawColumn += 8;
+            state.DrawColumn += kTabWidth;
         } else if (c == kLinkMarker) {
             ++state.TextPos;
             while (state.TextPos < kTextAreaSize && IsDigit(TextAt(state.TextPos))) ++state.TextPos;

@@ -4,6 +4,7 @@
 #include "console/screen.h"
 #include "document/document_block.h"
 #include "document/program_values.h"
+#include "viewer/bottom_row.h"
 
 namespace {
 constexpr int kMessageMs = 2000;
@@ -25,16 +26,16 @@ void ShowPosition(ViewerState& state) {
     CurrentAttr = StatusColour;
     FastWrite(1, ScreenRows, CurrentAttr, state.LastShownLine < state.LineCount ? " More.." : " End   ");
     // Right-aligned so that it ends in column 79: a number of five digits starts one column
-    // earlier instead of running into column 80, where the console would scroll the screen.
+    // earlier instead of running into the last column, where the console would scroll the screen.
     const std::string number = IntegerToText(state.LastShownLine, 4);
-    MoveCursor(80 - int(number.size()), ScreenRows);
+    MoveCursor(kScreenColumns - int(number.size()), ScreenRows);
     WriteString(number);
-    FastWrite(80, ScreenRows, CurrentAttr, " ");
+    FastWrite(kScreenColumns, ScreenRows, CurrentAttr, " ");
     CurrentAttr = kept;
 }
 
 void ShowMessage(std::string_view text) {
-    FastWrite(1, ScreenRows, MakeAttr(0, 15), std::string(text) + " ");
+    ShowPrompt(std::string(text) + " ", kMessageAttr);
     DelayMs(kMessageMs);
     ShowStatusBar();
 }

@@ -56,6 +56,8 @@ struct TerminalPresenter::State {
     TtyMode tty;
     TerminalSize size;
     int start_rows = 25;
+    int64_t last_present_ms = 0;
+    int busy_polls = 0;     // key polls since the program last waited or the screen was shown
     bool taken_over = false;
     bool output_gone = false;
     // What the program wrote to its standard output before it took over the screen. Printed as a
@@ -155,6 +157,13 @@ void TerminalPresenter::Present(VirtualPc& pc) {
     }
     s.Write(s.writer->Frame(pc));
     pc.scrolls.clear();
+    s.last_present_ms = NowMs();
+    s.busy_polls = 0;
+}
+
+void TerminalPresenter::PresentWhileBusy(VirtualPc& pc) {
+    State& s = *state_;
+    if (++s.busy_polls >= 2 && NowMs() - s.last_present_ms >= kBusyPresentMs) Present(pc);
 }
 
 namespace {
@@ -201,6 +210,7 @@ bool TerminalPresenter::FetchKeys(VirtualPc& pc, int wait_ms) {
         Present(pc);
         if (!s.taken_over) ExitProgram(0);  // the terminal cannot be written to
     }
+    if (wait_ms != 0) s.busy_polls = 0;
     const int64_t deadline = NowMs() + std::max(wait_ms, 0);
     for (;;) {
         // Take what is already there without waiting.
@@ -225,6 +235,7 @@ bool TerminalPresenter::FetchKeys(VirtualPc& pc, int wait_ms) {
 
 void TerminalPresenter::Delay(VirtualPc& pc, int ms) {
     State& s = *state_;
+    s.busy_polls = 0;
     const int64_t deadline = NowMs() + std::max(ms, 0);
     for (int64_t now = NowMs(); now < deadline; now = NowMs()) {
         if (!s.taken_over) {

@@ -23,6 +23,10 @@ public:
     int Rows() const;
 
     void Present(VirtualPc& pc) override;
+    // From the second poll in a row without a wait between, at most every kBusyPresentMs: a
+    // command that polls once before it sleeps costs no frame.
+    void PresentWhileBusy(VirtualPc& pc) override;
+    static constexpr int kBusyPresentMs = 40;
     bool FetchKeys(VirtualPc& pc, int wait_ms) override;
     void Delay(VirtualPc& pc, int ms) override;
     void StandardOutput(VirtualPc& pc, uint8_t ch) override;

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <signal.h>
 #include <unistd.h>
 
 #include "console/console.h"
@@ -148,13 +147,31 @@ TEST_F(ConsoleTest, ExitProgramIsObservableWithoutEndingTheTestProcess) {
     }
 }
 
-TEST(TextFileTest, WritesLineEndsAndReportsFailuresThroughLastIOResult) {
-    const auto dir = std::filesystem::temp_directory_path() / ("selfdoc-textfile-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    const std::string path = (dir / "out.txt").string();
-    LastIOResult();
-
+// The text file services on a machine of their own, its disk files in a temporary folder.
+class TextFileTest : public testing::Test {
+protected:
+    void SetUp() override {
+        SetMachine(&pc);
+        LastIOResult();
+        dir = std::filesystem::temp_directory_path() / ("selfdoc-textfile-" + std::to_string(getpid()));
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override {
+        if (IsOpen(f)) CloseFile(f);
+        LastIOResult();
+        std::filesystem::remove_all(dir);
+    }
+    static std::string Contents(const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    VirtualPc pc;
     TextFile f;
+    std::filesystem::path dir;
+};
+
+TEST_F(TextFileTest, WritesLineEndsAndReportsFailuresThroughLastIOResult) {
+    const std::string path = (dir / "out.txt").string();
     AssignFile(f, path);
     OpenExisting(f);
     EXPECT_NE(LastIOResult(), 0) << "the file does not exist yet";
@@ -166,13 +183,12 @@ TEST(TextFileTest, WritesLineEndsAndReportsFailuresThroughLastIOResult) {
     WriteLineEnd(f);
     CloseFile(f);
     EXPECT_EQ(LastIOResult(), 0);
-    std::ifstream in(path, std::ios::binary);
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(content, "ab  7\r\n");
+    EXPECT_EQ(Contents(path), "ab  7\r\n");
 
     OpenExisting(f);
     EXPECT_EQ(LastIOResult(), 0);
     CloseFile(f);
+    EXPECT_EQ(LastIOResult(), 0) << "closing after the existence test succeeds";
 
     WriteChar(f, 'x');
     EXPECT_NE(LastIOResult(), 0) << "writing to a closed file fails";
@@ -180,29 +196,27 @@ TEST(TextFileTest, WritesLineEndsAndReportsFailuresThroughLastIOResult) {
     AssignFile(f, (dir / "missing-dir" / "x").string());
     CreateOutput(f);
     EXPECT_NE(LastIOResult(), 0);
-    std::filesystem::remove_all(dir);
 }
 
-TEST(TextFileTest, AFailedWriteShowsInTheResultOfThatWrite) {
-    LastIOResult();
-    TextFile f;
+TEST_F(TextFileTest, AFileThatCannotBeReadStillExists) {
+    const auto path = dir / "locked";
+    { std::ofstream(path) << "keep"; }
+    std::filesystem::permissions(path, std::filesystem::perms::none);
+    AssignFile(f, path.string());
+    OpenExisting(f);
+    EXPECT_EQ(LastIOResult(), 0) << "an unreadable file must still be asked about before it is replaced";
+    CloseFile(f);
+    EXPECT_EQ(LastIOResult(), 0);
+}
+
+TEST_F(TextFileTest, AFullDiskShowsAtTheWriteThatHandsTheBufferOnOrAtClose) {
     AssignFile(f, "/dev/full");
     CreateOutput(f);
     ASSERT_EQ(LastIOResult(), 0);
     WriteChar(f, 'x');
-    EXPECT_NE(LastIOResult(), 0) << "the first character already fails";
     CloseFile(f);
-    LastIOResult();
-}
+    EXPECT_NE(LastIOResult(), 0) << "a small output fails when it is flushed at close";
 
-TEST(TextFileTest, APrinterCommandThatEndsEarlyFailsTheWriteInsteadOfEndingTheProgram) {
-    struct sigaction ignore {}, previous {};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGPIPE, &ignore, &previous);  // as the reader has it while it shows the screen
-    setenv("SELFDOC_LPT1", "|true", 1);
-    LastIOResult();
-    TextFile f;
-    AssignFile(f, "LPT1");
     CreateOutput(f);
     ASSERT_EQ(LastIOResult(), 0);
     int result = 0;
@@ -210,11 +224,55 @@ TEST(TextFileTest, APrinterCommandThatEndsEarlyFailsTheWriteInsteadOfEndingThePr
         WriteChar(f, 'x');
         result = LastIOResult();
     }
-    EXPECT_NE(result, 0);
+    EXPECT_NE(result, 0) << "a long output fails while it is written";
     CloseFile(f);
-    LastIOResult();
-    unsetenv("SELFDOC_LPT1");
-    sigaction(SIGPIPE, &previous, nullptr);
+}
+
+TEST_F(TextFileTest, ThePrinterIsADeviceNotAName) {
+    // "LPT1" typed as a file name is a file of that name; only AssignPrinter reaches the port.
+    const auto path = dir / "lpt1";
+    AssignFile(f, path.string());
+    CreateOutput(f);
+    WriteString(f, "to the file");
+    CloseFile(f);
+    EXPECT_EQ(Contents(path), "to the file");
+    EXPECT_EQ(pc.captured_printer.jobs_started, 0);
+
+    AssignPrinter(f);
+    EXPECT_EQ(f.name, "LPT1");
+    CreateOutput(f);
+    WriteString(f, "to the printer");
+    CloseFile(f);
+    EXPECT_EQ(LastIOResult(), 0);
+    EXPECT_EQ(pc.captured_printer.received, "to the printer");
+    EXPECT_EQ(pc.captured_printer.jobs_closed, 1);
+}
+
+TEST_F(TextFileTest, APrinterThatStopsTakingDataFailsItsWrites) {
+    pc.captured_printer.accept_limit = 10;
+    AssignPrinter(f);
+    CreateOutput(f);
+    WriteString(f, std::string(5000, 'x'));
+    EXPECT_NE(LastIOResult(), 0);
+    CloseFile(f);
+    EXPECT_EQ(pc.captured_printer.received, std::string(10, 'x'));
+}
+
+TEST(PrinterServiceTest, InterruptAnswersThePortStatus) {
+    VirtualPc pc;
+    for (uint8_t status : {uint8_t(0x90), uint8_t(0x10), uint8_t(0xB0), uint8_t(0x98)}) {
+        pc.captured_printer.status = status;
+        Registers regs;
+        regs.SetAh(2);
+        regs.dx = 0;
+        pc.Interrupt(0x17, regs);
+        EXPECT_EQ(regs.Ah(), status);
+    }
+    Registers other;
+    other.SetAh(2);
+    other.dx = 1;
+    pc.Interrupt(0x17, other);
+    EXPECT_EQ(other.Ah(), 2) << "there is no second port";
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "viewer/command_loop.h"
+#include "app/command_loop.h"
 
 #include "app/startup.h"
 #include "console/console.h"

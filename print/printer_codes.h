@@ -1,0 +1,26 @@
+// What one document character becomes on its way out: on the printer, the style characters turn
+// into Epson ESC/P sequences or nothing; in an export file they stay single bytes or are dropped.
+// Both expand line ends and tabs.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "console/text_file.h"
+
+// The output of the running job: the printer or the export file.
+extern TextFile PrintFile;
+// The running job writes to a disk file, not to the printer.
+extern bool ToFile;
+
+// The bytes of style sequence 1..4 (underline on, off; emphasized on, off) behind an ESC, when
+// Epson codes are sent; nothing otherwise.
+std::string EscapeBytes(int sequence, bool epson_codes);
+// The bytes character ch becomes: for the printer by epson_codes, for a file by style_to_file.
+std::string CharacterBytes(uint8_t ch, bool to_file, bool epson_codes, bool style_to_file);
+
+// Writes style sequence 1..4 to PrintFile as EscapeBytes says for the block's EpsonCodes.
+void SendEscape(int sequence);
+// Writes ch to PrintFile, translated for the destination and the block's EpsonCodes and
+// StyleToFile, and sets the block's OutputError from the result of that write.
+void EmitChar(uint8_t ch);

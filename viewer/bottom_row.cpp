@@ -1,0 +1,5 @@
+#include "viewer/bottom_row.h"
+
+#include "document/program_values.h"
+
+void ShowPrompt(std::string_view text, uint8_t attr) { FastWrite(1, ScreenRows, attr, text); }
