@@ -93,6 +93,7 @@ PtyTerminal::PtyTerminal(const TerminalOptions& options) : options_(options) {
         return;
     }
     if (pid == 0) {
+        if (!options.working_directory.empty() && chdir(options.working_directory.c_str()) != 0) _exit(126);
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }

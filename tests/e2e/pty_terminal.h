@@ -26,6 +26,8 @@ struct TerminalOptions {
     int columns = 80;
     // Extra NAME=VALUE settings for the program's environment.
     std::vector<std::string> environment;
+    // The program's current directory; empty: the test's own.
+    std::string working_directory;
 };
 
 // One cell as the emulator holds it. A colour is its palette index, or -1 for the terminal's
