@@ -33,8 +33,12 @@ BlockLocation FindBlock(std::string_view file) {
     BlockLocation location;
     const std::vector<size_t> offsets = MarkerOffsets(file);
     const std::string marker = std::string("\"") + block_layout::kMarker + "\"";
-    if (offsets.empty()) {
-        location.error = "no document block: the block marker " + marker + " is not in the file";
+    // A reader's marker has its length byte before it; Zs in any other file do not.
+    const bool has_block = std::any_of(offsets.begin(), offsets.end(), [&](size_t at) {
+        return at > 0 && uint8_t(file[at + block_layout::kMarkerLength]) == block_layout::kMarkerSize;
+    });
+    if (!has_block) {
+        location.error = "not a selfdoc reader: no document block";
         return location;
     }
     if (offsets.size() > 1) {
@@ -46,13 +50,6 @@ BlockLocation FindBlock(std::string_view file) {
     if (at < kBytesBeforeMarker || file.size() - at < kBytesFromMarker) {
         location.error = "the block around the marker at offset " + std::to_string(at) +
                          " does not fit in the file (" + std::to_string(file.size()) + " bytes)";
-        return location;
-    }
-    const uint8_t length_byte = uint8_t(file[at + block_layout::kMarkerLength]);
-    if (length_byte != block_layout::kMarkerSize) {
-        location.error = "the marker at offset " + std::to_string(at) + " is not a document block: the byte before it is " +
-                         std::to_string(length_byte) + ", not the marker length " +
-                         std::to_string(block_layout::kMarkerSize);
         return location;
     }
     location.marker = at;

@@ -14,6 +14,7 @@ struct BlockLocation {
 
 // The marker must occur exactly once (counted left to right, each occurrence after the end of the
 // one before), be preceded by its length byte 5, and have the whole block around it in the file.
+// A file where no marker has its length byte is no reader at all, and is reported as such.
 BlockLocation FindBlock(std::string_view file);
 
 // The block's 10,100 bytes around the marker at `marker`, which FindBlock found.

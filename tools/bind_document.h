@@ -5,8 +5,10 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "document/document_block.h"
+#include "tools/bind_diagnostic.h"
 
 // With the closing byte a document fills at most the whole TextArea.
 constexpr size_t kMaxTextLength = kTextAreaSize - 1;
@@ -23,5 +25,5 @@ struct TextOutline {
 TextOutline OutlineText(std::string_view text);
 
 // Why the text (code page 437, without the closing byte) cannot be bound, saying where; empty
-// when it can.
-std::string CheckDocumentText(std::string_view text);
+// when it can. With `where`, the source position of each byte, places are the source's.
+std::string CheckDocumentText(std::string_view text, const std::vector<SourcePosition>* where = nullptr);

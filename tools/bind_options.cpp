@@ -37,7 +37,8 @@ bool TakesValue(const std::string& option) {
 }
 
 bool IsFlag(const std::string& option) {
-    return option == "--raw" || option == "--force" || option == "--allow-print" || option == "--allow-file";
+    return option == "--raw" || option == "--force" || option == "--allow-print" || option == "--allow-file" ||
+           option == "--strict" || option == "--utf8";
 }
 
 bool LooksLikeOption(const std::string& word) { return word.size() > 1 && word[0] == '-'; }
@@ -46,6 +47,8 @@ bool LooksLikeOption(const std::string& word) { return word.size() > 1 && word[0
 std::string Apply(const std::string& option, const std::string& value, BindOptions& options) {
     if (option == "--raw") options.raw = true;
     if (option == "--force") options.force = true;
+    if (option == "--strict") options.strict = true;
+    if (option == "--utf8") options.utf8 = true;
     if (option == "--allow-print") options.settings.print_allowed = true;
     if (option == "--allow-file") options.settings.file_allowed = true;
     if (option == "--viewer") {
@@ -86,8 +89,8 @@ ParsedOptions ParseBindOptions(const std::vector<std::string>& arguments) {
             options_ended = true;
             continue;
         }
-        if (word == "--help") {
-            options.mode = BindMode::Help;
+        if (word == "--help" || word == "-h" || word == "--version") {
+            options.mode = word == "--version" ? BindMode::Version : BindMode::Help;
             return parsed;
         }
         if (!TakesValue(word) && !IsFlag(word)) {
@@ -102,6 +105,14 @@ ParsedOptions ParseBindOptions(const std::vector<std::string>& arguments) {
             parsed.error = "option " + word + " is given twice";
             return parsed;
         }
+        // --utf8 may stand between --extract and its FILE, as the usage shows it.
+        if (word == "--extract" && i + 1 < arguments.size() && arguments[i + 1] == "--utf8") {
+            if (!seen.insert(arguments[++i]).second) {
+                parsed.error = "option --utf8 is given twice";
+                return parsed;
+            }
+            options.utf8 = true;
+        }
         std::string value;
         if (TakesValue(word)) {
             if (i + 1 >= arguments.size()) {
@@ -113,11 +124,21 @@ ParsedOptions ParseBindOptions(const std::vector<std::string>& arguments) {
         parsed.error = Apply(word, value, options);
         if (!parsed.error.empty()) return parsed;
     }
+    const bool extract_utf8 = options.mode == BindMode::Extract && options.utf8;
     if (options.mode == BindMode::Show || options.mode == BindMode::Extract) {
         const std::string form = options.mode == BindMode::Show ? "--show" : "--extract";
-        if (seen.size() > 1 || !operands.empty()) {
-            parsed.error = form + " FILE reads one bound reader and takes no other options or operands";
+        if (seen.size() > (extract_utf8 ? 2u : 1u) || !operands.empty()) {
+            parsed.error = form + " FILE reads one bound reader and takes no other options or operands" +
+                           (options.mode == BindMode::Extract ? " but --utf8" : "");
         }
+        return parsed;
+    }
+    if (options.utf8) {
+        parsed.error = "--utf8 goes with --extract FILE only";
+        return parsed;
+    }
+    if (options.strict && options.raw) {
+        parsed.error = "--strict has nothing to check with --raw, which takes the bytes as they are";
         return parsed;
     }
     if (operands.size() != 2) {
@@ -133,7 +154,8 @@ ParsedOptions ParseBindOptions(const std::vector<std::string>& arguments) {
 std::string BindUsage() {
     return R"(Usage: selfdoc-bind [OPTIONS] DOCUMENT OUTPUT
        selfdoc-bind --show FILE
-       selfdoc-bind --extract FILE
+       selfdoc-bind --extract [--utf8] FILE
+       selfdoc-bind --help | --version
 
 Writes to OUTPUT a copy of the reader with DOCUMENT embedded, and makes it executable.
 DOCUMENT is UTF-8 text: every LF, CR LF or lone CR becomes one CR, a last line without
@@ -141,17 +163,36 @@ a line end gets one, and each character becomes its code page 437 byte (box draw
 accented letters; the control characters 1..31 as themselves). It may hold at most 9999
 bytes once converted and at most 6999 body lines, and must not contain "ZZZZZ".
 
+Markup (not with --raw):
+  {b} {/b}  {u} {/u}  {i} {/i}   emphasis on / off (bold, underline, italic on paper;
+                                 the highlight colour on screen)
+  {anchor NAME}                  marks its line as a link target; takes no column
+  1{link NAME}                   a link labelled 1 to the line of {anchor NAME}
+  2{link 42}                     a link labelled 2 to body line 42
+  {{                             a literal {
+A NAME is a letter followed by letters, digits, '-', '_' or '.'; names are case-sensitive.
+
+Checks (not with --raw), with the line and column in DOCUMENT:
+  errors (nothing is written): a symbol whose byte is one of the document's codes (such
+    as the line end, the link marker or an emphasis switch), a link to an anchor that is not
+    defined or to a line outside the body, an anchor defined twice, markup that is not known
+  warnings (OUTPUT is written): a line wider than 80 columns, emphasis still on at a line
+    end, a first line that becomes a header line though it reads as text, a link without a
+    label digit 1..9
+
 Options (before DOCUMENT and OUTPUT):
   --viewer PATH      the reader to copy (default: selfdoc in the folder of selfdoc-bind)
   --raw              take DOCUMENT's bytes exactly as they are (code page 437, no
-                     line-end change, no CR added)
+                     line-end change, no CR added, no markup, no checks)
+  --strict           treat the warnings as errors: nothing is written
   --margin N         LeftMargin, the blank columns before each body line, 0..79 (default 0)
   --colours S,N,H    SavedColours: the status, normal and highlight attributes,
                      each 0..255 (default 79,15,14)
   --allow-print      store PrintAllowed = 1 } used only when the document has no header
   --allow-file       store FileAllowed = 1  } line; a header line decides them itself
   --force            replace OUTPUT if it exists
-  --help             show this text
+  -h, --help         show this text
+  --version          show the version
 
 --show FILE prints the document block of the bound reader FILE, one "name: value" a line:
   MarkerOffset   the file offset of the block marker "ZZZZZ"
@@ -162,10 +203,21 @@ Options (before DOCUMENT and OUTPUT):
   PrintAllowed   the stored flag, 0 or 1
   FileAllowed    the stored flag, 0 or 1
   HeaderLine     none, or the header line's mark: # (no output), f (file), p (printer)
-  Title          the header line's title as UTF-8 (empty without a header line)
+  Title          the header line's title as UTF-8, a TAB as \t, other control bytes as
+                 \xNN, a backslash as \\ (empty without a header line)
   BodyLines      the number of body lines, as the reader counts them
 
 --extract FILE writes the document text of the bound reader FILE (code page 437, CR
-line ends) to standard output, byte for byte.
+line ends) to standard output, byte for byte. With --utf8 it writes a source to edit and
+bind again: UTF-8, LF line ends, the emphasis codes, link markers and tabs as control
+characters, and { as {{.
+
+Both fail, with a message, on a block whose DocLength is outside 2..10000 or whose
+LeftMargin is over 79.
+
+Exit status: 0 when OUTPUT is written (warnings or not) or a read-only form succeeds,
+1 on any error.
 )";
 }
+
+std::string BindVersion() { return std::string("selfdoc-bind ") + SELFDOC_VERSION + "\n"; }

@@ -1,5 +1,5 @@
 // The command line of selfdoc-bind:
-//   selfdoc-bind [OPTIONS] DOCUMENT OUTPUT | --show FILE | --extract FILE | --help
+//   selfdoc-bind [OPTIONS] DOCUMENT OUTPUT | --show FILE | --extract [--utf8] FILE | --help | --version
 #pragma once
 
 #include <string>
@@ -7,13 +7,15 @@
 
 #include "document/block_image.h"
 
-enum class BindMode { Bind, Show, Extract, Help };
+enum class BindMode { Bind, Show, Extract, Help, Version };
 
 struct BindOptions {
     BindMode mode = BindMode::Bind;
     std::string viewer;           // the reader to copy; empty: `selfdoc` beside this tool
     bool raw = false;
     bool force = false;
+    bool strict = false;          // warnings about the document stop the binding as errors do
+    bool utf8 = false;            // --extract writes an editable UTF-8 source
     BlockContents settings;       // margin, colours and permission flags; the text comes later
     std::string document, output; // the operands of Bind
     std::string inspected;        // the file that Show and Extract read
@@ -29,3 +31,5 @@ ParsedOptions ParseBindOptions(const std::vector<std::string>& arguments);
 
 // The text of --help.
 std::string BindUsage();
+// The line --version prints.
+std::string BindVersion();

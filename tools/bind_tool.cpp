@@ -6,12 +6,13 @@
 #include <filesystem>
 #include <iostream>
 
-#include "document/text_encoding.h"
 #include "tools/bind_block.h"
 #include "tools/bind_document.h"
+#include "tools/bind_extract.h"
 #include "tools/bind_files.h"
 #include "tools/bind_options.h"
 #include "tools/bind_show.h"
+#include "tools/bind_source.h"
 
 namespace {
 
@@ -19,6 +20,8 @@ namespace {
 // limit keeps a wrong argument (a device, a huge file) from being read without end.
 constexpr size_t kDocumentReadLimit = size_t(1) << 20;
 constexpr size_t kNoLimit = size_t(-1);
+// A source full of mistakes is not listed in whole; the first ones are what the author fixes.
+constexpr size_t kDiagnosticsListed = 50;
 
 int Fail(const std::string& message) {
     std::cerr << "selfdoc-bind: " << message << "\n";
@@ -64,13 +67,48 @@ int Inspect(const BindOptions& options) {
     const std::string error = LoadReader(options.inspected, "", reader);
     if (!error.empty()) return Fail(error);
     const BlockImage image = BlockImageAt(reader.bytes, reader.marker);
-    const std::string out = options.mode == BindMode::Show ? DescribeBlock(image, reader.marker) : DocumentTextOf(image);
+    const std::string problem = BlockFieldProblem(image);
+    std::string out;
+    if (options.mode == BindMode::Show) {
+        // The fields are shown even when damaged, each out-of-range value marked.
+        out = DescribeBlock(image, reader.marker);
+    } else if (problem.empty() && options.utf8) {
+        const EditableSource source = TextAsSource(DocumentTextOf(image));
+        if (!source.error.empty()) return Fail(options.inspected + ": " + source.error);
+        if (!source.warning.empty()) {
+            std::cerr << "selfdoc-bind: " << options.inspected << ": warning: " << source.warning << "\n";
+        }
+        out = source.utf8;
+    } else if (problem.empty()) {
+        out = DocumentTextOf(image);
+    }
     if (!WriteToStandardOutput(out)) return Fail(std::string("cannot write to standard output: ") + std::strerror(errno));
-    return 0;
+    return problem.empty() ? 0 : Fail(options.inspected + ": " + problem);
 }
 
-// The document's text in code page 437, checked against the block's rules.
-std::string LoadDocument(const BindOptions& options, std::string& text, struct stat& info) {
+// Lists the document's errors and warnings, and says when they stop the binding.
+void ReportDiagnostics(const std::string& path, const Diagnostics& diagnostics, bool strict) {
+    for (size_t i = 0; i < diagnostics.size() && i < kDiagnosticsListed; ++i) {
+        std::cerr << "selfdoc-bind: " << path << ": " << FormatDiagnostic(diagnostics[i]) << "\n";
+    }
+    if (diagnostics.size() > kDiagnosticsListed) {
+        std::cerr << "selfdoc-bind: " << path << ": " << diagnostics.size() - kDiagnosticsListed << " more not listed\n";
+    }
+    const size_t warnings = WarningCount(diagnostics);
+    const size_t errors = diagnostics.size() - warnings;
+    if (errors > 0 && diagnostics.size() > 1) {
+        std::cerr << "selfdoc-bind: " << errors << (errors == 1 ? " error" : " errors") << " in " << path
+                  << "; nothing written\n";
+    }
+    if (errors == 0 && strict && warnings > 0) {
+        std::cerr << "selfdoc-bind: " << warnings << (warnings == 1 ? " warning" : " warnings") << " in " << path
+                  << " and --strict; nothing written\n";
+    }
+}
+
+// The document's text in code page 437, checked against the block's rules and, unless raw,
+// the author's own mistakes.
+std::string LoadDocument(const BindOptions& options, std::string& text, struct stat& info, Diagnostics& diagnostics) {
     const std::string& path = options.document;
     FileRead file = ReadFileBytes(path, kDocumentReadLimit, false);
     if (!file.error.empty()) return "cannot read " + path + ": " + file.error;
@@ -79,23 +117,26 @@ std::string LoadDocument(const BindOptions& options, std::string& text, struct s
                std::to_string(kDocumentReadLimit) + " bytes)";
     }
     info = file.info;
-    if (options.raw) {
-        text = std::move(file.bytes);
-    } else {
-        EncodingResult encoded = EncodeDocumentText(file.bytes);
-        if (!encoded.error.empty()) return path + ": " + encoded.error;
-        text = std::move(encoded.bytes);
-    }
-    const std::string problem = CheckDocumentText(text);
-    return problem.empty() ? "" : path + ": " + problem;
+    PreparedText prepared = PrepareDocumentText(file.bytes, options.raw, options.settings.left_margin);
+    if (!prepared.error.empty()) return path + ": " + prepared.error;
+    diagnostics = std::move(prepared.diagnostics);
+    text = std::move(prepared.text);
+    return "";
 }
 
 int Bind(const BindOptions& options) {
     std::string error;
     std::string text;
     struct stat document_info {};
-    error = LoadDocument(options, text, document_info);
+    Diagnostics diagnostics;
+    error = LoadDocument(options, text, document_info, diagnostics);
     if (!error.empty()) return Fail(error);
+    // Warnings that do not stop the binding are shown once the rest is known to be sound, so
+    // that a refusal for another reason stays one message.
+    if (HasErrors(diagnostics) || (options.strict && !diagnostics.empty())) {
+        ReportDiagnostics(options.document, diagnostics, options.strict);
+        return 1;
+    }
 
     const std::string viewer = options.viewer.empty() ? DefaultViewer(error) : options.viewer;
     if (!error.empty()) return Fail(error);
@@ -111,8 +152,12 @@ int Bind(const BindOptions& options) {
     if (target.resolves && SameFile(target.info, document_info)) {
         return Fail("output " + output + " is the document " + options.document + " itself; choose another OUTPUT");
     }
+    if (target.resolves && S_ISDIR(target.info.st_mode)) {
+        return Fail("output " + output + ": OUTPUT is a folder; name the file to write");
+    }
     if (target.exists && !options.force) return Fail("output " + output + " already exists (use --force to replace it)");
 
+    ReportDiagnostics(options.document, diagnostics, options.strict);
     BlockContents contents = options.settings;
     contents.text = text;
     const std::string bound = WithBlockImage(reader.bytes, reader.marker, MakeBlockImage(contents));
@@ -130,7 +175,8 @@ int RunSelfdocBind(const std::vector<std::string>& arguments) {
     if (!parsed.error.empty()) return Fail(parsed.error);
     switch (parsed.options.mode) {
         case BindMode::Help:
-            if (!WriteToStandardOutput(BindUsage())) {
+        case BindMode::Version:
+            if (!WriteToStandardOutput(parsed.options.mode == BindMode::Help ? BindUsage() : BindVersion())) {
                 return Fail(std::string("cannot write to standard output: ") + std::strerror(errno));
             }
             return 0;

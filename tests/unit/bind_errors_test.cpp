@@ -26,6 +26,7 @@ protected:
         fs::create_directory(Work("folder"));
         WriteBytes(Work("folder/keep"), "kept");
         fs::create_symlink("reader", Work("link-to-reader"));
+        fs::create_symlink("folder", Work("link-to-folder"));
         WriteBytes(Work("two-markers"), reader + reader);
         std::string no_length = reader;
         no_length[marker - 1] = 'q';
@@ -82,6 +83,11 @@ TEST_F(BindErrorsTest, EachRefusalSaysWhatAndWhereAndTouchesNoFile) {
         {"show with an operand", {"--show", "reader", "more"}, "x\n", "--show FILE reads one bound reader"},
         {"show with a bind option", {"--show", "reader", "--raw"}, "x\n", "--show FILE reads one bound reader"},
         {"show and extract", {"--show", "reader", "--extract", "reader"}, "x\n", "reads one bound reader"},
+        {"--utf8 without --extract", {"--utf8", "doc.txt", "out"}, "x\n", "--utf8 goes with --extract FILE only"},
+        {"--utf8 with --show", {"--show", "reader", "--utf8"}, "x\n", "--show FILE reads one bound reader"},
+        {"--extract with a bind option", {"--extract", "--utf8", "reader", "--force"}, "x\n",
+         "--extract FILE reads one bound reader"},
+        {"--strict with --raw", {"--strict", "--raw", "doc.txt", "out"}, "x\n", "--strict has nothing to check with --raw"},
         // The document.
         {"a missing document", {"missing.txt", "out"}, "", "cannot read missing.txt: No such file or directory"},
         {"a folder as the document", {"folder", "out"}, "", "cannot read folder: it is a folder"},
@@ -96,15 +102,21 @@ TEST_F(BindErrorsTest, EachRefusalSaysWhatAndWhereAndTouchesNoFile) {
         {"the marker in the text", {"doc.txt", "out"}, "one\ntwo ZZZZZ\n",
          "doc.txt: line 2, column 5: the text contains \"ZZZZZ\""},
         {"the marker in a raw text", {"--raw", "doc.txt", "out"}, "ZZZZZZ", "line 1, column 1: the text contains \"ZZZZZ\""},
+        {"a symbol that would become a code", {"doc.txt", "out"}, "a♪b\n",
+         "doc.txt: line 1, column 2: ♪ (U+266A) would become byte 13, a line end"},
+        {"a link to an anchor that is not there", {"--force", "doc.txt", "existing"}, "ok\n1{link x}\n",
+         "doc.txt: line 2, column 2: {link x}: there is no {anchor x} in the document"},
+        {"a link to a line that is not there", {"doc.txt", "out"}, "1{link 2}\n",
+         "doc.txt: line 1, column 2: this link leads to line 2, but the body has lines 1..1"},
         // The reader.
         {"a missing reader", {"--viewer", "nothere", "doc.txt", "out"}, "x\n", "cannot read the reader nothere: No such file"},
         {"a folder as the reader", {"--viewer", "folder", "doc.txt", "out"}, "x\n", "cannot read the reader folder: it is a folder"},
         {"a reader without the marker", {"--viewer", "doc.txt", "doc.txt", "out"}, "x\n",
-         "the reader doc.txt: no document block: the block marker \"ZZZZZ\" is not in the file"},
+         "the reader doc.txt: not a selfdoc reader: no document block"},
         {"a reader with two markers", {"--viewer", "two-markers", "doc.txt", "out"}, "x\n",
          "the reader two-markers: the block marker \"ZZZZZ\" is not unique: it occurs 2 times"},
         {"a marker without its length byte", {"--viewer", "no-length-byte", "doc.txt", "out"}, "x\n",
-         "not a document block: the byte before it is 113, not the marker length 5"},
+         "the reader no-length-byte: not a selfdoc reader: no document block"},
         {"a reader cut off inside the block", {"--viewer", "cut-off", "doc.txt", "out"}, "x\n", "does not fit in the file"},
         // The output.
         {"an existing output", {"doc.txt", "existing"}, "x\n", "output existing already exists (use --force to replace it)"},
@@ -117,11 +129,13 @@ TEST_F(BindErrorsTest, EachRefusalSaysWhatAndWhereAndTouchesNoFile) {
         {"an output in a missing folder", {"doc.txt", "nofolder/out"}, "x\n",
          "output nofolder/out: cannot make a temporary file in nofolder"},
         {"an output that names a folder", {"doc.txt", "out/"}, "x\n", "output out/: names a folder, not a file"},
-        {"a folder in the way of the rename", {"--force", "doc.txt", "folder"}, "x\n",
-         "output folder: cannot put the new file in place"},
+        {"a folder as the output", {"doc.txt", "folder"}, "x\n", "output folder: OUTPUT is a folder"},
+        {"a folder as the output with --force", {"--force", "doc.txt", "folder"}, "x\n", "output folder: OUTPUT is a folder"},
+        {"a link to a folder as the output", {"--force", "doc.txt", "link-to-folder"}, "x\n",
+         "output link-to-folder: OUTPUT is a folder"},
         // The read-only forms.
         {"show a missing file", {"--show", "nothere"}, "x\n", "cannot read nothere: No such file or directory"},
-        {"show a file without a block", {"--show", "doc.txt"}, "x\n", "doc.txt: no document block"},
+        {"show a file without a block", {"--show", "doc.txt"}, "x\n", "doc.txt: not a selfdoc reader: no document block"},
         {"extract from a reader with two markers", {"--extract", "two-markers"}, "x\n", "two-markers: the block marker"},
     };
     for (const auto& c : kCases) {

@@ -87,14 +87,16 @@ TEST(BindFindBlockTest, TheMarkerMustStandOnceWithTheWholeBlockAroundIt) {
     } kCases[] = {
         {"a block at the very start of the file", FileWithBlock(lead, 0), lead, ""},
         {"a block inside the file", FileWithBlock(lead + 1000, 500), lead + 1000, ""},
-        {"no marker", std::string(20000, 'x'), 0, "the block marker \"ZZZZZ\" is not in the file"},
+        {"no marker", std::string(20000, 'x'), 0, "not a selfdoc reader: no document block"},
         {"two markers", FileWithBlock(lead, 0) + FileWithBlock(lead, 0), 0, "not unique: it occurs 2 times, at offsets 89, 10189"},
         {"a sixth Z right after the marker belongs to the text", [] {
              std::string f = FileWithBlock(lead, 0);
              f[lead + 5] = 'Z';
              return f;
          }(), lead, ""},
-        {"no length byte before the marker", FileWithBlock(lead, 0, 'q'), 0, "the byte before it is 113, not the marker length 5"},
+        {"no length byte before the marker", FileWithBlock(lead, 0, 'q'), 0, "not a selfdoc reader: no document block"},
+        {"Zs in a file that is no reader are not counted", std::string("ZZZZZ ZZZZZ") + std::string(20000, 'x'), 0,
+         "not a selfdoc reader: no document block"},
         {"cut off at the start", std::string("\x05ZZZZZ") + std::string(10100, ' '), 0, "does not fit in the file"},
         {"cut off at the end", FileWithBlock(lead, 0).substr(0, size_t(block_layout::kSize) - 1), 0,
          "at offset 89 does not fit in the file (10099 bytes)"},

@@ -69,8 +69,9 @@ TEST_F(BindToolTest, TheLargestDocumentsFit) {
         std::string document;
         size_t text_length;
     } kCases[] = {
-        {"9999 bytes", std::string(9998, 'a') + "\n", 9999},
-        {"UTF-8 longer than the block that converts to less", Repeat("é", 5000) + "\r\n", 5001},
+        // In lines that fit the screen, so that the tool has nothing to warn about.
+        {"9999 bytes", Repeat(std::string(79, 'a') + "\n", 124) + std::string(78, 'a') + "\n", 9999},
+        {"UTF-8 longer than the block that converts to less", Repeat(Repeat("é", 49) + "\r\n", 100) + "\r\n", 5001},
         {"6999 lines after a header line", "#Title\n" + std::string(6999, '\n'), 7 + 6999},
     };
     for (const auto& c : kCases) {
@@ -94,11 +95,12 @@ TEST_F(BindToolTest, TheBlockFieldsStandAtTheirOffsetsAndNothingElseChanges) {
         {"in another order, ended by --", {"--allow-file", "--colours", "0,0,0", "--margin", "79", "--"}, 79, 0, 0, 0, 0, 1},
         {"the largest values", {"--colours", "255,255,255", "--allow-print"}, 0, 255, 255, 255, 1, 0},
     };
-    const std::string text = "Line one\rLine two\r";
+    // Lines of one character: with the margin of 79 a longer one would be cut, and warned about.
+    const std::string text = "A\rB\r";
     for (const auto& c : kCases) {
         std::vector<std::string> options = c.options;
         options.insert(options.begin(), "--force");
-        const std::string bound = BindText("Line one\nLine two\n", options);
+        const std::string bound = BindText("A\nB\n", options);
         const size_t marker = MarkerOnce(bound);
         ASSERT_EQ(marker, reader_marker) << c.name;
         ASSERT_EQ(bound.size(), reader.size()) << c.name;
@@ -136,6 +138,7 @@ TEST_F(BindToolTest, ShowReportsTheBlocksFields) {
         std::vector<std::string> options;
         std::function<void(std::string&, size_t)> patch;  // changes the bound file before --show
         std::string fields;                               // every line after MarkerOffset
+        bool damaged = false;                             // a field is out of range: exit code 1
     } kCases[] = {
         {"no header line, every option", "one\ntwo\nthree", {"--margin", "12", "--colours", "30,7,112", "--allow-file"}, nullptr,
          "DocLength: 15\nTextLength: 14\nLeftMargin: 12\nSavedColours: 30,7,112\nPrintAllowed: 0\nFileAllowed: 1\n"
@@ -157,7 +160,8 @@ TEST_F(BindToolTest, ShowReportsTheBlocksFields) {
         {"a DocLength out of range", "x\n", {},
          [](std::string& file, size_t marker) { file.replace(marker - 3, 2, "\xE0\x2E", 2); },  // 12000
          "DocLength: 12000 (outside 2..10000)\nTextLength: 9999\nLeftMargin: 0\nSavedColours: 79,15,14\n"
-         "PrintAllowed: 0\nFileAllowed: 0\nHeaderLine: none\nTitle: \nBodyLines: 2\n"},
+         "PrintAllowed: 0\nFileAllowed: 0\nHeaderLine: none\nTitle: \nBodyLines: 2\n",
+         true},
     };
     for (const auto& c : kCases) {
         std::vector<std::string> options = c.options;
@@ -169,7 +173,8 @@ TEST_F(BindToolTest, ShowReportsTheBlocksFields) {
             WriteBytes(Work("bound"), bound);
         }
         const ToolRun run = RunBind({"--show", "bound"});
-        EXPECT_EQ(run.exit_code, 0) << c.name << ": " << run.err;
+        EXPECT_EQ(run.exit_code, c.damaged ? 1 : 0) << c.name << ": " << run.err;
+        EXPECT_EQ(run.err.find("the block is damaged") != std::string::npos, c.damaged) << c.name << ": " << run.err;
         EXPECT_EQ(run.out, "MarkerOffset: " + std::to_string(marker) + "\n" + c.fields) << c.name;
     }
 }

@@ -1,0 +1,189 @@
+#include "tools/bind_checks.h"
+
+#include <iterator>
+#include <string>
+
+#include "console/cp437.h"
+#include "document/document_block.h"
+#include "tools/bind_document.h"
+
+namespace {
+
+constexpr size_t kScreenColumns = 80;
+// The title row keeps its last column blank.
+constexpr size_t kTitleColumns = 79;
+constexpr size_t kLastPickLine = 99;
+constexpr int kMenuPicks = 9;
+constexpr size_t kMaxTargetDigits = 5;
+
+bool IsDigitByte(uint8_t c) { return c >= '0' && c <= '9'; }
+bool IsStyleByte(uint8_t c) { return c == 3 || c == 4 || c == 5 || c == 6 || c == 16 || c == 17; }
+
+std::string Glyph(uint8_t c) {
+    std::string out;
+    AppendUtf8(out, Cp437ToUnicode(c));
+    return out;
+}
+
+// The three kinds of emphasis, each with its on and off code.
+struct EmphasisKind {
+    const char* name;
+    uint8_t on, off;
+    const char* off_markup;
+};
+constexpr EmphasisKind kEmphasis[] = {{"underline", 3, 4, "{/u}"}, {"bold", 6, 5, "{/b}"}, {"italic", 16, 17, "{/i}"}};
+
+class TextChecker {
+public:
+    TextChecker(std::string_view text, const std::vector<SourcePosition>& where, uint8_t margin)
+        : text_(text), where_(where), margin_(margin), outline_(OutlineText(text)) {}
+
+    Diagnostics Run() {
+        size_t body_start = 0;
+        if (outline_.header_mark != 0) {
+            CheckHeaderLine();
+            body_start = text_.find(char(kCarriageReturn)) + 1;
+        }
+        hidden_.assign(text_.size(), false);
+        line_start_ = body_start;
+        column_ = margin_;
+        for (size_t p = body_start; p < text_.size(); ++p) p = Visit(p);
+        if (line_start_ < text_.size()) EndLine(text_.size());
+        return std::move(found_);
+    }
+
+private:
+    void Warn(size_t at, std::string message) { found_.push_back({where_[at], true, std::move(message)}); }
+    void Error(size_t at, std::string message) { found_.push_back({where_[at], false, std::move(message)}); }
+
+    void CheckHeaderLine() {
+        const char mark = text_[0];
+        // "please read this" is prose; a title usually starts with a capital or a blank.
+        if (mark != '#' && text_.size() > 1 && text_[1] >= 'a' && text_[1] <= 'z') {
+            const std::string allowed = mark == 'p' ? "printing is" : "printing and export are";
+            Warn(0, std::string("the first line starts with '") + mark + "', so it is a header line: the rest of it " +
+                        "becomes the title, and " + allowed + " allowed; if it is text, begin the document with an " +
+                        "empty line or a header line such as #Title");
+        }
+        size_t width = 0, first_cut = kNone;
+        for (size_t p = 1; p < text_.size() && text_[p] != char(kCarriageReturn); ++p) {
+            if (width >= kTitleColumns && first_cut == kNone) first_cut = p;
+            width += text_[p] == char(kTab) ? kTabWidth : 1;
+        }
+        if (first_cut != kNone) {
+            Warn(first_cut, "the title is " + std::to_string(width) + " columns wide; the title row shows " +
+                                std::to_string(kTitleColumns) + " and cuts it from here");
+        }
+    }
+
+    // Looks at the byte at p; returns the last byte it took in.
+    size_t Visit(size_t p) {
+        const uint8_t c = uint8_t(text_[p]);
+        if (c == kCarriageReturn) {
+            EndLine(p);
+            return p;
+        }
+        if (c == kTab) {
+            Draw(p, kTabWidth);
+        } else if (IsStyleByte(c)) {
+            for (size_t k = 0; k < std::size(kEmphasis); ++k) {
+                if (c == kEmphasis[k].on && !open_[k].on) open_[k] = {true, p};
+                if (c == kEmphasis[k].off) open_[k].on = false;
+            }
+        } else if (c == kLinkMarker) {
+            return CheckLink(p);
+        } else {
+            Draw(p, 1);
+        }
+        return p;
+    }
+
+    // A visible byte `width` columns wide at p; the screen cuts what starts past its last column.
+    void Draw(size_t p, size_t width) {
+        if (column_ >= kScreenColumns && first_cut_ == kNone) first_cut_ = p;
+        column_ += width;
+    }
+
+    void EndLine(size_t p) {
+        const bool last = p + 1 >= text_.size();
+        if (first_cut_ != kNone) {
+            Warn(first_cut_, "the line is " + std::to_string(column_) + " columns wide" +
+                                 (margin_ ? " with the left margin of " + std::to_string(margin_) : std::string()) +
+                                 ": the screen shows " + std::to_string(kScreenColumns) + " and cuts it from here");
+        }
+        for (size_t k = 0; k < std::size(kEmphasis); ++k) {
+            Open& open = open_[k];
+            if (!open.on) continue;
+            const EmphasisKind& kind = kEmphasis[k];
+            Warn(open.at, std::string(kind.name) + " switched on here is still on at the end of the " +
+                              (last ? "document" : "line") + "; switch it off with " + kind.off_markup + " (byte " +
+                              std::to_string(kind.off) + ") before the line ends");
+            open.on = false;
+        }
+        ++body_line_;
+        line_start_ = p + 1;
+        column_ = margin_;
+        first_cut_ = kNone;
+    }
+
+    // The link marker at p and the line number after it; returns the last digit's index.
+    size_t CheckLink(size_t p) {
+        size_t end = p + 1;
+        while (end < text_.size() && IsDigitByte(uint8_t(text_[end]))) hidden_[end++] = true;
+        const std::string digits(text_.substr(p + 1, std::min(end - p - 1, kMaxTargetDigits)));
+        std::string reach = "no key reaches it";
+        if (body_line_ <= kLastPickLine && picks_ < kMenuPicks) {
+            ++picks_;
+            reach = "only Alt-" + std::to_string(picks_) + " (menu pick " + std::to_string(picks_) + ") reaches it";
+        }
+        CheckLabel(p, reach);
+        const size_t lines = outline_.body_lines;
+        if (digits.empty()) {
+            Error(p, "a link marker (byte 15) without a line number after it");
+        } else if (const unsigned long target = std::stoul(digits); target < 1 || target > lines) {
+            Error(p, "this link leads to line " + std::to_string(target) + ", but the body has " +
+                         (lines == 0 ? "no lines" : "lines 1.." + std::to_string(lines)));
+        }
+        return end - 1;
+    }
+
+    // The label is the byte before the marker, style codes passed over, as the reader reads it.
+    void CheckLabel(size_t p, const std::string& reach) {
+        size_t k = p;
+        while (k > line_start_ && IsStyleByte(uint8_t(text_[k - 1]))) --k;
+        if (k == line_start_) {
+            Warn(p, "this link has no label digit before it; " + reach);
+            return;
+        }
+        const uint8_t label = uint8_t(text_[k - 1]);
+        if (hidden_[k - 1]) {
+            Warn(p, "this link's label is a digit of the hidden line number before it; " + reach);
+        } else if (label < '1' || label > '9') {
+            Warn(p, "this link's label is '" + Glyph(label) + "', not a digit 1..9; " + reach);
+        }
+    }
+
+    static constexpr size_t kNone = size_t(-1);
+    struct Open {
+        bool on = false;
+        size_t at = 0;
+    };
+
+    std::string_view text_;
+    const std::vector<SourcePosition>& where_;
+    size_t margin_;
+    TextOutline outline_;
+    Diagnostics found_;
+    std::vector<bool> hidden_;   // the digits of link targets, which the screen does not show
+    Open open_[3];
+    size_t line_start_ = 0, body_line_ = 1, column_ = 0, first_cut_ = kNone;
+    int picks_ = 0;
+};
+
+}  // namespace
+
+Diagnostics CheckAuthorText(std::string_view text, const std::vector<SourcePosition>& where, uint8_t left_margin) {
+    Diagnostics found = TextChecker(text, where, left_margin).Run();
+    SortByPosition(found);
+    return found;
+}

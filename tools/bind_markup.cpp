@@ -1,0 +1,249 @@
+#include "tools/bind_markup.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <optional>
+
+#include "document/document_block.h"
+#include "tools/bind_document.h"
+
+namespace {
+
+struct Style {
+    std::string_view word;
+    uint8_t code;
+};
+constexpr Style kStyles[] = {{"u", 3}, {"/u", 4}, {"b", 6}, {"/b", 5}, {"i", 16}, {"/i", 17}};
+
+// The reader reads at most this many digits of a link's line number.
+constexpr size_t kMaxTargetDigits = 5;
+
+struct LinkReference {
+    size_t marker = 0;         // index of the link marker in the text
+    std::string name;          // the anchor, or empty for a line number
+    std::string line_number;   // without leading zeros
+    std::string token;         // as typed, for messages
+};
+
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
+
+bool IsName(std::string_view word) {
+    if (word.empty() || !IsLetter(word[0])) return false;
+    return std::all_of(word.begin(), word.end(),
+                       [](char c) { return IsLetter(c) || IsDigitChar(c) || c == '-' || c == '_' || c == '.'; });
+}
+
+bool IsNumber(std::string_view word) { return !word.empty() && std::all_of(word.begin(), word.end(), IsDigitChar); }
+
+std::vector<std::string_view> Words(std::string_view text) {
+    std::vector<std::string_view> words;
+    for (size_t i = 0; i < text.size();) {
+        if (text[i] == ' ' || text[i] == char(kTab)) {
+            ++i;
+            continue;
+        }
+        const size_t end = std::min(text.find_first_of(std::string_view(" \t", 2), i), text.size());
+        words.push_back(text.substr(i, end - i));
+        i = end;
+    }
+    return words;
+}
+
+std::optional<uint8_t> StyleCode(std::string_view word) {
+    for (const Style& style : kStyles) {
+        if (style.word == word) return style.code;
+    }
+    return std::nullopt;
+}
+
+std::string NameRule(std::string_view word) {
+    std::string rule(1, '\'');
+    rule.append(word).append("' is not an anchor name: a name is a letter followed by letters, digits, '-', '_' or '.'");
+    return rule;
+}
+
+bool SameLetters(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return (x | 0x20) == (y | 0x20) && IsLetter(x) == IsLetter(y);
+           });
+}
+
+class MarkupReader {
+public:
+    explicit MarkupReader(std::string_view in) : in_(in) {}
+
+    MarkedText Read() {
+        for (size_t i = 0; i < in_.size();) i = Step(i);
+        CheckFirstLine();
+        Resolve();
+        return std::move(out_);
+    }
+
+private:
+    // Handles what starts at in_[i]; returns where the next thing starts.
+    size_t Step(size_t i) {
+        const char c = in_[i];
+        if (c == char(kCarriageReturn)) {
+            Emit(c, where_);
+            ++where_.line;
+            where_.column = 1;
+            return i + 1;
+        }
+        if (c != '{') {
+            Emit(c, where_);
+            ++where_.column;
+            return i + 1;
+        }
+        if (in_.compare(i, 2, "{{") == 0) {
+            Emit('{', where_);
+            where_.column += 2;
+            return i + 2;
+        }
+        const size_t line_end = in_.find(char(kCarriageReturn), i);
+        const size_t close = in_.find('}', i);
+        if (close == std::string_view::npos || close > line_end) {
+            Error(where_, "'{' starts markup, but no '}' closes it on this line; write {{ for a literal {");
+            ++where_.column;
+            return i + 1;
+        }
+        const std::string_view token = in_.substr(i, close + 1 - i);
+        const bool link = Token(token, where_);
+        where_.column += token.size();
+        // The reader takes every digit after the marker as part of the line number.
+        if (link && close + 1 < in_.size() && IsDigitChar(in_[close + 1])) {
+            Error(where_, "this digit right after " + std::string(token) +
+                              " would join the link's hidden line number; put another character between them");
+        }
+        return close + 1;
+    }
+
+    // Returns true for a link.
+    bool Token(std::string_view token, SourcePosition at) {
+        const std::vector<std::string_view> words = Words(token.substr(1, token.size() - 2));
+        const std::string shown(token);
+        const std::string keyword(words.empty() ? std::string_view() : words[0]);
+        if (at.line == 1) first_line_markup_.push_back({at, false, shown});
+        if (words.size() == 1 && StyleCode(keyword)) {
+            Emit(char(*StyleCode(keyword)), at);
+            return false;
+        }
+        if (keyword != "link" && keyword != "anchor") {
+            Error(at, "unknown markup " + shown + "; the markup is " + kMarkupSummary);
+            return false;
+        }
+        if (words.size() != 2) {
+            Error(at, shown + (keyword == "link" ? ": write {link NAME} or {link LINE}, with one anchor name or line number"
+                                                 : ": write {anchor NAME}, with one name"));
+            return false;
+        }
+        if (keyword == "anchor") {
+            DefineAnchor(words[1], shown, at);
+            return false;
+        }
+        return Link(words[1], shown, at);
+    }
+
+    bool Link(std::string_view target, const std::string& token, SourcePosition at) {
+        LinkReference link{out_.text.size(), "", "", token};
+        if (IsNumber(target)) {
+            const size_t first = std::min(target.find_first_not_of('0'), target.size() - 1);
+            link.line_number = std::string(target.substr(first));
+            if (link.line_number.size() > kMaxTargetDigits) {
+                Error(at, token + ": there is no line " + link.line_number + " (a document has at most " +
+                              std::to_string(kMaxBodyLines) + " body lines)");
+                return false;
+            }
+        } else if (IsName(target)) {
+            link.name = std::string(target);
+        } else {
+            Error(at, token + ": " + NameRule(target));
+            return false;
+        }
+        Emit(char(kLinkMarker), at);
+        links_.push_back(std::move(link));
+        return true;
+    }
+
+    void DefineAnchor(std::string_view name, const std::string& token, SourcePosition at) {
+        if (IsNumber(name)) {
+            Error(at, token + ": an anchor name starts with a letter ({link " + std::string(name) +
+                          "} leads to line " + std::string(name) + " without one)");
+            return;
+        }
+        if (!IsName(name)) {
+            Error(at, token + ": " + NameRule(name));
+            return;
+        }
+        const auto [it, added] = anchors_.emplace(std::string(name), at);
+        if (!added) {
+            Error(at, "anchor '" + std::string(name) + "' is defined twice; the first is on line " +
+                          std::to_string(it->second.line));
+        }
+    }
+
+    // A header line is the title row, which shows codes as symbols and is no link target.
+    void CheckFirstLine() {
+        const char mark = out_.text.empty() ? 0 : out_.text[0];
+        if (OutlineText(out_.text).header_mark == 0) return;
+        header_ = true;
+        for (const Diagnostic& token : first_line_markup_) {
+            Error(token.where, token.message + " in the header line: line 1 starts with '" + std::string(1, mark) +
+                                   "' and is the title, where markup does not work");
+        }
+    }
+
+    // Puts each link's line number after its marker.
+    void Resolve() {
+        std::string text;
+        std::vector<SourcePosition> where;
+        size_t copied = 0;
+        for (const LinkReference& link : links_) {
+            text.append(out_.text, copied, link.marker + 1 - copied);
+            where.insert(where.end(), out_.where.begin() + long(copied), out_.where.begin() + long(link.marker + 1));
+            copied = link.marker + 1;
+            const std::string digits = link.name.empty() ? link.line_number : AnchorLine(link);
+            text += digits;
+            where.insert(where.end(), digits.size(), out_.where[link.marker]);
+        }
+        text.append(out_.text, copied);
+        where.insert(where.end(), out_.where.begin() + long(copied), out_.where.end());
+        out_.text = std::move(text);
+        out_.where = std::move(where);
+    }
+
+    // The body line number of the link's anchor; reports an anchor that is not there.
+    std::string AnchorLine(const LinkReference& link) {
+        const auto it = anchors_.find(link.name);
+        if (it != anchors_.end()) return std::to_string(it->second.line - (header_ ? 1 : 0));
+        std::string message = link.token + ": there is no {anchor " + link.name + "} in the document";
+        for (const auto& [name, at] : anchors_) {
+            if (SameLetters(name, link.name)) message += " (there is {anchor " + name + "}; names are case-sensitive)";
+        }
+        Error(out_.where[link.marker], message);
+        return "0";
+    }
+
+    void Emit(char c, SourcePosition at) {
+        out_.text += c;
+        out_.where.push_back(at);
+    }
+    void Error(SourcePosition at, std::string message) { out_.diagnostics.push_back({at, false, std::move(message)}); }
+
+    std::string_view in_;
+    MarkedText out_;
+    SourcePosition where_;
+    std::vector<LinkReference> links_;
+    std::map<std::string, SourcePosition> anchors_;
+    std::vector<Diagnostic> first_line_markup_;   // line 1's markup, with the token as the message
+    bool header_ = false;
+};
+
+}  // namespace
+
+MarkedText ApplyMarkup(std::string_view cp437) {
+    MarkedText marked = MarkupReader(cp437).Read();
+    SortByPosition(marked.diagnostics);
+    return marked;
+}

@@ -1,0 +1,31 @@
+#include "tools/bind_source.h"
+
+#include "document/text_encoding.h"
+#include "tools/bind_checks.h"
+#include "tools/bind_document.h"
+#include "tools/bind_markup.h"
+#include "tools/bind_pictures.h"
+
+PreparedText PrepareDocumentText(std::string_view source, bool raw, uint8_t left_margin) {
+    PreparedText prepared;
+    if (raw) {
+        prepared.text = std::string(source);
+        prepared.error = CheckDocumentText(prepared.text);
+        return prepared;
+    }
+    const EncodingResult encoded = EncodeDocumentText(source);
+    if (!encoded.error.empty()) {
+        prepared.error = encoded.error;
+        return prepared;
+    }
+    prepared.diagnostics = FindCodePictures(source, encoded.bytes);
+    MarkedText marked = ApplyMarkup(encoded.bytes);
+    prepared.diagnostics.insert(prepared.diagnostics.end(), marked.diagnostics.begin(), marked.diagnostics.end());
+    SortByPosition(prepared.diagnostics);
+    if (HasErrors(prepared.diagnostics)) return prepared;
+    prepared.text = std::move(marked.text);
+    prepared.error = CheckDocumentText(prepared.text, &marked.where);
+    if (!prepared.error.empty()) return prepared;
+    prepared.diagnostics = CheckAuthorText(prepared.text, marked.where, left_margin);
+    return prepared;
+}

@@ -1,0 +1,19 @@
+// From the author's file to the document text that goes into the block: the UTF-8 source with
+// its markup, checked, or the raw bytes as they are.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "tools/bind_diagnostic.h"
+
+struct PreparedText {
+    std::string text;          // code page 437, CR line ends, without the closing byte
+    std::string error;         // what makes the text unusable, with its place where it has one
+    Diagnostics diagnostics;   // errors and warnings with their places, in source order
+};
+
+// The text is usable when `error` is empty and `diagnostics` holds no error. With `raw` the
+// bytes are the text, checked against the block's limits only.
+PreparedText PrepareDocumentText(std::string_view source, bool raw, uint8_t left_margin);
