@@ -1,8 +1,11 @@
 # selfdoc: `make run` builds and starts the reader, `make test` builds and runs every test.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# `make install`: where the files go (PREFIX), and a staging root in front of it (DESTDIR).
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: all build run test bench clean
+.PHONY: all build run test bench clean install package
 
 all: build
 
@@ -25,6 +28,14 @@ bench:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DSELFDOC_TESTS=ON
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	$(BUILD_DIR)/bench/selfdoc_bench
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
+
+# The Debian package, build/selfdoc_VERSION_ARCH.deb.
+package: build
+	@scripts/ensure-packages.sh package
+	cd $(BUILD_DIR) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
 # Checks for the Debian packages a make target needs and installs the missing ones with apt-get
 # when run as root; otherwise prints the exact apt-get line to run and fails.
-#   ensure-packages.sh build|test|bench
+#   ensure-packages.sh build|test|bench|package
 set -euo pipefail
 
 build=(g++ cmake make pkg-config libncurses-dev)
-test=(libgtest-dev libvterm-dev ncurses-base)
+test=(libgtest-dev libvterm-dev ncurses-base man-db groff-base dpkg-dev file)
 bench=(less libvterm-dev)
+# cpack's Debian generator works out the dependencies with dpkg-shlibdeps and file.
+package=(dpkg-dev file)
 
 case "${1:-build}" in
   build) wanted=("${build[@]}") ;;
   test) wanted=("${build[@]}" "${test[@]}") ;;
   bench) wanted=("${build[@]}" "${test[@]}" "${bench[@]}") ;;
-  *) echo "ensure-packages.sh: unknown target '$1' (build, test or bench)" >&2; exit 2 ;;
+  package) wanted=("${build[@]}" "${package[@]}") ;;
+  *) echo "ensure-packages.sh: unknown target '$1' (build, test, bench or package)" >&2; exit 2 ;;
 esac
 
 missing=()
