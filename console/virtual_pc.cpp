@@ -89,6 +89,13 @@ void VirtualPc::SetMode(uint8_t mode) {
     blink_enabled = true;
 }
 
+void VirtualPc::SetRows(int new_rows, uint8_t attr) {
+    rows = std::clamp(new_rows, 1, kMaxScreenRows);
+    video.resize(size_t(kScreenColumns) * size_t(rows), Cell{' ', attr});
+    cursor_row = std::min(cursor_row, rows);
+    requested_rows = 0;
+}
+
 // The BIOS printer service, interrupt 17h: initialise (AH = 1) and read the status (AH = 2) of the
 // first port (DX = 0) answer with the port's status byte in AH. There is no other port.
 void VirtualPc::PrinterService(Registers& regs) {

@@ -52,8 +52,15 @@ void FrameWriter::Resize(int columns, int rows) {
 
 int FrameWriter::VisibleColumns() const { return std::min(columns_, kScreenColumns); }
 
+// xterm's alternate scroll mode: on the alternate screen the mouse wheel sends cursor up and
+// down. Terminals that lack it ignore the request.
+constexpr char kAlternateScrollOn[] = "\x1b[?1007h";
+constexpr char kAlternateScrollOff[] = "\x1b[?1007l";
+
 std::string FrameWriter::Begin() {
-    std::string out = caps_.smkx + caps_.civis;
+    std::string out;
+    if (UsesAlternateScreen()) out += caps_.smcup + kAlternateScrollOn;
+    out += caps_.smkx + caps_.civis;
     cursor_shown_known_ = !caps_.civis.empty();
     cursor_shown_ = caps_.civis.empty();
     return out;
@@ -62,6 +69,7 @@ std::string FrameWriter::Begin() {
 std::string FrameWriter::RestoreBytes() const {
     std::string out = ExpandCap(caps_.csr, 0, rows_ - 1);
     out += caps_.sgr0;
+    if (UsesAlternateScreen()) return out + caps_.cnorm + caps_.rmkx + kAlternateScrollOff + caps_.rmcup;
     out += caps_.clear;
     out += caps_.home.empty() ? ExpandCap(caps_.cup, 0, 0) : caps_.home;
     out += caps_.cnorm;

@@ -11,7 +11,9 @@
 
 namespace {
 
-constexpr int kTerminatingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+// Signals that end the process: from outside, and the crash signals, whose default action then
+// follows once the terminal is back.
+constexpr int kTerminatingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr size_t kRestoreCapacity = 256;
 
 // Two buffers: the handler reads the one `active` names while the other is being filled.

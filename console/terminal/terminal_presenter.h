@@ -36,6 +36,7 @@ public:
     void Close(VirtualPc& pc);
 
 private:
+    void RequestRows(VirtualPc& pc);
     struct State;
     std::unique_ptr<State> state_;
 };
