@@ -1,5 +1,6 @@
-// Signals while the reader owns the screen. A terminating signal (SIGTERM, SIGHUP, SIGINT)
-// gives the terminal back before the process dies of it; the bytes for that are prepared
+// Signals while the reader owns the screen. A terminating signal (SIGTERM, SIGHUP, SIGINT,
+// SIGQUIT, and the crash signals SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) gives the terminal
+// back before the process dies of it; the bytes for that are prepared
 // beforehand, since the handler may only write() and tcsetattr(). A window size change is
 // reported through a pipe, so a wait in poll() wakes up for it.
 #pragma once
