@@ -58,6 +58,21 @@ void VirtualPc::PushKey(int pc_key) {
     }
 }
 
+bool VirtualPc::TypeKey(int pc_key) {
+    if (KeyboardStrokes() >= kKeyboardStrokes) return false;
+    PushKey(pc_key);
+    return true;
+}
+
+// An extended key's two codes are one stroke; a scan code whose 0 was read already is one too.
+int VirtualPc::KeyboardStrokes() const {
+    int strokes = 0;
+    for (size_t i = 0; i < keyboard.size(); ++i, ++strokes) {
+        if (keyboard[i] == 0 && i + 1 < keyboard.size()) ++i;
+    }
+    return strokes;
+}
+
 void VirtualPc::PushText(const std::string& text) {
     for (unsigned char c : text) PushKey(c);
 }

@@ -93,6 +93,7 @@ struct VirtualPc {
 
     // Keyboard queue: codes as GetKey returns them (an extended key is 0, then its scan code).
     std::deque<uint8_t> keyboard;
+    static constexpr int kKeyboardStrokes = 15;   // what the PC's keyboard buffer holds
 
     // Clock in milliseconds since power-on; the default host advances it instantly.
     uint64_t clock_ms = 0;
@@ -122,6 +123,10 @@ struct VirtualPc {
     // 0x100 | scan code.
     void PushKey(int pc_key);
     void PushText(const std::string& text);
+    // A key typed on the keyboard: queued as PushKey does while the buffer holds fewer than
+    // kKeyboardStrokes strokes; false, and nothing queued, when it is full.
+    bool TypeKey(int pc_key);
+    int KeyboardStrokes() const;
 
     PcHost& Host();
     PrinterDevice& Printer();

@@ -43,7 +43,10 @@ FrameWriter::FrameWriter(TerminalCaps caps, int columns, int rows)
 void FrameWriter::Resize(int columns, int rows) {
     columns_ = std::max(columns, 1);
     rows_ = std::max(rows, 1);
-    shadow_.assign(size_t(VisibleColumns()) * size_t(rows_), Shown{});
+    // Rows below the last one the virtual screen can have are cleared and never written: they
+    // need no copy.
+    tracked_rows_ = std::min(rows_, kMaxScreenRows);
+    shadow_.assign(size_t(VisibleColumns()) * size_t(tracked_rows_), Shown{});
     repaint_needed_ = true;
     region_dirty_ = true;
     region_ = ScrollRegion{0, rows_ - 1};
@@ -97,7 +100,7 @@ std::string FrameWriter::Frame(const VirtualPc& pc) {
     } else {
         ApplyScrolls(pc.scrolls, screen_rows);
     }
-    for (int row = 0; row < rows_; ++row) UpdateRow(pc, row);
+    for (int row = 0; row < tracked_rows_; ++row) UpdateRow(pc, row);
     UpdateCursor(pc);
     return std::move(out_);
 }
@@ -120,7 +123,7 @@ void FrameWriter::Repaint(const VirtualPc& pc) {
     if (mode_ != ColourMode::None && caps_.bce && columns_ <= kScreenColumns && ScreenRows(pc) >= rows_) {
         std::array<int, 256> blanks_by_attribute{};
         int best_count = 0;
-        for (int row = 0; row < rows_; ++row) {
+        for (int row = 0; row < tracked_rows_; ++row) {
             for (int col = 0; col < VisibleColumns(); ++col) {
                 const Shown cell = Wanted(pc, row, col);
                 if (cell.glyph != U' ') continue;
@@ -407,8 +410,9 @@ void FrameWriter::WriteGuardedCell(int row, int col, const Shown& cell) {
         }
         shown = Shown{true, cell.glyph, cell.pen};
     } else {
-        // No way to write it without scrolling: leave that one cell out.
-        shown = cell;
+        // No way to write it without scrolling: that one cell is left out, and the shadow keeps
+        // what the terminal shows there, so it is drawn once a scroll moves it elsewhere.
+        return;
     }
     cursor_ = CursorPosition{};
 }

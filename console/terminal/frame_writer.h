@@ -32,6 +32,8 @@ public:
     // alternate screen, a cleared screen with the cursor home. Depends only on the terminal's
     // size.
     std::string RestoreBytes() const;
+    // Cells of the copy of the terminal kept: at most the rows the virtual screen can have.
+    size_t ShadowCells() const { return shadow_.size(); }
     bool UsesAlternateScreen() const { return !caps_.smcup.empty() && !caps_.rmcup.empty(); }
 
 private:
@@ -67,6 +69,7 @@ private:
     ColourMode mode_;
     int columns_;
     int rows_;
+    int tracked_rows_;  // rows of the terminal the shadow covers
     std::vector<Shown> shadow_;
     bool repaint_needed_ = true;
     bool region_dirty_ = false;  // the scroll region may not be the full screen

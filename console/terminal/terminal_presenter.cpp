@@ -226,10 +226,11 @@ InputEvent WaitForInput(int input_fd, KeyDecoder& decoder, int timeout_ms) {
     return InputEvent::None;
 }
 
-// Moves the decoded keys into the keyboard queue; true when there were any.
-bool DeliverKeys(KeyDecoder& decoder, VirtualPc& pc) {
+// Types the decoded keys into the keyboard queue; true when there were any. Keys that come while
+// the queue is full are dropped, as the PC's keyboard drops them, and `dropped` is set.
+bool DeliverKeys(KeyDecoder& decoder, VirtualPc& pc, bool& dropped) {
     const std::vector<int> keys = decoder.Take(NowMs());
-    for (int key : keys) pc.PushKey(key);
+    for (int key : keys) dropped = !pc.TypeKey(key) || dropped;
     return !keys.empty();
 }
 
@@ -244,15 +245,26 @@ bool TerminalPresenter::FetchKeys(VirtualPc& pc, int wait_ms) {
     }
     if (wait_ms != 0) s.busy_polls = 0;
     const int64_t deadline = NowMs() + std::max(wait_ms, 0);
+    // The PC beeps for each key its full buffer refuses; here one beep for each burst.
+    bool dropped = false;
+    const auto beep_if_dropped = [&] {
+        if (dropped) s.Write(s.caps.bel.empty() ? "\a" : s.caps.bel);
+        dropped = false;
+    };
     for (;;) {
-        // Take what is already there without waiting.
+        // Take what is already there without waiting, each read decoded before the next, so a
+        // long paste never piles up.
         InputEvent event;
+        bool delivered = false;
         while ((event = WaitForInput(s.input_fd, *s.decoder, 0)) == InputEvent::Bytes) {
+            delivered = DeliverKeys(*s.decoder, pc, dropped) || delivered;
         }
         if (event == InputEvent::End) ExitProgram(0);  // the terminal is gone
         const bool resized = event == InputEvent::Resize;
         if (resized) Present(pc);
-        if (DeliverKeys(*s.decoder, pc) || wait_ms == 0 || resized) return true;
+        delivered = DeliverKeys(*s.decoder, pc, dropped) || delivered;
+        beep_if_dropped();
+        if (delivered || wait_ms == 0 || resized) return true;
         const int64_t now = NowMs();
         int timeout = s.decoder->MsUntilTimeout(now);
         if (wait_ms > 0) {
@@ -264,7 +276,8 @@ bool TerminalPresenter::FetchKeys(VirtualPc& pc, int wait_ms) {
         if (event == InputEvent::End) ExitProgram(0);
         if (event == InputEvent::Resize) {
             Present(pc);
-            DeliverKeys(*s.decoder, pc);
+            DeliverKeys(*s.decoder, pc, dropped);
+            beep_if_dropped();
             return true;
         }
     }
@@ -274,6 +287,8 @@ void TerminalPresenter::Delay(VirtualPc& pc, int ms) {
     State& s = *state_;
     s.busy_polls = 0;
     const int64_t deadline = NowMs() + std::max(ms, 0);
+    // Keys typed meanwhile are queued as they come (and refused once the queue is full).
+    bool dropped = false;
     for (int64_t now = NowMs(); now < deadline; now = NowMs()) {
         if (!s.taken_over) {
             poll(nullptr, 0, int(deadline - now));
@@ -282,8 +297,10 @@ void TerminalPresenter::Delay(VirtualPc& pc, int ms) {
         const InputEvent event = WaitForInput(s.input_fd, *s.decoder, int(deadline - now));
         if (event == InputEvent::End) ExitProgram(0);
         if (event == InputEvent::Resize) Present(pc);
+        if (event == InputEvent::Bytes) DeliverKeys(*s.decoder, pc, dropped);
     }
-    if (s.taken_over) DeliverKeys(*s.decoder, pc);
+    if (s.taken_over) DeliverKeys(*s.decoder, pc, dropped);
+    if (dropped) s.Write(s.caps.bel.empty() ? "\a" : s.caps.bel);
 }
 
 void TerminalPresenter::StandardOutput(VirtualPc&, uint8_t ch) {

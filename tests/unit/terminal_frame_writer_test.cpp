@@ -324,4 +324,14 @@ TEST(Pens, DirectColourSendsBothColoursInOneSequence) {
         << "only what changed";
 }
 
+TEST(FrameWriterRestore, AHugeTerminalCostsNoMoreThanTheRowsTheScreenCanHave) {
+    FrameWriter writer(CapsFor("xterm-256color"), 80, 65535);
+    EXPECT_LE(writer.ShadowCells(), size_t(80 * kMaxScreenRows));
+    VirtualPc pc(AdapterKind::Vga, 255);
+    pc.At(1, 255) = Cell{'X', 7};
+    const std::string frame = Visible(writer.Frame(pc));
+    EXPECT_NE(frame.find("X"), std::string::npos);
+    EXPECT_NE(Visible(writer.RestoreBytes()).find("\\E[1;65535r"), std::string::npos) << "the whole terminal still";
+}
+
 }  // namespace
