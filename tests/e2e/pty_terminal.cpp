@@ -99,6 +99,7 @@ PtyTerminal::PtyTerminal(const TerminalOptions& options) : options_(options) {
         return;
     }
     if (pid == 0) {
+        if (!options.working_directory.empty() && chdir(options.working_directory.c_str()) != 0) _exit(126);
         if (options.stdin_from_null) {
             const int null_fd = open("/dev/null", O_RDONLY);
             if (null_fd < 0 || dup2(null_fd, STDIN_FILENO) < 0) _exit(126);

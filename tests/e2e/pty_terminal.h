@@ -28,6 +28,8 @@ struct TerminalOptions {
     std::vector<std::string> environment;
     // Standard input from /dev/null instead of the terminal, which stays the controlling one.
     bool stdin_from_null = false;
+    // The program's current directory; empty: the test's own.
+    std::string working_directory;
 };
 
 // One cell as the emulator holds it. A colour is its palette index, or -1 for the terminal's
