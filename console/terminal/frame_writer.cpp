@@ -51,6 +51,7 @@ void FrameWriter::Resize(int columns, int rows) {
     region_dirty_ = true;
     region_ = ScrollRegion{0, rows_ - 1};
     cursor_ = CursorPosition{};
+    cursor_shown_known_ = false;
 }
 
 int FrameWriter::VisibleColumns() const { return std::min(columns_, kScreenColumns); }
@@ -60,10 +61,14 @@ int FrameWriter::VisibleColumns() const { return std::min(columns_, kScreenColum
 constexpr char kAlternateScrollOn[] = "\x1b[?1007h";
 constexpr char kAlternateScrollOff[] = "\x1b[?1007l";
 
-std::string FrameWriter::Begin() {
+std::string FrameWriter::TakeOverBytes() const {
     std::string out;
     if (UsesAlternateScreen()) out += caps_.smcup + kAlternateScrollOn;
-    out += caps_.smkx + caps_.civis;
+    return out + caps_.smkx + caps_.civis;
+}
+
+std::string FrameWriter::Begin() {
+    std::string out = TakeOverBytes();
     cursor_shown_known_ = !caps_.civis.empty();
     cursor_shown_ = caps_.civis.empty();
     return out;

@@ -24,6 +24,8 @@ public:
     // sending cursor keys there), keypad transmit mode, cursor hidden. The first frame then
     // clears the screen.
     std::string Begin();
+    // The same bytes, for taking the screen over again after a stop.
+    std::string TakeOverBytes() const;
     // Bytes that bring the terminal up to date with `pc` (its pending scrolls included; the caller
     // clears them). Empty when nothing changed.
     std::string Frame(const VirtualPc& pc);

@@ -165,6 +165,7 @@ void TerminalPresenter::Present(VirtualPc& pc) {
             RequestRows(pc);
         }
         // Guarded first, so a signal that arrives while the modes change still restores them.
+        SetResumeState(s.writer->TakeOverBytes(), s.tty.RawModes());
         GuardSignals(STDOUT_FILENO, s.tty.IsCaptured() ? s.tty.Fd() : -1, s.tty.SavedModes());
         s.tty.MakeRaw();
         SetRestoreBytes(s.writer->RestoreBytes());

@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vterm.h>
@@ -100,6 +101,9 @@ PtyTerminal::PtyTerminal(const TerminalOptions& options) : options_(options) {
     }
     if (pid == 0) {
         if (!options.working_directory.empty() && chdir(options.working_directory.c_str()) != 0) _exit(126);
+        // Programs ended by a crash signal on purpose leave no core file behind.
+        const rlimit no_core{0, 0};
+        setrlimit(RLIMIT_CORE, &no_core);
         if (options.stdin_from_null) {
             const int null_fd = open("/dev/null", O_RDONLY);
             if (null_fd < 0 || dup2(null_fd, STDIN_FILENO) < 0) _exit(126);
@@ -142,6 +146,8 @@ bool PtyTerminal::Send(const std::string& bytes) {
         if (n > 0) {
             done += size_t(n);
         } else if (n < 0 && errno == EAGAIN) {
+            // The program may be waiting for its own output to be read before it reads more.
+            Pump(0);
             pollfd p{master_, POLLOUT, 0};
             poll(&p, 1, 100);
         } else {
