@@ -1,6 +1,8 @@
 # selfdoc: `make run` builds and starts the reader, `make test` builds and runs every test.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# WERROR=ON turns compiler warnings into errors (CI sets it).
+WERROR ?= OFF
 
 .PHONY: all build run test bench clean
 
@@ -16,7 +18,7 @@ run: build
 
 test:
 	@scripts/ensure-packages.sh test
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DSELFDOC_TESTS=ON
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DSELFDOC_TESTS=ON -DSELFDOC_WERROR=$(WERROR)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
