@@ -4,6 +4,8 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # `make install`: where the files go (PREFIX), and a staging root in front of it (DESTDIR).
 PREFIX ?= /usr/local
 DESTDIR ?=
+# WERROR=ON turns compiler warnings into errors (CI sets it).
+WERROR ?= OFF
 
 .PHONY: all build run test bench clean install package
 
@@ -19,7 +21,7 @@ run: build
 
 test:
 	@scripts/ensure-packages.sh test
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DSELFDOC_TESTS=ON
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DSELFDOC_TESTS=ON -DSELFDOC_WERROR=$(WERROR)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 

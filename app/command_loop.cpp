@@ -1,5 +1,6 @@
 #include "app/command_loop.h"
 
+#include "app/screen_resize.h"
 #include "app/startup.h"
 #include "console/console.h"
 #include "dialogs/help_box.h"
@@ -118,10 +119,13 @@ void CommandLoop(ViewerState& state) {
     ShowStatusBar();
     state.LastShownLine = 0;
     DrawPage(state);
-    // Without at least three rows there is no body: nothing can move, but Esc still ends.
-    const bool has_body = ScreenRows >= 3;
     for (;;) {
+        if (ScreenResizePending()) TakeNewScreenHeight(state);
         ShowPosition(state);
+        // A resize while the reader waits is taken at once; one during a command, when it ends.
+        if (!WaitForKeyOrResize()) continue;
+        // Without at least three rows there is no body: nothing can move, but Esc still ends.
+        const bool has_body = ScreenRows >= 3;
         const uint8_t code = UpperCaseChar(ReadCommandKey());
         state.LastKey = code;
         if (ExtendedKey || code == kSpace) {

@@ -2,7 +2,9 @@
 // writes it as plain text when its standard output is not a terminal.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,7 +16,9 @@
 int main(int argc, char** argv) {
     if (!isatty(STDOUT_FILENO)) {
         const std::string text = PlainBodyText();
-        return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0 ? 0 : 1;
+        if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0) return 0;
+        std::fprintf(stderr, "selfdoc: cannot write to standard output: %s\n", std::strerror(errno));
+        return 1;
     }
     TerminalPresenter presenter;
     std::string error;

@@ -3,6 +3,7 @@
 #include "console/cp437.h"
 #include "document/document_block.h"
 #include "document/line_index.h"
+#include "document/page_layout.h"
 
 std::string PlainBodyText() {
     ViewerState state;
@@ -19,13 +20,10 @@ std::string PlainBodyText() {
             continue;
         }
         line_open = true;
-        if (c == kTab) {
-            out += std::string(kTabWidth, ' ');
-        } else if (c == kLinkMarker) {
-            while (p + 1 <= state.TextEnd && IsDigit(TextAt(p + 1))) ++p;
-        } else if (!IsStyleCode(c)) {
-            AppendUtf8(out, Cp437ToUnicode(c));
-        }
+        const PageStep step = PageStepAt(p, state.TextEnd);
+        if (step.item == PageItem::Tab) out += std::string(size_t(step.columns), ' ');
+        if (step.item == PageItem::Character) AppendUtf8(out, Cp437ToUnicode(c));
+        p = step.next - 1;
     }
     if (line_open) out += '\n';
     return out;

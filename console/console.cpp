@@ -139,6 +139,29 @@ void WaitForKey() {
     }
 }
 
+bool ScreenResizePending() {
+    const VirtualPc& pc = Machine();
+    return pc.requested_rows != 0 && pc.requested_rows != pc.rows;
+}
+
+bool WaitForKeyOrResize() {
+    VirtualPc& pc = Machine();
+    while (pc.keyboard.empty()) {
+        if (ScreenResizePending()) return false;
+        pc.Host().Present(pc);
+        if (ScreenResizePending()) return false;
+        if (!pc.Host().FetchKeys(pc, -1) && pc.keyboard.empty() && !ScreenResizePending()) throw KeyboardExhausted{};
+    }
+    return true;
+}
+
+int ApplyScreenResize() {
+    VirtualPc& pc = Machine();
+    if (pc.requested_rows != 0) pc.SetRows(pc.requested_rows, CurrentAttr);
+    window = Window{1, 1, kScreenColumns, ScreenRowCount()};
+    return pc.rows;
+}
+
 uint8_t GetKey() {
     WaitForKey();
     VirtualPc& pc = Machine();

@@ -35,6 +35,15 @@ void IdleCall();
 // Sleeps until a key is waiting, with the screen brought up to date first; reads nothing.
 // What a PC program does by testing KeyWaiting in a loop, without spending processor time.
 void WaitForKey();
+// The same, but returns false, reading nothing, when the screen's height changes first (or has
+// changed) with no key waiting.
+bool WaitForKeyOrResize();
+
+// True when the host's screen now has another height than the program's screen.
+bool ScreenResizePending();
+// Takes the host's height as the screen's: the rows both heights have keep their cells, new
+// rows are blank in CurrentAttr, and the window is the whole screen. Returns the new height.
+int ApplyScreenResize();
 
 // Standard output at the cursor in CurrentAttr. Character 7 beeps; 13 returns to the window's
 // left edge; 10 moves down a row, scrolling the window at its bottom.

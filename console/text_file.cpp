@@ -14,8 +14,17 @@ void Fail(int code) {
     if (code != io_result::kOk) last_io_result = code;
 }
 
+// A device may take its time over what it is handed (a printer that is slow or stalls, a
+// command that has yet to finish): the screen is brought up to date first, so the user sees the
+// job's banner meanwhile.
+void ShowScreenBeforeDeviceWork() {
+    VirtualPc& pc = Machine();
+    pc.Host().Present(pc);
+}
+
 void Flush(TextFile& f) {
     if (f.pending.empty()) return;
+    ShowScreenBeforeDeviceWork();
     Fail(f.sink->Write(f.pending));
     f.pending.clear();
 }
@@ -83,6 +92,7 @@ void CloseFile(TextFile& f) {
     }
     if (!f.sink) return Fail(io_result::kFileNotOpen);
     Flush(f);
+    ShowScreenBeforeDeviceWork();
     Fail(f.sink->Close());
     f.sink.reset();
 }

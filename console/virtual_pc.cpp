@@ -58,6 +58,21 @@ void VirtualPc::PushKey(int pc_key) {
     }
 }
 
+bool VirtualPc::TypeKey(int pc_key) {
+    if (KeyboardStrokes() >= kKeyboardStrokes) return false;
+    PushKey(pc_key);
+    return true;
+}
+
+// An extended key's two codes are one stroke; a scan code whose 0 was read already is one too.
+int VirtualPc::KeyboardStrokes() const {
+    int strokes = 0;
+    for (size_t i = 0; i < keyboard.size(); ++i, ++strokes) {
+        if (keyboard[i] == 0 && i + 1 < keyboard.size()) ++i;
+    }
+    return strokes;
+}
+
 void VirtualPc::PushText(const std::string& text) {
     for (unsigned char c : text) PushKey(c);
 }
@@ -87,6 +102,13 @@ void VirtualPc::SetMode(uint8_t mode) {
     video.assign(kScreenColumns * rows, Cell{' ', 7});
     cursor_col = cursor_row = 1;
     blink_enabled = true;
+}
+
+void VirtualPc::SetRows(int new_rows, uint8_t attr) {
+    rows = std::clamp(new_rows, 1, kMaxScreenRows);
+    video.resize(size_t(kScreenColumns) * size_t(rows), Cell{' ', attr});
+    cursor_row = std::min(cursor_row, rows);
+    requested_rows = 0;
 }
 
 // The BIOS printer service, interrupt 17h: initialise (AH = 1) and read the status (AH = 2) of the

@@ -56,7 +56,8 @@ public:
     // job that polls for Esc); a host may skip it when it showed the screen a moment ago.
     virtual void PresentWhileBusy(VirtualPc&) {}
     // Moves available keys into the keyboard queue. wait_ms < 0 waits until at least one key is
-    // there; 0 never waits. Returns false when no key can ever come (tests out of keys).
+    // there or the screen changed size (see requested_rows); 0 never waits. Returns false when
+    // no key can ever come (tests out of keys).
     virtual bool FetchKeys(VirtualPc&, int wait_ms);
     // Lets time pass; keys arriving meanwhile stay queued.
     virtual void Delay(VirtualPc&, int ms);
@@ -70,6 +71,9 @@ struct VirtualPc {
     // Hardware description.
     AdapterKind adapter;
     int rows;                               // text rows of the screen, 1..255
+    // The height the host's screen has now, when it differs from `rows` (the terminal was
+    // resized); 0 otherwise. The program takes it between commands.
+    int requested_rows = 0;
 
     // Text video memory: 80 x rows cells.
     std::vector<Cell> video;
@@ -89,6 +93,7 @@ struct VirtualPc {
 
     // Keyboard queue: codes as GetKey returns them (an extended key is 0, then its scan code).
     std::deque<uint8_t> keyboard;
+    static constexpr int kKeyboardStrokes = 15;   // what the PC's keyboard buffer holds
 
     // Clock in milliseconds since power-on; the default host advances it instantly.
     uint64_t clock_ms = 0;
@@ -118,6 +123,10 @@ struct VirtualPc {
     // 0x100 | scan code.
     void PushKey(int pc_key);
     void PushText(const std::string& text);
+    // A key typed on the keyboard: queued as PushKey does while the buffer holds fewer than
+    // kKeyboardStrokes strokes; false, and nothing queued, when it is full.
+    bool TypeKey(int pc_key);
+    int KeyboardStrokes() const;
 
     PcHost& Host();
     PrinterDevice& Printer();
@@ -130,6 +139,9 @@ struct VirtualPc {
 
     // Sets a BIOS video mode: clears the screen; the text modes have 25 rows.
     void SetMode(uint8_t mode);
+    // Changes the number of text rows (1..255), keeping the rows both heights have; new rows
+    // are blank in `attr`.
+    void SetRows(int new_rows, uint8_t attr);
     void PrinterService(Registers& regs);   // interrupt 17h
 };
 

@@ -45,7 +45,10 @@ constexpr long kDocLength = -3;
 constexpr long kMarkerLength = -1;
 constexpr long kTextArea = 5;
 constexpr long kSavedColours = 10005;
-constexpr char kMarker[] = "ZZZZZ";
+// Inline, so that only a file that uses it holds it: a constant of its own in every file that
+// includes this header would put the marker's text into the reader's debug information once per
+// file, and the block would no longer be the one place it occurs.
+inline constexpr char kMarker[] = "ZZZZZ";
 constexpr int kMarkerSize = 5;
 }  // namespace block_layout
 

@@ -1,81 +1,61 @@
 #include "search/highlight.h"
 
 #include <string>
+#include <vector>
 
 #include "console/screen.h"
 #include "document/document_block.h"
-#include "search/hidden_part.h"
+#include "document/page_layout.h"
 
 namespace {
 
 constexpr int kLastColumn = kScreenColumns;
 
-// Walks a line from its start as the page renderer draws it, keeping each position's screen
-// column, and tells which positions the find compared (not style codes, not hidden parts).
-class LineWalk {
-public:
-    LineWalk(uint16_t start, uint16_t text_end) : pos_(start), text_end_(text_end), column_(Block().LeftMargin + 1) {
-        Settle();
-    }
-
-    uint16_t Pos() const { return pos_; }
-    int Column() const { return column_; }
-
-    // Moves to the next position the find compared. The one it leaves is a character the
-    // renderer draws: a TAB as 8 blanks, anything else in one column.
-    void Next() {
-        column_ += TextAt(pos_) == kTab ? kTabWidth : 1;
-        ++pos_;
-        Settle();
-    }
-
-private:
-    // Passes over style codes and hidden parts. The renderer hides only the digits right after a
-    // marker; digits that follow style codes after a marker it shows, and they take columns.
-    void Settle() {
-        while (pos_ <= text_end_) {
-            const uint8_t c = TextAt(pos_);
-            if (c == kLinkMarker) {
-                const uint16_t end = SkipHiddenParts(pos_, text_end_);
-                bool after_marker = false;
-                for (uint16_t p = pos_; p < end; ++p) {
-                    const uint8_t h = TextAt(p);
-                    if (h == kLinkMarker) {
-                        after_marker = true;
-                    } else if (IsStyleCode(h)) {
-                        after_marker = false;
-                    } else if (!after_marker) {
-                        ++column_;  // a digit the renderer shows
-                    }
-                }
-                pos_ = end;
-            } else if (IsStyleCode(c)) {
-                ++pos_;
-            } else {
-                return;
-            }
-        }
-    }
-
-    uint16_t pos_;
-    uint16_t text_end_;
-    int column_;
+// A position of the found line that the find compared, and the column where the page drew it.
+struct Compared {
+    uint16_t pos;
+    int column;
 };
+
+// The positions of the line up to `last` that the find compared (not style codes, not the hidden
+// parts of links), each with its page column, walking the line by the page's own rule.
+std::vector<Compared> ComparedPositions(uint16_t line_start, uint16_t last, uint16_t text_end) {
+    std::vector<Compared> compared;
+    int column = Block().LeftMargin + 1;
+    long page_pos = line_start;  // the next position the page walk reaches
+    for (long p = line_start; p <= last;) {
+        if (TextAt(p) == kLinkMarker) {
+            p = SkipHiddenParts(uint16_t(p), text_end);
+            continue;
+        }
+        if (IsStyleCode(TextAt(p))) {
+            ++p;
+            continue;
+        }
+        // The page's column of p: the columns of every step before it.
+        while (page_pos < p) {
+            const PageStep step = PageStepAt(page_pos, kTextAreaSize - 1);
+            column += step.columns;
+            page_pos = step.next;
+        }
+        // A position the page hides (within a link target) is compared but not drawn.
+        if (page_pos == p) compared.push_back(Compared{uint16_t(p), column});
+        ++p;
+    }
+    return compared;
+}
 
 }  // namespace
 
 void HighlightFound(const ViewerState& state, uint16_t found_line, uint8_t row, uint8_t attr) {
-    const uint16_t line_start = state.LineStart[found_line];
-    // How many compared positions the line has up to the found text's last character: the found
-    // text is the last FindLength of them.
-    int compared = 0;
-    for (LineWalk walk(line_start, state.TextEnd); walk.Pos() <= state.FoundPos; walk.Next()) ++compared;
-    const int first = compared - state.FindLength;
-    int index = 0;
-    for (LineWalk walk(line_start, state.TextEnd); walk.Pos() <= state.FoundPos; walk.Next(), ++index) {
-        // Drawn only where the page shows it: within the screen's columns, and not the byte at TextEnd,
-        // which the renderer never draws.
-        if (index < first || walk.Column() > kLastColumn || walk.Pos() >= state.TextEnd) continue;
-        FastWrite(uint8_t(walk.Column()), row, attr, std::string(1, char(TextAt(walk.Pos()))));
+    const std::vector<Compared> compared = ComparedPositions(state.LineStart[found_line], state.FoundPos, state.TextEnd);
+    // The found text is the last FindLength compared positions.
+    const size_t first = compared.size() > state.FindLength ? compared.size() - state.FindLength : 0;
+    for (size_t i = first; i < compared.size(); ++i) {
+        const Compared& c = compared[i];
+        // Drawn only where the page shows it: within the screen's columns, and not the byte at
+        // TextEnd, which the renderer never draws.
+        if (c.column > kLastColumn || c.pos >= state.TextEnd) continue;
+        FastWrite(uint8_t(c.column), row, attr, std::string(1, char(TextAt(c.pos))));
     }
 }

@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "console/screen.h"
 #include "document/document_block.h"
+#include "document/page_layout.h"
 #include "document/program_values.h"
 #include "viewer/key_codes.h"
 
@@ -30,21 +31,15 @@ void DrawLine(ViewerState& state, uint8_t row) {
     state.DrawColumn += Block().LeftMargin;
     while (state.TextPos < state.TextEnd && TextAt(state.TextPos) != kCarriageReturn && state.DrawColumn <= kLastColumn) {
         const uint8_t c = TextAt(state.TextPos);
-        if (c == kTab) {
-            blanks(kTabWidth);
-            ++state.TextPos;
-            state.DrawColumn += kTabWidth;
-        } else if (c == kLinkMarker) {
-            ++state.TextPos;
-            while (state.TextPos < kTextAreaSize && IsDigit(TextAt(state.TextPos))) ++state.TextPos;
-        } else if (IsStyleCode(c)) {
-            ++state.TextPos;
-            CurrentAttr = (c == 16 || c == 6 || c == 3) ? HighlightColour : NormalColour;
-        } else {
-            FastWrite(uint8_t(state.DrawColumn), row, CurrentAttr, std::string(1, char(c)));
-            ++state.TextPos;
-            ++state.DrawColumn;
+        const PageStep step = PageStepAt(state.TextPos, kTextAreaSize - 1);
+        switch (step.item) {
+            case PageItem::Tab: blanks(step.columns); break;
+            case PageItem::LinkTarget: break;
+            case PageItem::StyleCode: CurrentAttr = (c == 16 || c == 6 || c == 3) ? HighlightColour : NormalColour; break;
+            case PageItem::Character: FastWrite(uint8_t(state.DrawColumn), row, CurrentAttr, std::string(1, char(c))); break;
         }
+        state.TextPos = uint16_t(step.next);
+        state.DrawColumn = uint16_t(state.DrawColumn + step.columns);
     }
     if (state.DrawColumn <= kLastColumn) blanks(kLastColumn + 1 - state.DrawColumn);
     while (state.TextPos < state.TextEnd && TextAt(state.TextPos) != kCarriageReturn) ++state.TextPos;

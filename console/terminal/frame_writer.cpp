@@ -43,17 +43,32 @@ FrameWriter::FrameWriter(TerminalCaps caps, int columns, int rows)
 void FrameWriter::Resize(int columns, int rows) {
     columns_ = std::max(columns, 1);
     rows_ = std::max(rows, 1);
-    shadow_.assign(size_t(VisibleColumns()) * size_t(rows_), Shown{});
+    // Rows below the last one the virtual screen can have are cleared and never written: they
+    // need no copy.
+    tracked_rows_ = std::min(rows_, kMaxScreenRows);
+    shadow_.assign(size_t(VisibleColumns()) * size_t(tracked_rows_), Shown{});
     repaint_needed_ = true;
     region_dirty_ = true;
     region_ = ScrollRegion{0, rows_ - 1};
     cursor_ = CursorPosition{};
+    cursor_shown_known_ = false;
 }
 
 int FrameWriter::VisibleColumns() const { return std::min(columns_, kScreenColumns); }
 
+// xterm's alternate scroll mode: on the alternate screen the mouse wheel sends cursor up and
+// down. Terminals that lack it ignore the request.
+constexpr char kAlternateScrollOn[] = "\x1b[?1007h";
+constexpr char kAlternateScrollOff[] = "\x1b[?1007l";
+
+std::string FrameWriter::TakeOverBytes() const {
+    std::string out;
+    if (UsesAlternateScreen()) out += caps_.smcup + kAlternateScrollOn;
+    return out + caps_.smkx + caps_.civis;
+}
+
 std::string FrameWriter::Begin() {
-    std::string out = caps_.smkx + caps_.civis;
+    std::string out = TakeOverBytes();
     cursor_shown_known_ = !caps_.civis.empty();
     cursor_shown_ = caps_.civis.empty();
     return out;
@@ -62,6 +77,7 @@ std::string FrameWriter::Begin() {
 std::string FrameWriter::RestoreBytes() const {
     std::string out = ExpandCap(caps_.csr, 0, rows_ - 1);
     out += caps_.sgr0;
+    if (UsesAlternateScreen()) return out + caps_.cnorm + caps_.rmkx + kAlternateScrollOff + caps_.rmcup;
     out += caps_.clear;
     out += caps_.home.empty() ? ExpandCap(caps_.cup, 0, 0) : caps_.home;
     out += caps_.cnorm;
@@ -89,7 +105,7 @@ std::string FrameWriter::Frame(const VirtualPc& pc) {
     } else {
         ApplyScrolls(pc.scrolls, screen_rows);
     }
-    for (int row = 0; row < rows_; ++row) UpdateRow(pc, row);
+    for (int row = 0; row < tracked_rows_; ++row) UpdateRow(pc, row);
     UpdateCursor(pc);
     return std::move(out_);
 }
@@ -112,7 +128,7 @@ void FrameWriter::Repaint(const VirtualPc& pc) {
     if (mode_ != ColourMode::None && caps_.bce && columns_ <= kScreenColumns && ScreenRows(pc) >= rows_) {
         std::array<int, 256> blanks_by_attribute{};
         int best_count = 0;
-        for (int row = 0; row < rows_; ++row) {
+        for (int row = 0; row < tracked_rows_; ++row) {
             for (int col = 0; col < VisibleColumns(); ++col) {
                 const Shown cell = Wanted(pc, row, col);
                 if (cell.glyph != U' ') continue;
@@ -399,8 +415,9 @@ void FrameWriter::WriteGuardedCell(int row, int col, const Shown& cell) {
         }
         shown = Shown{true, cell.glyph, cell.pen};
     } else {
-        // No way to write it without scrolling: leave that one cell out.
-        shown = cell;
+        // No way to write it without scrolling: that one cell is left out, and the shadow keeps
+        // what the terminal shows there, so it is drawn once a scroll moves it elsewhere.
+        return;
     }
     cursor_ = CursorPosition{};
 }

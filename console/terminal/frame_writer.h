@@ -20,15 +20,23 @@ public:
     // The terminal changed size: the next frame clears it and draws everything again.
     void Resize(int columns, int rows);
 
-    // Bytes that take the screen over: keypad transmit mode, cursor hidden. The first frame
-    // then clears the screen.
+    // Bytes that take the screen over: the alternate screen where there is one (with the wheel
+    // sending cursor keys there), keypad transmit mode, cursor hidden. The first frame then
+    // clears the screen.
     std::string Begin();
+    // The same bytes, for taking the screen over again after a stop.
+    std::string TakeOverBytes() const;
     // Bytes that bring the terminal up to date with `pc` (its pending scrolls included; the caller
     // clears them). Empty when nothing changed.
     std::string Frame(const VirtualPc& pc);
-    // Bytes that give the terminal back: full scroll region, normal pen, cleared screen, cursor
-    // home and shown, keypad transmit mode off. Depends only on the terminal's size.
+    // Bytes that give the terminal back: full scroll region, normal pen, cursor shown, keypad
+    // transmit mode off; then the normal screen again as it was, or, on a terminal without an
+    // alternate screen, a cleared screen with the cursor home. Depends only on the terminal's
+    // size.
     std::string RestoreBytes() const;
+    // Cells of the copy of the terminal kept: at most the rows the virtual screen can have.
+    size_t ShadowCells() const { return shadow_.size(); }
+    bool UsesAlternateScreen() const { return !caps_.smcup.empty() && !caps_.rmcup.empty(); }
 
 private:
     struct Shown {
@@ -63,6 +71,7 @@ private:
     ColourMode mode_;
     int columns_;
     int rows_;
+    int tracked_rows_;  // rows of the terminal the shadow covers
     std::vector<Shown> shadow_;
     bool repaint_needed_ = true;
     bool region_dirty_ = false;  // the scroll region may not be the full screen

@@ -59,12 +59,16 @@ KeyDecoder::KeyDecoder(std::vector<KeyBinding> bindings, uint8_t erase_byte, int
 
 void KeyDecoder::Feed(std::string_view bytes, int64_t now_ms) {
     if (bytes.empty()) return;
+    // The rest of a given-up sequence comes at once or not at all: later bytes are typed keys.
+    if (skipping_sequence_ && now_ms - last_byte_ms_ >= escape_timeout_ms_) skipping_sequence_ = false;
+    pending_.erase(0, head_);
+    head_ = 0;
     pending_.append(bytes);
     last_byte_ms_ = now_ms;
 }
 
 int KeyDecoder::MsUntilTimeout(int64_t now_ms) const {
-    if (pending_.empty()) return -1;
+    if (!HasPending()) return -1;
     const int64_t left = last_byte_ms_ + escape_timeout_ms_ - now_ms;
     return left > 0 ? int(left) : 0;
 }
@@ -72,17 +76,39 @@ int KeyDecoder::MsUntilTimeout(int64_t now_ms) const {
 std::vector<int> KeyDecoder::Take(int64_t now_ms) {
     std::vector<int> keys;
     const bool timed_out = now_ms - last_byte_ms_ >= escape_timeout_ms_;
-    while (!pending_.empty() && Step(timed_out, keys)) {
+    while (HasPending() && Step(timed_out, keys)) {
+    }
+    if (!HasPending()) {
+        pending_.clear();
+        head_ = 0;
     }
     return keys;
 }
 
+// Drops the bytes of a given-up control sequence through its final byte. False while it has
+// not come yet.
+bool KeyDecoder::SkipRestOfSequence() {
+    const std::string_view rest = Pending();
+    size_t i = 0;
+    while (i < rest.size() && static_cast<unsigned char>(rest[i]) >= 0x20 && static_cast<unsigned char>(rest[i]) <= 0x3F) ++i;
+    if (i == rest.size()) {
+        Consume(i);
+        return false;
+    }
+    const unsigned char final_byte = rest[i];
+    // As in a whole sequence: a byte that cannot end it ends it anyway and is not part of it.
+    Consume(final_byte >= 0x40 && final_byte <= 0x7E ? i + 1 : i);
+    skipping_sequence_ = false;
+    return true;
+}
+
 // Decodes the key at the front of the pending bytes. False when it needs more bytes first.
 bool KeyDecoder::Step(bool timed_out, std::vector<int>& keys) {
-    const unsigned char first = pending_[0];
+    if (skipping_sequence_) return SkipRestOfSequence();
+    const unsigned char first = Pending()[0];
     if (first == kEsc) return StepEscape(timed_out, keys);
     if (first >= 0x80) return StepUtf8(timed_out, keys);
-    pending_.erase(0, 1);
+    Consume(1);
     if (first == erase_byte_ && erase_byte_ != 0) {
         keys.push_back(8);
     } else if (first == 0) {
@@ -94,9 +120,10 @@ bool KeyDecoder::Step(bool timed_out, std::vector<int>& keys) {
 }
 
 bool KeyDecoder::StepEscape(bool timed_out, std::vector<int>& keys) {
-    if (pending_.size() == 1) {
+    const std::string_view pending = Pending();
+    if (pending.size() == 1) {
         if (!timed_out) return false;
-        pending_.clear();
+        Consume(1);
         keys.push_back(27);
         return true;
     }
@@ -105,47 +132,54 @@ bool KeyDecoder::StepEscape(bool timed_out, std::vector<int>& keys) {
     const KeyBinding* match = nullptr;
     bool could_grow = false;
     for (const KeyBinding& b : bindings_) {
-        if (pending_.size() >= b.bytes.size()) {
-            if (pending_.compare(0, b.bytes.size(), b.bytes) == 0 && (!match || b.bytes.size() > match->bytes.size())) {
+        if (pending.size() >= b.bytes.size()) {
+            if (pending.substr(0, b.bytes.size()) == b.bytes && (!match || b.bytes.size() > match->bytes.size())) {
                 match = &b;
             }
-        } else if (b.bytes.compare(0, pending_.size(), pending_) == 0) {
+        } else if (std::string_view(b.bytes).substr(0, pending.size()) == pending) {
             could_grow = true;
         }
     }
     if (could_grow && !timed_out) return false;
     if (match) {
-        pending_.erase(0, match->bytes.size());
+        Consume(match->bytes.size());
         keys.push_back(match->pc_key);
         return true;
     }
 
-    const char second = pending_[1];
+    const char second = pending[1];
     if (second == '[' || second == 'O') {
-        const size_t length = ControlSequenceLength(pending_);
-        if (length > 0) {  // a sequence of no key we know: dropped whole
-            pending_.erase(0, length);
+        // Only its first kMaxSequence bytes are looked at, however many have come.
+        const std::string_view head = pending.substr(0, kMaxSequence);
+        const size_t length = ControlSequenceLength(head);
+        if (length > 0 && length <= kMaxSequence) {  // a sequence of no key we know: dropped whole
+            Consume(length);
             return true;
         }
-        if (!timed_out && pending_.size() < kMaxSequence) return false;
-        if (pending_.size() > 2) {  // the rest of it never came
-            pending_.clear();
+        if (!timed_out && pending.size() < kMaxSequence) return false;
+        if (pending.size() >= kMaxSequence) {  // too long for a key: the rest of it goes too
+            Consume(kMaxSequence);
+            skipping_sequence_ = true;
+            return true;
+        }
+        if (pending.size() > 2) {  // the rest of it never came
+            Consume(pending.size());
             return true;
         }
         // Esc and '[' or 'O' alone: Alt + that key, as below.
     }
     if (second == kEsc) {
-        pending_.erase(0, 1);
+        Consume(1);
         keys.push_back(27);
         return true;
     }
     if (const int scan = AltScanCode(second); scan != 0) {
-        pending_.erase(0, 2);
+        Consume(2);
         keys.push_back(ExtendedKeyCode(scan));
         return true;
     }
     // Alt + a key the PC gives no Alt code for: Esc, then the key itself.
-    pending_.erase(0, 1);
+    Consume(1);
     keys.push_back(27);
     return true;
 }
@@ -153,26 +187,27 @@ bool KeyDecoder::StepEscape(bool timed_out, std::vector<int>& keys) {
 // A character typed on a UTF-8 terminal becomes its code page 437 byte; one the code page lacks
 // is dropped, and so are malformed bytes.
 bool KeyDecoder::StepUtf8(bool timed_out, std::vector<int>& keys) {
-    const size_t length = Utf8SequenceLength(pending_[0]);
+    const std::string_view pending = Pending();
+    const size_t length = Utf8SequenceLength(pending[0]);
     if (length == 0) {
-        pending_.erase(0, 1);
+        Consume(1);
         return true;
     }
-    char32_t ch = char32_t(static_cast<unsigned char>(pending_[0])) & (0x7Fu >> length);
+    char32_t ch = char32_t(static_cast<unsigned char>(pending[0])) & (0x7Fu >> length);
     for (size_t i = 1; i < length; ++i) {
-        if (i >= pending_.size()) {
+        if (i >= pending.size()) {
             if (!timed_out) return false;
-            pending_.erase(0, i);
+            Consume(i);
             return true;
         }
-        const unsigned char next = pending_[i];
+        const unsigned char next = pending[i];
         if ((next & 0xC0) != 0x80) {
-            pending_.erase(0, i);
+            Consume(i);
             return true;
         }
         ch = (ch << 6) | (next & 0x3F);
     }
-    pending_.erase(0, length);
+    Consume(length);
     const bool overlong = (length == 3 && ch < 0x800) || (length == 4 && ch < 0x10000);
     if (overlong || (ch >= 0xD800 && ch <= 0xDFFF) || ch > 0x10FFFF) return true;
     if (const int byte = UnicodeToCp437(ch); byte >= 0) keys.push_back(byte);

@@ -30,14 +30,26 @@ public:
     // Milliseconds from `now_ms` until pending bytes resolve by the timeout; -1 when none wait.
     int MsUntilTimeout(int64_t now_ms) const;
 
+    // True while bytes wait that are not decoded yet.
+    bool HasPending() const { return head_ < pending_.size(); }
+
 private:
     bool Step(bool timed_out, std::vector<int>& keys);
     bool StepEscape(bool timed_out, std::vector<int>& keys);
     bool StepUtf8(bool timed_out, std::vector<int>& keys);
+    bool SkipRestOfSequence();
+    std::string_view Pending() const { return std::string_view(pending_).substr(head_); }
+    void Consume(size_t n) { head_ = std::min(pending_.size(), head_ + n); }
 
     std::vector<KeyBinding> bindings_;
     uint8_t erase_byte_;
     int escape_timeout_ms_;
+    // Bytes fed and not yet decoded start at head_: decoding moves head_, so it is linear in the
+    // bytes however many keys they hold.
     std::string pending_;
+    size_t head_ = 0;
+    // An over-long control sequence was given up: its remaining bytes, up to its final byte, are
+    // dropped as they come, so a sequence means the same however its bytes were split.
+    bool skipping_sequence_ = false;
     int64_t last_byte_ms_ = 0;
 };

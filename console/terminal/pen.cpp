@@ -4,7 +4,16 @@
 
 ColourMode ColourModeOf(const TerminalCaps& caps) {
     if (caps.setaf.empty() || caps.setab.empty() || caps.colors < 8) return ColourMode::None;
+    if (caps.direct_colour) return ColourMode::Direct;
     return caps.colors >= 16 ? ColourMode::Sixteen : ColourMode::Eight;
+}
+
+uint32_t PcColourRgb(int pc_colour) {
+    static constexpr uint32_t kPalette[16] = {
+        0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+        0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+    };
+    return kPalette[pc_colour & 15];
 }
 
 int PcToAnsiColour(int pc_colour) {
@@ -13,8 +22,13 @@ int PcToAnsiColour(int pc_colour) {
 
 namespace {
 
-// Black on black (with or without the bright or blink bit) shows nothing on a monochrome screen.
-bool InvisibleOnMonochrome(uint8_t attr) { return (attr & 0x77) == 0; }
+// Black on black shows nothing. With the bright or blink bit, a monochrome adapter would not show
+// it either, but the colour screens do (dark grey text, a dark grey background), and so does
+// the monochrome terminal: the status row of several colour schemes is one of them.
+bool InvisibleOnMonochrome(uint8_t attr) { return attr == 0x00; }
+
+// Light grey stands out against every dark colour; against light grey, black does.
+int ReadableAgainst(int base_colour) { return base_colour == 7 ? 0 : 7; }
 
 }  // namespace
 
@@ -23,26 +37,41 @@ Pen PenForAttribute(uint8_t attr, bool blink_enabled, ColourMode mode, const Ter
     const int fg = attr & 0x0F;
     const bool bit7 = (attr & 0x80) != 0;
     const bool blinking = bit7 && blink_enabled;
+    const int bg = blink_enabled ? (attr >> 4) & 7 : (attr >> 4) & 15;
     switch (mode) {
-        case ColourMode::Sixteen: {
-            const int bg = blink_enabled ? (attr >> 4) & 7 : (attr >> 4) & 15;
+        case ColourMode::Direct:
+            pen.fg = int16_t(kDirectColour + fg);
+            pen.bg = int16_t(kDirectColour + bg);
+            break;
+        case ColourMode::Sixteen:
             pen.fg = int16_t(PcToAnsiColour(fg));
             pen.bg = int16_t(PcToAnsiColour(bg));
             break;
-        }
-        case ColourMode::Eight:
-            pen.fg = int16_t(PcToAnsiColour(fg & 7));
-            pen.bg = int16_t(PcToAnsiColour((attr >> 4) & 7));
+        case ColourMode::Eight: {
+            int shown_fg = fg & 7, shown_bg = bg & 7;
+            if (shown_fg == shown_bg && fg != bg) {
+                // Only brightness tells them apart, which 8 colours cannot show.
+                if (bg & 8) {
+                    shown_bg = ReadableAgainst(shown_bg);
+                } else {
+                    shown_fg = ReadableAgainst(shown_fg);
+                }
+            }
+            pen.fg = int16_t(PcToAnsiColour(shown_fg));
+            pen.bg = int16_t(PcToAnsiColour(shown_bg));
             pen.bold = (fg & 8) != 0;
             break;
+        }
         case ColourMode::None:
             if (InvisibleOnMonochrome(attr)) return pen;
-            if ((attr & 0x77) == 0x70) {
+            if ((attr & 0x77) == 0x70 || attr == 0x80 || attr == 0x88) {
+                // A light background; black on dark grey is the nearest monochrome form too.
                 pen.reverse = true;
             } else if ((attr & 0x07) == 1 && (attr & 0x70) == 0) {
                 pen.underline = true;
             }
-            pen.bold = (fg & 8) != 0;
+            // Bright, except dark grey (bright black), which is dimmer than normal text.
+            pen.bold = (fg & 8) != 0 && (attr & 0x77) != 0;
             break;
     }
     pen.blink = blinking;
@@ -73,7 +102,22 @@ std::string PenChange(const Pen& from, bool from_known, const Pen& to, const Ter
     if (to.blink && !now.blink) out += caps.blink;
     if (to.reverse && !now.reverse) out += caps.rev;
     if (to.underline && !now.underline) out += caps.smul;
-    if (to.fg != now.fg && to.fg >= 0) out += ExpandCap(caps.setaf, to.fg);
-    if (to.bg != now.bg && to.bg >= 0) out += ExpandCap(caps.setab, to.bg);
+    std::string direct;  // both colours of a direct-colour pen go in one sequence
+    const auto add_direct = [&](int selector, int colour) {
+        const uint32_t rgb = PcColourRgb(colour - kDirectColour);
+        direct += (direct.empty() ? "\x1b[" : ";") + std::to_string(selector) + ";2;" + std::to_string(rgb >> 16) + ";" +
+                  std::to_string((rgb >> 8) & 0xFF) + ";" + std::to_string(rgb & 0xFF);
+    };
+    if (to.fg != now.fg && to.fg >= kDirectColour) {
+        add_direct(38, to.fg);
+    } else if (to.fg != now.fg && to.fg >= 0) {
+        out += ExpandCap(caps.setaf, to.fg);
+    }
+    if (to.bg != now.bg && to.bg >= kDirectColour) {
+        add_direct(48, to.bg);
+    } else if (to.bg != now.bg && to.bg >= 0) {
+        out += ExpandCap(caps.setab, to.bg);
+    }
+    if (!direct.empty()) out += direct + "m";
     return out;
 }

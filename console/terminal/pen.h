@@ -11,12 +11,14 @@
 enum class ColourMode {
     None,     // no colours: shown as a monochrome screen shows attributes
     Eight,    // 8 colours: bright foregrounds as bold, bright backgrounds lost
-    Sixteen,  // the 16 PC colours exactly
+    Sixteen,  // the 16 PC colours as the terminal's 16 colours
+    Direct,   // the 16 PC colours with their own red, green and blue values
 };
 
 ColourMode ColourModeOf(const TerminalCaps& caps);
 
-// The terminal's drawing state. A colour of -1 is the terminal's own default.
+// The terminal's drawing state. A colour of -1 is the terminal's own default; 0..15 is a colour
+// of the terminal's palette; kDirectColour + n is PC colour n given by its RGB value.
 struct Pen {
     int16_t fg = -1;
     int16_t bg = -1;
@@ -27,11 +29,18 @@ struct Pen {
     bool operator==(const Pen&) const = default;
 };
 
+constexpr int16_t kDirectColour = 0x100;
+
 // PC colour number (1 blue, 2 green, 4 red, 8 bright) to the ANSI one (1 red, 2 green, 4 blue).
 int PcToAnsiColour(int pc_colour);
 
+// The red, green and blue of PC colour 0..15, as 0xRRGGBB.
+uint32_t PcColourRgb(int pc_colour);
+
 // The pen that shows `attr`. Bit 7 means blink while blink_enabled, else a bright background.
-// Modes the terminal lacks are left out, so the pen is what the terminal really shows.
+// Modes the terminal lacks are left out, so the pen is what the terminal really shows. Where the
+// terminal cannot tell the PC's foreground and background apart (8 colours), the bright one of
+// the two is shown as light grey, or black against light grey, so text never vanishes.
 Pen PenForAttribute(uint8_t attr, bool blink_enabled, ColourMode mode, const TerminalCaps& caps);
 
 // The glyph a cell shows: its code page 437 character; blank where a monochrome screen shows

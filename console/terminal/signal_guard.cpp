@@ -11,7 +11,9 @@
 
 namespace {
 
-constexpr int kTerminatingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+// Signals that end the process: from outside, and the crash signals, whose default action then
+// follows once the terminal is back.
+constexpr int kTerminatingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr size_t kRestoreCapacity = 256;
 
 // Two buffers: the handler reads the one `active` names while the other is being filled.
@@ -22,6 +24,12 @@ struct RestoreBuffer {
 RestoreBuffer restore_buffers[2];
 std::atomic<int> active_buffer{0};
 
+// What a stop (SIGTSTP) undoes and a continue puts back: the raw modes and the bytes that take
+// the screen over again. Set before the handlers can run.
+RestoreBuffer resume_bytes;
+termios raw_modes{};
+bool raw_modes_known = false;
+
 int output_fd = -1;
 int terminal_fd = -1;
 termios terminal_modes{};
@@ -30,10 +38,9 @@ bool guarded = false;
 struct sigaction previous_terminating[std::size(kTerminatingSignals)];
 struct sigaction previous_winch;
 struct sigaction previous_pipe;
+struct sigaction previous_stop;
 
-void OnTerminatingSignal(int sig) {
-    const int saved_errno = errno;
-    const RestoreBuffer& buffer = restore_buffers[active_buffer.load()];
+void WriteAll(const RestoreBuffer& buffer) {
     size_t done = 0;
     while (done < buffer.size) {
         const ssize_t n = write(output_fd, buffer.bytes + done, buffer.size - done);
@@ -45,6 +52,48 @@ void OnTerminatingSignal(int sig) {
             break;
         }
     }
+}
+
+void NoticeToLoop() {
+    const char byte = 1;
+    if (write(resize_pipe[1], &byte, 1) < 0) {
+        // The pipe is full: a notice is pending anyway.
+    }
+}
+
+void OnStop(int);
+
+void InstallStopHandler(struct sigaction* previous) {
+    struct sigaction stop {};
+    sigemptyset(&stop.sa_mask);
+    stop.sa_handler = OnStop;
+    stop.sa_flags = SA_RESTART;
+    sigaction(SIGTSTP, &stop, previous);
+}
+
+// SIGTSTP from outside: the terminal is given back while the reader is stopped, and taken over
+// again, with the screen drawn anew, when it continues.
+void OnStop(int) {
+    const int saved_errno = errno;
+    WriteAll(restore_buffers[active_buffer.load()]);
+    if (terminal_fd >= 0) tcsetattr(terminal_fd, TCSADRAIN, &terminal_modes);
+    signal(SIGTSTP, SIG_DFL);
+    sigset_t stop_only, previous_mask;
+    sigemptyset(&stop_only);
+    sigaddset(&stop_only, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &stop_only, &previous_mask);
+    raise(SIGTSTP);  // stops here until SIGCONT
+    sigprocmask(SIG_SETMASK, &previous_mask, nullptr);
+    InstallStopHandler(nullptr);
+    if (terminal_fd >= 0 && raw_modes_known) tcsetattr(terminal_fd, TCSADRAIN, &raw_modes);
+    WriteAll(resume_bytes);
+    NoticeToLoop();  // what the terminal shows now is unknown: the next frame draws it all
+    errno = saved_errno;
+}
+
+void OnTerminatingSignal(int sig) {
+    const int saved_errno = errno;
+    WriteAll(restore_buffers[active_buffer.load()]);
     if (terminal_fd >= 0) tcsetattr(terminal_fd, TCSADRAIN, &terminal_modes);
     // Die of the signal itself, so the parent sees 128 + signal.
     signal(sig, SIG_DFL);
@@ -54,10 +103,7 @@ void OnTerminatingSignal(int sig) {
 
 void OnWindowChange(int) {
     const int saved_errno = errno;
-    const char byte = 1;
-    if (write(resize_pipe[1], &byte, 1) < 0) {
-        // The pipe is full: a notice is pending anyway.
-    }
+    NoticeToLoop();
     errno = saved_errno;
 }
 
@@ -94,7 +140,18 @@ void GuardSignals(int out_fd, int tty_fd, const termios& saved_modes) {
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGPIPE, &ignore, &previous_pipe);
+    InstallStopHandler(&previous_stop);
+    // A stop the user had switched off stays off.
+    if (previous_stop.sa_handler == SIG_IGN) sigaction(SIGTSTP, &previous_stop, nullptr);
     guarded = true;
+}
+
+void SetResumeState(const std::string& bytes, const termios& raw) {
+    // Only while no handler can read them: before the handlers go in.
+    resume_bytes.size = std::min(bytes.size(), kRestoreCapacity);
+    std::memcpy(resume_bytes.bytes, bytes.data(), resume_bytes.size);
+    raw_modes = raw;
+    raw_modes_known = true;
 }
 
 void SetRestoreBytes(const std::string& bytes) {
@@ -112,6 +169,7 @@ void ReleaseSignals() {
     }
     sigaction(SIGWINCH, &previous_winch, nullptr);
     sigaction(SIGPIPE, &previous_pipe, nullptr);
+    sigaction(SIGTSTP, &previous_stop, nullptr);
     guarded = false;
 }
 

@@ -1,5 +1,6 @@
-// Signals while the reader owns the screen. A terminating signal (SIGTERM, SIGHUP, SIGINT)
-// gives the terminal back before the process dies of it; the bytes for that are prepared
+// Signals while the reader owns the screen. A terminating signal (SIGTERM, SIGHUP, SIGINT,
+// SIGQUIT, and the crash signals SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) gives the terminal
+// back before the process dies of it; the bytes for that are prepared
 // beforehand, since the handler may only write() and tcsetattr(). A window size change is
 // reported through a pipe, so a wait in poll() wakes up for it.
 #pragma once
@@ -8,10 +9,15 @@
 
 #include <string>
 
-// Installs the handlers. `tty_fd` < 0: no terminal modes to restore.
+// Installs the handlers. `tty_fd` < 0: no terminal modes to restore. SIGTSTP from outside gives
+// the terminal back while stopped and takes it over again on SIGCONT, with a notice (as for a
+// window change) so that the screen is drawn anew.
 void GuardSignals(int out_fd, int tty_fd, const termios& saved_modes);
 // Sets the bytes the handler writes; safe to call while the handlers are installed.
 void SetRestoreBytes(const std::string& bytes);
+// What a continue after a stop puts back: the bytes that take the screen over and the raw
+// modes. Called before GuardSignals.
+void SetResumeState(const std::string& bytes, const termios& raw);
 // Puts the previous handlers back.
 void ReleaseSignals();
 

@@ -29,6 +29,7 @@ TerminalCaps CapsFromDescription(const CapabilityString& string_cap, const Capab
         {"rev", &TerminalCaps::rev},     {"smul", &TerminalCaps::smul},   {"setaf", &TerminalCaps::setaf},
         {"setab", &TerminalCaps::setab}, {"civis", &TerminalCaps::civis}, {"cnorm", &TerminalCaps::cnorm},
         {"smkx", &TerminalCaps::smkx},   {"rmkx", &TerminalCaps::rmkx},   {"bel", &TerminalCaps::bel},
+        {"smcup", &TerminalCaps::smcup}, {"rmcup", &TerminalCaps::rmcup},
     };
     for (const auto& s : kStrings) c.*s.field = string_cap(s.name);
     c.bce = flag_cap("bce");
@@ -36,6 +37,7 @@ TerminalCaps CapsFromDescription(const CapabilityString& string_cap, const Capab
     c.xenl = flag_cap("xenl");
     c.msgr = flag_cap("msgr");
     c.colors = number_cap("colors") > 0 ? number_cap("colors") : 0;
+    c.direct_colour = flag_cap("RGB");
     return c;
 }
 

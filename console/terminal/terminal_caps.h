@@ -15,13 +15,14 @@ struct TerminalCaps {
     std::string el, clear, ich1, ich, smir, rmir, rmam, smam;
     // Video modes and colours.
     std::string sgr0, bold, blink, rev, smul, setaf, setab;
-    // Cursor visibility, keypad transmit mode, bell.
-    std::string civis, cnorm, smkx, rmkx, bel;
+    // Cursor visibility, keypad transmit mode, bell, the alternate screen.
+    std::string civis, cnorm, smkx, rmkx, bel, smcup, rmcup;
     bool bce = false;   // erasing fills with the current background colour
     bool am = false;    // writing the last column wraps
     bool xenl = false;  // ... but only at the next character (the wrap is deferred)
     bool msgr = false;  // moving the cursor in a video mode is safe
     int colors = 0;     // 0 when the description has no colours
+    bool direct_colour = false;  // colours may be given as red, green and blue (the RGB flag)
 };
 
 // What a capability lookup answers: the string, empty when the terminal lacks it.

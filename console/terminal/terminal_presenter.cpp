@@ -1,5 +1,6 @@
 #include "console/terminal/terminal_presenter.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -39,8 +40,16 @@ int EscapeDelayMs() {
     return int(std::min(value, kLongestEscapeDelayMs));
 }
 
-TerminalSize CurrentSize() {
-    const int fds[] = {STDOUT_FILENO, STDIN_FILENO};
+// COLORTERM says so where the terminal description does not.
+bool EnvironmentSaysDirectColour() {
+    const char* value = std::getenv("COLORTERM");
+    if (value == nullptr) return false;
+    const std::string colorterm = value;
+    return colorterm == "truecolor" || colorterm == "24bit";
+}
+
+TerminalSize CurrentSize(int input_fd) {
+    const int fds[] = {STDOUT_FILENO, input_fd};
     TerminalSize fallback;
     if (const int n = TerminfoNumber("cols"); n > 0) fallback.columns = n;
     if (const int n = TerminfoNumber("lines"); n > 0) fallback.rows = n;
@@ -54,6 +63,9 @@ struct TerminalPresenter::State {
     std::optional<FrameWriter> writer;
     std::optional<KeyDecoder> decoder;
     TtyMode tty;
+    // Keys come from standard input when it is the terminal, else from the controlling terminal.
+    int input_fd = STDIN_FILENO;
+    int opened_tty_fd = -1;
     TerminalSize size;
     int start_rows = 25;
     int64_t last_present_ms = 0;
@@ -98,7 +110,10 @@ struct TerminalPresenter::State {
 
 TerminalPresenter::TerminalPresenter() : state_(std::make_unique<State>()) {}
 
-TerminalPresenter::~TerminalPresenter() { state_->GiveBack(); }
+TerminalPresenter::~TerminalPresenter() {
+    state_->GiveBack();
+    if (state_->opened_tty_fd >= 0) close(state_->opened_tty_fd);
+}
 
 bool TerminalPresenter::Open(std::string& error) {
     const char* term = std::getenv("TERM");
@@ -113,8 +128,16 @@ bool TerminalPresenter::Open(std::string& error) {
         error = std::string("terminal type '") + term + "' cannot move the cursor";
         return false;
     }
-    if (!s.tty.Capture(STDIN_FILENO)) s.tty.Capture(STDOUT_FILENO);
-    s.size = CurrentSize();
+    s.caps.direct_colour = s.caps.direct_colour || EnvironmentSaysDirectColour();
+    if (isatty(STDIN_FILENO)) {
+        s.input_fd = STDIN_FILENO;
+    } else if (const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC); fd >= 0) {
+        s.opened_tty_fd = s.input_fd = fd;
+    } else {
+        s.input_fd = STDOUT_FILENO;  // a terminal opened for reading and writing answers here too
+    }
+    s.tty.Capture(s.input_fd);
+    s.size = CurrentSize(s.input_fd);
     s.start_rows = std::clamp(s.size.rows, 1, kMaxScreenRows);
     s.writer.emplace(s.caps, s.size.columns, s.size.rows);
     s.decoder.emplace(KeyTableFromDescription(TerminfoString), s.tty.EraseByte(), EscapeDelayMs());
@@ -135,12 +158,14 @@ void TerminalPresenter::Present(VirtualPc& pc) {
     if (s.output_gone) return;
     if (!s.taken_over) {
         // The window may have changed size since Open.
-        const TerminalSize size = CurrentSize();
+        const TerminalSize size = CurrentSize(s.input_fd);
         if (size.columns != s.size.columns || size.rows != s.size.rows) {
             s.size = size;
             s.writer->Resize(size.columns, size.rows);
+            RequestRows(pc);
         }
         // Guarded first, so a signal that arrives while the modes change still restores them.
+        SetResumeState(s.writer->TakeOverBytes(), s.tty.RawModes());
         GuardSignals(STDOUT_FILENO, s.tty.IsCaptured() ? s.tty.Fd() : -1, s.tty.SavedModes());
         s.tty.MakeRaw();
         SetRestoreBytes(s.writer->RestoreBytes());
@@ -151,14 +176,22 @@ void TerminalPresenter::Present(VirtualPc& pc) {
         s.Write(s.writer->Begin());
     }
     if (resized) {
-        s.size = CurrentSize();
+        s.size = CurrentSize(s.input_fd);
         s.writer->Resize(s.size.columns, s.size.rows);
         SetRestoreBytes(s.writer->RestoreBytes());
+        RequestRows(pc);
     }
     s.Write(s.writer->Frame(pc));
     pc.scrolls.clear();
     s.last_present_ms = NowMs();
     s.busy_polls = 0;
+}
+
+// The program takes the terminal's new height between commands; until then the screen is shown
+// as it stands, cut or with blank rows below.
+void TerminalPresenter::RequestRows(VirtualPc& pc) {
+    const int rows = std::clamp(state_->size.rows, 1, kMaxScreenRows);
+    pc.requested_rows = rows != pc.rows ? rows : 0;
 }
 
 void TerminalPresenter::PresentWhileBusy(VirtualPc& pc) {
@@ -173,8 +206,8 @@ enum class InputEvent { None, Bytes, Resize, End };
 
 // Waits up to timeout_ms (< 0: without limit) for input or a window change, and reads what input
 // there is into `decoder`.
-InputEvent WaitForInput(KeyDecoder& decoder, int timeout_ms) {
-    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {ResizeNoticeFd(), POLLIN, 0}};
+InputEvent WaitForInput(int input_fd, KeyDecoder& decoder, int timeout_ms) {
+    pollfd fds[2] = {{input_fd, POLLIN, 0}, {ResizeNoticeFd(), POLLIN, 0}};
     const int count = fds[1].fd >= 0 ? 2 : 1;
     const int ready = poll(fds, nfds_t(count), timeout_ms);
     if (ready < 0) return errno == EINTR ? InputEvent::None : InputEvent::End;
@@ -182,7 +215,7 @@ InputEvent WaitForInput(KeyDecoder& decoder, int timeout_ms) {
     if (count == 2 && (fds[1].revents & POLLIN)) return InputEvent::Resize;
     if (fds[0].revents & POLLIN) {
         char buffer[4096];
-        const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+        const ssize_t n = read(input_fd, buffer, sizeof buffer);
         if (n > 0) {
             decoder.Feed(std::string_view(buffer, size_t(n)), NowMs());
             return InputEvent::Bytes;
@@ -194,10 +227,11 @@ InputEvent WaitForInput(KeyDecoder& decoder, int timeout_ms) {
     return InputEvent::None;
 }
 
-// Moves the decoded keys into the keyboard queue; true when there were any.
-bool DeliverKeys(KeyDecoder& decoder, VirtualPc& pc) {
+// Types the decoded keys into the keyboard queue; true when there were any. Keys that come while
+// the queue is full are dropped, as the PC's keyboard drops them, and `dropped` is set.
+bool DeliverKeys(KeyDecoder& decoder, VirtualPc& pc, bool& dropped) {
     const std::vector<int> keys = decoder.Take(NowMs());
-    for (int key : keys) pc.PushKey(key);
+    for (int key : keys) dropped = !pc.TypeKey(key) || dropped;
     return !keys.empty();
 }
 
@@ -212,14 +246,26 @@ bool TerminalPresenter::FetchKeys(VirtualPc& pc, int wait_ms) {
     }
     if (wait_ms != 0) s.busy_polls = 0;
     const int64_t deadline = NowMs() + std::max(wait_ms, 0);
+    // The PC beeps for each key its full buffer refuses; here one beep for each burst.
+    bool dropped = false;
+    const auto beep_if_dropped = [&] {
+        if (dropped) s.Write(s.caps.bel.empty() ? "\a" : s.caps.bel);
+        dropped = false;
+    };
     for (;;) {
-        // Take what is already there without waiting.
+        // Take what is already there without waiting, each read decoded before the next, so a
+        // long paste never piles up.
         InputEvent event;
-        while ((event = WaitForInput(*s.decoder, 0)) == InputEvent::Bytes) {
+        bool delivered = false;
+        while ((event = WaitForInput(s.input_fd, *s.decoder, 0)) == InputEvent::Bytes) {
+            delivered = DeliverKeys(*s.decoder, pc, dropped) || delivered;
         }
         if (event == InputEvent::End) ExitProgram(0);  // the terminal is gone
-        if (event == InputEvent::Resize) Present(pc);
-        if (DeliverKeys(*s.decoder, pc) || wait_ms == 0) return true;
+        const bool resized = event == InputEvent::Resize;
+        if (resized) Present(pc);
+        delivered = DeliverKeys(*s.decoder, pc, dropped) || delivered;
+        beep_if_dropped();
+        if (delivered || wait_ms == 0 || resized) return true;
         const int64_t now = NowMs();
         int timeout = s.decoder->MsUntilTimeout(now);
         if (wait_ms > 0) {
@@ -227,9 +273,14 @@ bool TerminalPresenter::FetchKeys(VirtualPc& pc, int wait_ms) {
             const int left = int(deadline - now);
             timeout = timeout < 0 ? left : std::min(timeout, left);
         }
-        event = WaitForInput(*s.decoder, timeout);
+        event = WaitForInput(s.input_fd, *s.decoder, timeout);
         if (event == InputEvent::End) ExitProgram(0);
-        if (event == InputEvent::Resize) Present(pc);
+        if (event == InputEvent::Resize) {
+            Present(pc);
+            DeliverKeys(*s.decoder, pc, dropped);
+            beep_if_dropped();
+            return true;
+        }
     }
 }
 
@@ -237,16 +288,20 @@ void TerminalPresenter::Delay(VirtualPc& pc, int ms) {
     State& s = *state_;
     s.busy_polls = 0;
     const int64_t deadline = NowMs() + std::max(ms, 0);
+    // Keys typed meanwhile are queued as they come (and refused once the queue is full).
+    bool dropped = false;
     for (int64_t now = NowMs(); now < deadline; now = NowMs()) {
         if (!s.taken_over) {
             poll(nullptr, 0, int(deadline - now));
             continue;
         }
-        const InputEvent event = WaitForInput(*s.decoder, int(deadline - now));
+        const InputEvent event = WaitForInput(s.input_fd, *s.decoder, int(deadline - now));
         if (event == InputEvent::End) ExitProgram(0);
         if (event == InputEvent::Resize) Present(pc);
+        if (event == InputEvent::Bytes) DeliverKeys(*s.decoder, pc, dropped);
     }
-    if (s.taken_over) DeliverKeys(*s.decoder, pc);
+    if (s.taken_over) DeliverKeys(*s.decoder, pc, dropped);
+    if (dropped) s.Write(s.caps.bel.empty() ? "\a" : s.caps.bel);
 }
 
 void TerminalPresenter::StandardOutput(VirtualPc&, uint8_t ch) {

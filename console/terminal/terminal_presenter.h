@@ -12,7 +12,8 @@ public:
     TerminalPresenter();
     ~TerminalPresenter() override;
 
-    // Opens the terminal on standard input and output. False, with the reason, when it cannot be
+    // Opens the terminal on standard output, with keys from standard input when it is the
+    // terminal, else from the controlling terminal (/dev/tty). False, with the reason, when it cannot be
     // used (no terminal description, no cursor addressing). Changes nothing on the terminal: the
     // screen is taken over at the first Present.
     bool Open(std::string& error);
@@ -36,6 +37,7 @@ public:
     void Close(VirtualPc& pc);
 
 private:
+    void RequestRows(VirtualPc& pc);
     struct State;
     std::unique_ptr<State> state_;
 };

@@ -28,15 +28,20 @@ uint8_t TtyMode::EraseByte() const {
 
 void TtyMode::MakeRaw() {
     if (!captured_) return;
+    const termios raw = RawModes();
+    while (tcsetattr(fd_, TCSADRAIN, &raw) != 0 && errno == EINTR) {
+    }
+    raw_ = true;
+}
+
+termios TtyMode::RawModes() const {
     termios raw = saved_;
     raw.c_iflag &= ~tcflag_t(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
     raw.c_oflag &= ~tcflag_t(OPOST);
     raw.c_lflag &= ~tcflag_t(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    while (tcsetattr(fd_, TCSADRAIN, &raw) != 0 && errno == EINTR) {
-    }
-    raw_ = true;
+    return raw;
 }
 
 void TtyMode::Restore() {

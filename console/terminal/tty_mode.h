@@ -28,6 +28,8 @@ public:
     // Keys arrive byte by byte, unechoed, with no signal, flow-control or CR/LF translation;
     // output bytes go out as they are.
     void MakeRaw();
+    // The modes MakeRaw sets.
+    termios RawModes() const;
     void Restore();
 
 private:

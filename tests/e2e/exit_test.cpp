@@ -131,10 +131,11 @@ TEST(Exit, OutputToAPipeIsThePlainBodyText) {
 
 namespace {
 
-// A reader ended by SIGTERM or SIGHUP gives the terminal back in its normal modes: echo, line
-// editing and the cursor shown, the scroll region reset.
-TEST(Exit, TerminationSignalsRestoreTheTerminal) {
-    for (int sig : {SIGTERM, SIGHUP}) {
+// A reader ended by a signal from outside, or by a crash signal, gives the terminal back in its
+// normal modes: echo, line editing and the cursor shown, the scroll region reset, the user's
+// screen back from under the alternate one.
+TEST(Exit, EveryEndingSignalRestoresTheTerminal) {
+    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
         const NumberedDocument document;
         BoundReader reader(kShippedReader, BlockDocument{document.Text()});
         ASSERT_TRUE(reader.Ok()) << reader.Error();
@@ -153,6 +154,7 @@ TEST(Exit, TerminationSignalsRestoreTheTerminal) {
         EXPECT_TRUE(after->c_lflag & ECHO) << sig;
         EXPECT_TRUE(after->c_lflag & ICANON) << sig;
         EXPECT_TRUE(terminal.Cursor().visible) << sig;
+        EXPECT_NE(terminal.Received().find("\x1b[?1049l"), std::string::npos) << sig << ": the alternate screen left";
     }
 }
 

@@ -437,6 +437,18 @@ TEST_F(PrintExport, WhatAPrinterCommandWritesNeverReachesTheScreen) {
     EXPECT_EQ(Quit(), "");
 }
 
+TEST_F(PrintExport, TheBannerShowsWhileAJobWaitsForTheDevice) {
+    // The command takes two seconds before it reads: the job's end waits for it, with the banner
+    // on the bottom row, and the status row comes back when it is done.
+    ASSERT_EQ(Start(PrintableDocument(6), "|sleep 2; cat >/dev/null"), "");
+    ASSERT_EQ(Run(kWholeToPrinter), "");
+    const std::string banner = "  PRINTING (press Esc to cancel)  ";
+    EXPECT_TRUE(Terminal().WaitFor([&] { return Terminal().RowText(kBottomRow).rfind(banner, 0) == 0; }, 1500))
+        << Terminal().Dump();
+    EXPECT_EQ(WaitForPage(1), "");
+    EXPECT_EQ(Quit(), "");
+}
+
 TEST_F(PrintExport, ExportWritesOutfileInTheCurrentFolder) {
     const struct {
         const char* name;

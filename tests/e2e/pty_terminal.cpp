@@ -4,6 +4,8 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vterm.h>
@@ -38,6 +40,11 @@ bool Inherited(const char* setting, const std::vector<std::string>& overrides) {
 int ColourIndex(const VTermColor& colour) {
     if (VTERM_COLOR_IS_DEFAULT_FG(&colour) || VTERM_COLOR_IS_DEFAULT_BG(&colour)) return -1;
     return VTERM_COLOR_IS_INDEXED(&colour) ? colour.indexed.idx : -1;
+}
+
+long ColourRgb(const VTermColor& colour) {
+    if (VTERM_COLOR_IS_DEFAULT_FG(&colour) || VTERM_COLOR_IS_DEFAULT_BG(&colour) || !VTERM_COLOR_IS_RGB(&colour)) return -1;
+    return (long(colour.rgb.red) << 16) | (long(colour.rgb.green) << 8) | long(colour.rgb.blue);
 }
 
 }  // namespace
@@ -94,6 +101,13 @@ PtyTerminal::PtyTerminal(const TerminalOptions& options) : options_(options) {
     }
     if (pid == 0) {
         if (!options.working_directory.empty() && chdir(options.working_directory.c_str()) != 0) _exit(126);
+        // Programs ended by a crash signal on purpose leave no core file behind.
+        const rlimit no_core{0, 0};
+        setrlimit(RLIMIT_CORE, &no_core);
+        if (options.stdin_from_null) {
+            const int null_fd = open("/dev/null", O_RDONLY);
+            if (null_fd < 0 || dup2(null_fd, STDIN_FILENO) < 0) _exit(126);
+        }
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
@@ -132,12 +146,26 @@ bool PtyTerminal::Send(const std::string& bytes) {
         if (n > 0) {
             done += size_t(n);
         } else if (n < 0 && errno == EAGAIN) {
+            // The program may be waiting for its own output to be read before it reads more.
+            Pump(0);
             pollfd p{master_, POLLOUT, 0};
             poll(&p, 1, 100);
         } else {
             return false;
         }
     }
+    return true;
+}
+
+bool PtyTerminal::Resize(int rows, int columns) {
+    if (master_ < 0) return false;
+    winsize size{};
+    size.ws_row = uint16_t(rows);
+    size.ws_col = uint16_t(columns);
+    if (ioctl(master_, TIOCSWINSZ, &size) != 0) return false;
+    vterm_set_size(vt_, rows, columns);
+    options_.rows = rows;
+    options_.columns = columns;
     return true;
 }
 
@@ -160,6 +188,7 @@ bool PtyTerminal::SendKey(const std::string& capability) {
 
 void PtyTerminal::Feed(const char* bytes, size_t count) {
     bytes_received_ += count;
+    received_.append(bytes, count);
     vterm_input_write(vt_, bytes, count);
 }
 
@@ -232,6 +261,8 @@ ScreenCell PtyTerminal::Cell(int row, int column) const {
     out.glyph = cell.chars[0];
     out.fg = ColourIndex(cell.fg);
     out.bg = ColourIndex(cell.bg);
+    out.fg_rgb = ColourRgb(cell.fg);
+    out.bg_rgb = ColourRgb(cell.bg);
     out.bold = cell.attrs.bold;
     out.blink = cell.attrs.blink;
     out.reverse = cell.attrs.reverse;

@@ -26,16 +26,20 @@ struct TerminalOptions {
     int columns = 80;
     // Extra NAME=VALUE settings for the program's environment.
     std::vector<std::string> environment;
+    // Standard input from /dev/null instead of the terminal, which stays the controlling one.
+    bool stdin_from_null = false;
     // The program's current directory; empty: the test's own.
     std::string working_directory;
 };
 
 // One cell as the emulator holds it. A colour is its palette index, or -1 for the terminal's
-// default colour (or a direct RGB colour, which the reader never sends).
+// default colour or a direct RGB colour, which is then in fg_rgb / bg_rgb (0xRRGGBB, else -1).
 struct ScreenCell {
     char32_t glyph = 0;                  // 0 for a cell never written or erased
     int fg = -1;
     int bg = -1;
+    long fg_rgb = -1;
+    long bg_rgb = -1;
     bool bold = false, blink = false, reverse = false, underline = false;
 
     bool Blank() const { return glyph == 0 || glyph == U' '; }
@@ -65,6 +69,9 @@ public:
 
     // Writes bytes to the program in one write, as a terminal sends one key.
     bool Send(const std::string& bytes);
+    // Gives the terminal a new size, as a user resizing the window does: the program gets
+    // SIGWINCH.
+    bool Resize(int rows, int columns);
     // Sends the key that the terminal description names `capability` (kcud1, knp, kPRV5...)
     // the way a terminal of this type sends it: with cursor keys in normal mode (the program did
     // not switch on keypad transmit), an "ESC O x" cursor key arrives as "ESC [ x", as xterm
@@ -94,8 +101,9 @@ public:
     std::optional<termios> Modes() const;
 
     int Bells() const { return bells_; }
-    // Bytes the program has written to the terminal so far.
+    // Bytes the program has written to the terminal so far, and the bytes themselves.
     uint64_t BytesReceived() const { return bytes_received_; }
+    const std::string& Received() const { return received_; }
 
     static constexpr int kDefaultWaitMs = 15000;
 
@@ -118,6 +126,7 @@ private:
     bool cursor_visible_ = true;
     int bells_ = 0;
     uint64_t bytes_received_ = 0;
+    std::string received_;
     // While set, what the emulator would send to the program is kept here instead.
     std::string* captured_output_ = nullptr;
 };

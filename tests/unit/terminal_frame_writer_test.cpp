@@ -60,7 +60,8 @@ TEST_F(FrameWriterTest, NothingChangedSendsNothing) {
 TEST_F(FrameWriterTest, FirstFrameClearsInTheCommonBackgroundAndSendsOnlyText) {
     Start("xterm-256color", 80, 25);
     EXPECT_EQ(Visible(first_frame), "\\E(B\\E[m\\E[37m\\E[40m\\E[H\\E[2J");
-    EXPECT_EQ(Visible(writer->Begin()), "\\E[?1h\\E=\\E[?25l");
+    EXPECT_EQ(Visible(writer->Begin()), "\\E[?1049h\\E[22;0;0t\\E[?1007h\\E[?1h\\E=\\E[?25l")
+        << "the alternate screen with the wheel as cursor keys, keypad mode, no cursor";
 }
 
 TEST_F(FrameWriterTest, ChangedCellsAreReachedByTheCheapestMove) {
@@ -218,8 +219,23 @@ TEST_F(FrameWriterTest, ResizeRepaintsEverything) {
 }
 
 TEST(FrameWriterRestore, GivesTheTerminalBackInItsNormalModes) {
-    FrameWriter writer(CapsFor("xterm-256color"), 80, 25);
-    EXPECT_EQ(Visible(writer.RestoreBytes()), "\\E[1;25r\\E(B\\E[m\\E[H\\E[2J\\E[H\\E[?12l\\E[?25h\\E[?1l\\E>");
+    const struct {
+        const char* name;
+        const char* term;
+        const char* begin;
+        const char* restore;
+    } kCases[] = {
+        {"an alternate screen: left, and the user's screen is back", "xterm-256color",
+         "\\E[?1049h\\E[22;0;0t\\E[?1007h\\E[?1h\\E=\\E[?25l",
+         "\\E[1;25r\\E(B\\E[m\\E[?12l\\E[?25h\\E[?1l\\E>\\E[?1007l\\E[?1049l\\E[23;0;0t"},
+        {"no alternate screen: cleared, cursor home", "linux", "\\E[?25l\\E[?1c",
+         "\\E[1;25r\\E[m^O\\E[H\\E[J\\E[H\\E[?25h\\E[?0c"},
+    };
+    for (const auto& c : kCases) {
+        FrameWriter writer(CapsFor(c.term), 80, 25);
+        EXPECT_EQ(Visible(writer.Begin()), c.begin) << c.name;
+        EXPECT_EQ(Visible(writer.RestoreBytes()), c.restore) << c.name;
+    }
 }
 
 TEST(Pens, AttributesToPens) {
@@ -245,14 +261,22 @@ TEST(Pens, AttributesToPens) {
         {"monochrome underline", 0x01, true, ColourMode::None, {-1, -1, false, false, false, true}},
         {"monochrome bright underline blinking", 0x89, true, ColourMode::None, {-1, -1, true, true, false, true}},
         {"monochrome bold", 0x0F, true, ColourMode::None, {-1, -1, true}},
-        {"monochrome invisible", 0x88, true, ColourMode::None, {}},
+        {"monochrome invisible: black on black", 0x00, true, ColourMode::None, {}},
+        {"monochrome dark grey text shows as plain text", 0x08, true, ColourMode::None, {}},
+        {"monochrome black on dark grey (bit 7) as reverse", 0x80, true, ColourMode::None, {-1, -1, false, true, true}},
+        {"8 colours: black on dark grey shows on light grey", 0x80, false, ColourMode::Eight, {0, 7}},
+        {"8 colours: light blue on blue shows light grey", 0x19, true, ColourMode::Eight, {7, 4, true}},
+        {"8 colours: white on bright white shows on black", 0xF7, false, ColourMode::Eight, {7, 0}},
+        {"direct colour: the PC value of brown", 0x06, true, ColourMode::Direct, {kDirectColour + 6, kDirectColour + 0}},
+        {"direct colour: bit 7 brightens the background", 0x9F, false, ColourMode::Direct,
+         {kDirectColour + 15, kDirectColour + 9}},
     };
     for (const auto& c : kCases) {
         const Pen pen = PenForAttribute(c.attr, c.blink_enabled, c.mode, c.mode == ColourMode::None ? mono : colour);
         EXPECT_EQ(pen, c.pen) << c.name;
     }
-    for (uint8_t invisible : {0x00, 0x08, 0x80, 0x88})
-        EXPECT_EQ(GlyphForCell('A', invisible, ColourMode::None), U' ') << int(invisible);
+    EXPECT_EQ(GlyphForCell('A', 0x00, ColourMode::None), U' ');
+    for (uint8_t shown : {0x08, 0x80, 0x88}) EXPECT_EQ(GlyphForCell('A', shown, ColourMode::None), U'A') << int(shown);
     EXPECT_EQ(GlyphForCell('A', 0x00, ColourMode::Sixteen), U'A');
     EXPECT_EQ(GlyphForCell(0, 0x07, ColourMode::Sixteen), U' ');
     EXPECT_EQ(GlyphForCell(0xCD, 0x07, ColourMode::Sixteen), U'═');
@@ -267,6 +291,47 @@ TEST(Pens, ModesGoOffThroughTheResetAndColoursAreSentAgain) {
     EXPECT_EQ(Visible(PenChange(plain_yellow, false, plain_yellow, caps)), "\\E(B\\E[m\\E[33m\\E[44m")
         << "an unknown pen is reset first";
     EXPECT_EQ(PenChange(plain_yellow, true, plain_yellow, caps), "");
+}
+
+TEST(Pens, TextNeverTakesTheColourOfItsBackground) {
+    // Where the PC's foreground and background differ, the terminal's must differ too.
+    const TerminalCaps colour = CapsFor("xterm-256color");
+    const TerminalCaps mono = CapsFor("vt100");
+    for (ColourMode mode : {ColourMode::Eight, ColourMode::Sixteen, ColourMode::Direct, ColourMode::None}) {
+        for (bool blink_enabled : {true, false}) {
+            for (int attr = 0; attr < 256; ++attr) {
+                const int fg = attr & 15, bg = blink_enabled ? (attr >> 4) & 7 : attr >> 4;
+                if (fg == bg) continue;
+                const Pen pen = PenForAttribute(uint8_t(attr), blink_enabled, mode, mode == ColourMode::None ? mono : colour);
+                const std::string name = "mode " + std::to_string(int(mode)) + " attribute " + std::to_string(attr) +
+                                         (blink_enabled ? " blinking" : " bright backgrounds");
+                if (mode == ColourMode::None) {
+                    EXPECT_EQ(GlyphForCell('A', uint8_t(attr), mode), U'A') << name;
+                } else {
+                    EXPECT_NE(pen.fg, pen.bg) << name;
+                }
+            }
+        }
+    }
+}
+
+TEST(Pens, DirectColourSendsBothColoursInOneSequence) {
+    const TerminalCaps caps = CapsFor("xterm-256color");
+    const Pen brown_on_blue{kDirectColour + 6, kDirectColour + 1};
+    EXPECT_EQ(Visible(PenChange(Pen{}, true, brown_on_blue, caps)), "\\E[38;2;170;85;0;48;2;0;0;170m");
+    const Pen yellow_on_blue{kDirectColour + 14, kDirectColour + 1};
+    EXPECT_EQ(Visible(PenChange(brown_on_blue, true, yellow_on_blue, caps)), "\\E[38;2;255;255;85m")
+        << "only what changed";
+}
+
+TEST(FrameWriterRestore, AHugeTerminalCostsNoMoreThanTheRowsTheScreenCanHave) {
+    FrameWriter writer(CapsFor("xterm-256color"), 80, 65535);
+    EXPECT_LE(writer.ShadowCells(), size_t(80 * kMaxScreenRows));
+    VirtualPc pc(AdapterKind::Vga, 255);
+    pc.At(1, 255) = Cell{'X', 7};
+    const std::string frame = Visible(writer.Frame(pc));
+    EXPECT_NE(frame.find("X"), std::string::npos);
+    EXPECT_NE(Visible(writer.RestoreBytes()).find("\\E[1;65535r"), std::string::npos) << "the whole terminal still";
 }
 
 }  // namespace

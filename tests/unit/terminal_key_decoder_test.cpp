@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -108,6 +110,64 @@ TEST(KeyDecoder, AltScanCodes) {
     } kCases[] = {{'q', 16}, {'p', 25}, {'a', 30}, {'l', 38}, {'z', 44}, {'m', 50}, {'F', 33},
                   {'1', 120}, {'0', 129}, {'-', 130}, {'=', 131}, {'!', 0}, {'\0', 0}, {'[', 0}};
     for (const auto& c : kCases) EXPECT_EQ(AltScanCode(c.ch), c.scan) << "'" << c.ch << "'";
+}
+
+TEST(KeyDecoder, TheSameBytesGiveTheSameKeysHoweverTheyAreSplit) {
+    // Long unknown control sequences among keys, and keys that are prefixes of others.
+    const std::string long_csi = "\x1b[" + std::string(40, '1') + "~";
+    const std::string long_with_intermediates = "\x1b[" + std::string(30, '2') + "  " + std::string(10, ';') + "q";
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::vector<int> keys;
+    } kCases[] = {
+        {"a 43-byte unknown sequence between letters", "a" + long_csi + "1b", {'a', '1', 'b'}},
+        {"with intermediate bytes", long_with_intermediates + "9", {'9'}},
+        {"given up on a byte that cannot end it", "\x1b[" + std::string(35, '3') + "\rz", {13, 'z'}},
+        {"keys around", "\x1bOA" + long_csi + "\x1b[6;5~x", {kUp, kCtrlPgDn, 'x'}},
+    };
+    for (const auto& c : kCases) {
+        KeyDecoder whole(Table(), 0x7F, 50);
+        whole.Feed(c.bytes, 0);
+        EXPECT_EQ(Show(whole.Take(0)), Show(c.keys)) << c.name << ": in one read";
+        for (size_t cut = 1; cut < c.bytes.size(); ++cut) {
+            KeyDecoder split(Table(), 0x7F, 50);
+            std::vector<int> keys;
+            split.Feed(std::string_view(c.bytes).substr(0, cut), 0);
+            for (int key : split.Take(0)) keys.push_back(key);
+            split.Feed(std::string_view(c.bytes).substr(cut), 1);
+            for (int key : split.Take(1)) keys.push_back(key);
+            EXPECT_EQ(Show(keys), Show(c.keys)) << c.name << ": split after " << cut << " bytes";
+        }
+    }
+}
+
+TEST(KeyDecoder, AGivenUpSequenceWhoseRestNeverCameLeavesLaterKeysAlone) {
+    KeyDecoder decoder(Table(), 0x7F, 50);
+    decoder.Feed("\x1b[" + std::string(40, '1'), 0);
+    EXPECT_TRUE(decoder.Take(0).empty());
+    decoder.Feed("x", 500);
+    EXPECT_EQ(Show(decoder.Take(500)), Show({'x'})) << "typed long after, it is a key";
+}
+
+TEST(KeyDecoder, ALongPasteDecodesInTimeProportionalToItsLength) {
+    // 1 MiB of letters, keys and UTF-8. Decoding that removes each key from the front of what is
+    // left takes quadratic time: about 12 s here, against some 50 ms when linear. The bound only
+    // tells a freeze from a decoder that works, far above what a loaded machine needs.
+    const auto start = std::chrono::steady_clock::now();
+    std::string paste;
+    while (paste.size() < (1u << 20)) paste += "abc\x1bOA\xc3\xa9 \x1b[6~";
+    KeyDecoder decoder(Table(), 0x7F, 50);
+    size_t keys = 0;
+    for (size_t at = 0; at < paste.size(); at += 1u << 16) {
+        decoder.Feed(std::string_view(paste).substr(at, 1u << 16), 0);
+        keys += decoder.Take(0).size();
+    }
+    decoder.Feed(paste, 0);
+    keys += decoder.Take(0).size();
+    EXPECT_EQ(keys, 2 * (paste.size() / 13) * 7);
+    EXPECT_FALSE(decoder.HasPending());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
 }
 
 }  // namespace

@@ -74,11 +74,20 @@ std::string Shown(const EmulatedTerminal& terminal, int row, int col) {
            (cell.attrs.underline ? " underline" : "");
 }
 
+// A terminal that wraps in its last column and can neither switch that off nor insert a
+// character in front of it (in one column there is nothing to insert): its bottom-right cell
+// cannot be written without scrolling the screen.
+bool BottomRightUnwritable(const TerminalCaps& caps, int columns) {
+    const bool can_insert = !caps.ich1.empty() || !caps.ich.empty() || (!caps.smir.empty() && !caps.rmir.empty());
+    return caps.am && (caps.rmam.empty() || caps.smam.empty()) && (!can_insert || columns == 1);
+}
+
 std::string Differences(const VirtualPc& pc, const EmulatedTerminal& terminal, int rows, int columns,
                         ColourMode mode, const TerminalCaps& caps) {
     std::string out;
     for (int row = 0; row < rows; ++row) {
         for (int col = 0; col < columns; ++col) {
+            if (row == rows - 1 && col == columns - 1 && BottomRightUnwritable(caps, columns)) continue;
             const std::string want = Expected(pc, row, col, mode, caps);
             const std::string got = Shown(terminal, row, col);
             if (want != got && out.size() < 600)
@@ -151,6 +160,9 @@ TEST(TerminalScreen, ShowsExactlyTheVirtualScreenThroughEveryChange) {
         {"xterm-256color", 1, 1, 1},    {"xterm", 80, 25, 25},           {"screen", 80, 25, 25},
         {"screen", 79, 24, 30},         {"tmux-256color", 80, 25, 25},   {"linux", 80, 25, 25},
         {"vt100", 80, 24, 24},          {"xterm-mono", 80, 25, 25},      {"xterm-mono", 90, 20, 25},
+        // Automatic margins and no way to write the bottom-right cell without scrolling: that
+        // cell is left out, and must not be taken for drawn when a scroll moves its row up.
+        {"pcansi", 80, 24, 30},         {"pcansi", 80, 25, 25},          {"screen", 1, 10, 25},
     };
     for (const auto& c : kCases) {
         std::string error;

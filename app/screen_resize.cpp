@@ -1,0 +1,25 @@
+#include "app/screen_resize.h"
+
+#include <algorithm>
+
+#include "console/console.h"
+#include "document/line_index.h"
+#include "document/program_values.h"
+#include "viewer/page_renderer.h"
+#include "viewer/status_row.h"
+
+void TakeNewScreenHeight(ViewerState& state) {
+    // The line in the top body row stays on top; with no body rows before, the first line.
+    const int old_body_rows = int(ScreenRows) - 2;
+    const int last_line = std::max<int>(state.LineCount, 1);
+    const int top_line = old_body_rows > 0 ? std::clamp(int(state.LastShownLine) - old_body_rows + 1, 1, last_line) : 1;
+    CurrentAttr = NormalColour;
+    ScreenRows = uint8_t(ApplyScreenResize());
+    DrawTitleRow(state);
+    ShowStatusBar();
+    state.LastShownLine = uint16_t(top_line - 1);
+    state.TextPos = state.LineStart[top_line];
+    // Not a move up: rows past the end of the document are drawn blank.
+    state.LastKey = 0;
+    DrawPage(state);
+}

@@ -1,0 +1,60 @@
+// The reader under abuse: a huge paste, and a stop from outside.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <string>
+
+#include "tests/e2e/bound_reader.h"
+#include "tests/e2e/launch.h"
+#include "tests/e2e/screen_expectations.h"
+
+namespace {
+
+TEST(Hardening, AMegabytePasteIsRefusedPastTheKeyboardBufferAndEscStillEnds) {
+    const NumberedDocument document;
+    BoundReader reader(kShippedReader, BlockDocument{document.Text()});
+    ASSERT_TRUE(reader.Ok()) << reader.Error();
+    PtyTerminal terminal(ReaderOn(reader.Path(), "xterm-256color"));
+    ASSERT_TRUE(terminal.Started()) << terminal.Error();
+    ASSERT_EQ(WaitForFrame(terminal, Frame(document, 25, 1)), "");
+    // Letters that no command uses, with a line down now and then: a queue that took them all
+    // would take minutes to work through.
+    std::string paste;
+    while (paste.size() < (1u << 20)) paste += "qqqqqqqqqqqqqqq\x1bOB";
+    ASSERT_TRUE(terminal.Send(paste));
+    terminal.WaitQuiet(300);
+    EXPECT_GT(terminal.Bells(), 0) << "keys refused with a beep";
+    ASSERT_TRUE(terminal.Send("\x1b"));
+    EXPECT_EQ(terminal.WaitExit(10000), 0) << "Esc answered soon after the paste";
+}
+
+TEST(Hardening, AStopFromOutsideGivesTheTerminalBackAndAContinueRedraws) {
+    const NumberedDocument document;
+    BoundReader reader(kShippedReader, BlockDocument{document.Text()});
+    ASSERT_TRUE(reader.Ok()) << reader.Error();
+    PtyTerminal terminal(ReaderOn(reader.Path(), "xterm-256color"));
+    ASSERT_TRUE(terminal.Started()) << terminal.Error();
+    ASSERT_EQ(WaitForFrame(terminal, Frame(document, 25, 1)), "");
+    ASSERT_TRUE(terminal.SendKey("knp"));
+    ASSERT_EQ(WaitForFrame(terminal, Frame(document, 25, 23)), "");
+    const size_t before = terminal.Received().size();
+    // The harness's reader leads its own session, so the stop itself is discarded by the system
+    // (an orphaned process group): what shows is the terminal given back, then taken again.
+    ASSERT_EQ(kill(terminal.Pid(), SIGTSTP), 0);
+    ASSERT_TRUE(terminal.WaitFor([&] {
+        const std::string since = terminal.Received().substr(before);
+        const size_t left = since.find("\x1b[?1049l");
+        return left != std::string::npos && since.find("\x1b[?1049h", left) != std::string::npos;
+    })) << "left and entered the alternate screen again";
+    kill(terminal.Pid(), SIGCONT);
+    ASSERT_EQ(WaitForFrame(terminal, Frame(document, 25, 23)), "") << "the page drawn again";
+    const std::optional<termios> modes = terminal.Modes();
+    ASSERT_TRUE(modes.has_value());
+    EXPECT_FALSE(modes->c_lflag & ICANON) << "raw again";
+    ASSERT_TRUE(terminal.SendKey("kcud1"));
+    ASSERT_EQ(WaitForFrame(terminal, Frame(document, 25, 24)), "") << "keys work again";
+    ASSERT_TRUE(terminal.Send("\x1b"));
+    EXPECT_EQ(terminal.WaitExit(), 0);
+}
+
+}  // namespace
