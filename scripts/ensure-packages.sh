@@ -4,7 +4,7 @@
 #   ensure-packages.sh build|test|bench
 set -euo pipefail
 
-build=(g++ cmake make pkg-config libncurses-dev)
+build=(g++ cmake make pkg-config libncurses-dev ncurses-base)
 test=(libgtest-dev libvterm-dev ncurses-base)
 bench=(less libvterm-dev)
 
