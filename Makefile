@@ -16,6 +16,13 @@ build:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DSELFDOC_TESTS=OFF
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
+# The reader linked fully statically, with built-in terminal descriptions: build/selfdoc-static.
+.PHONY: static
+static:
+	@scripts/ensure-packages.sh build
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DSELFDOC_TESTS=OFF
+	cmake --build $(BUILD_DIR) --target selfdoc-static -j $(JOBS)
+
 run: build
 	$(BUILD_DIR)/selfdoc
 

@@ -4,7 +4,7 @@
 #   ensure-packages.sh build|test|bench|package
 set -euo pipefail
 
-build=(g++ cmake make pkg-config libncurses-dev)
+build=(g++ cmake make pkg-config libncurses-dev ncurses-base)
 test=(libgtest-dev libvterm-dev ncurses-base man-db groff-base dpkg-dev file)
 bench=(less libvterm-dev)
 # cpack's Debian generator works out the dependencies with dpkg-shlibdeps and file.

@@ -3,6 +3,7 @@
 #include <curses.h>
 #include <term.h>
 
+#include <algorithm>
 #include <vector>
 
 // <term.h> defines capability names as macros (lines, columns, bell...); nothing here may use
@@ -38,6 +39,8 @@ TerminalCaps CapsFromDescription(const CapabilityString& string_cap, const Capab
     c.msgr = flag_cap("msgr");
     c.colors = number_cap("colors") > 0 ? number_cap("colors") : 0;
     c.direct_colour = flag_cap("RGB");
+    c.cols = std::max(number_cap("cols"), 0);
+    c.rows = std::max(number_cap("lines"), 0);
     return c;
 }
 
@@ -56,14 +59,17 @@ std::string StripPadding(const std::string& cap) {
     return out;
 }
 
-bool LoadTerminfo(const char* term, int fd, std::string& error) {
+bool LoadTerminfo(const char* term, int fd, std::string& error, bool* no_entry) {
     use_env(FALSE);
     int status = 0;
     TERMINAL* previous = cur_term;
     if (setupterm(term, fd, &status) == OK) {
         if (previous != nullptr && previous != cur_term) del_curterm(previous);
+        if (no_entry) *no_entry = false;
         return true;
     }
+    // 1: found, but a printing terminal; 0: no such entry; -1: no database at all.
+    if (no_entry) *no_entry = status != 1;
     error = status == 1 ? std::string("terminal type '") + term + "' is a printing terminal"
                         : std::string("unknown terminal type '") + term + "'";
     return false;

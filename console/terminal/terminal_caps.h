@@ -23,6 +23,11 @@ struct TerminalCaps {
     bool msgr = false;  // moving the cursor in a video mode is safe
     int colors = 0;     // 0 when the description has no colours
     bool direct_colour = false;  // colours may be given as red, green and blue (the RGB flag)
+    // The description's own size (cols, lines), for a terminal that does not tell its size; 0
+    // when absent.
+    int cols = 0, rows = 0;
+
+    bool operator==(const TerminalCaps&) const = default;
 };
 
 // What a capability lookup answers: the string, empty when the terminal lacks it.
@@ -33,9 +38,11 @@ using CapabilityFlag = std::function<bool(const char* name)>;
 TerminalCaps CapsFromDescription(const CapabilityString& string_cap, const CapabilityNumber& number_cap,
                                  const CapabilityFlag& flag_cap);
 
-// Loads the description of terminal type `term` for the lookups below, taking the size from the
-// tty rather than from $LINES and $COLUMNS. False, with the reason, for an unknown type.
-bool LoadTerminfo(const char* term, int fd, std::string& error);
+// Loads the terminfo database's description of terminal type `term` for the lookups below, taking
+// the size from the tty rather than from $LINES and $COLUMNS. False, with the reason, for an
+// unknown type; `no_entry`, when given, says whether the database lacks the type (rather than
+// describing it as a printing terminal).
+bool LoadTerminfo(const char* term, int fd, std::string& error, bool* no_entry = nullptr);
 
 // Lookups in the loaded description (padding removed).
 std::string TerminfoString(const char* name);

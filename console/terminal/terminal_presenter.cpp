@@ -9,14 +9,15 @@
 #include <chrono>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 #include "console/console.h"
 #include "console/cp437.h"
+#include "console/terminal/builtin_terminfo.h"
 #include "console/terminal/frame_writer.h"
 #include "console/terminal/key_decoder.h"
 #include "console/terminal/signal_guard.h"
 #include "console/terminal/terminal_caps.h"
-#include "console/terminal/terminfo_keys.h"
 #include "console/terminal/tty_mode.h"
 
 namespace {
@@ -48,11 +49,11 @@ bool EnvironmentSaysDirectColour() {
     return colorterm == "truecolor" || colorterm == "24bit";
 }
 
-TerminalSize CurrentSize(int input_fd) {
+TerminalSize CurrentSize(const TerminalCaps& caps, int input_fd) {
     const int fds[] = {STDOUT_FILENO, input_fd};
     TerminalSize fallback;
-    if (const int n = TerminfoNumber("cols"); n > 0) fallback.columns = n;
-    if (const int n = TerminfoNumber("lines"); n > 0) fallback.rows = n;
+    if (caps.cols > 0) fallback.columns = caps.cols;
+    if (caps.rows > 0) fallback.rows = caps.rows;
     return ReadTerminalSize(fds, 2, fallback);
 }
 
@@ -121,9 +122,10 @@ bool TerminalPresenter::Open(std::string& error) {
         error = "TERM is not set, so the terminal type is unknown";
         return false;
     }
-    if (!LoadTerminfo(term, STDOUT_FILENO, error)) return false;
+    std::optional<TerminalDescription> description = LoadTerminalDescription(term, STDOUT_FILENO, error);
+    if (!description) return false;
     State& s = *state_;
-    s.caps = CapsFromTerminfo();
+    s.caps = description->caps;
     if (s.caps.cup.empty()) {
         error = std::string("terminal type '") + term + "' cannot move the cursor";
         return false;
@@ -137,10 +139,10 @@ bool TerminalPresenter::Open(std::string& error) {
         s.input_fd = STDOUT_FILENO;  // a terminal opened for reading and writing answers here too
     }
     s.tty.Capture(s.input_fd);
-    s.size = CurrentSize(s.input_fd);
+    s.size = CurrentSize(s.caps, s.input_fd);
     s.start_rows = std::clamp(s.size.rows, 1, kMaxScreenRows);
     s.writer.emplace(s.caps, s.size.columns, s.size.rows);
-    s.decoder.emplace(KeyTableFromDescription(TerminfoString), s.tty.EraseByte(), EscapeDelayMs());
+    s.decoder.emplace(std::move(description->keys), s.tty.EraseByte(), EscapeDelayMs());
     return true;
 }
 
@@ -158,7 +160,7 @@ void TerminalPresenter::Present(VirtualPc& pc) {
     if (s.output_gone) return;
     if (!s.taken_over) {
         // The window may have changed size since Open.
-        const TerminalSize size = CurrentSize(s.input_fd);
+        const TerminalSize size = CurrentSize(s.caps, s.input_fd);
         if (size.columns != s.size.columns || size.rows != s.size.rows) {
             s.size = size;
             s.writer->Resize(size.columns, size.rows);
@@ -176,7 +178,7 @@ void TerminalPresenter::Present(VirtualPc& pc) {
         s.Write(s.writer->Begin());
     }
     if (resized) {
-        s.size = CurrentSize(s.input_fd);
+        s.size = CurrentSize(s.caps, s.input_fd);
         s.writer->Resize(s.size.columns, s.size.rows);
         SetRestoreBytes(s.writer->RestoreBytes());
         RequestRows(pc);

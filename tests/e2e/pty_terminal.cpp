@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -36,6 +37,33 @@ bool Inherited(const char* setting, const std::vector<std::string>& overrides) {
     return true;
 }
 
+bool WriteWhole(const char* path, const char* text) {
+    const int fd = open(path, O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const size_t length = std::strlen(text);
+    const bool written = write(fd, text, length) == ssize_t(length);
+    close(fd);
+    return written;
+}
+
+// Makes `root` this process's root folder: directly as root, else in a user namespace of its own
+// where the process keeps its user and group ids. Only system calls and no allocation, for the
+// child of a fork. 0, or the errno of the step that failed.
+int EnterRoot(const char* root) {
+    if (geteuid() != 0) {
+        const unsigned uid = geteuid(), gid = getegid();
+        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return errno;
+        char map[64];
+        std::snprintf(map, sizeof map, "%u %u 1", uid, uid);
+        if (!WriteWhole("/proc/self/uid_map", map)) return errno;
+        // A process without privilege may map its group only with setgroups denied.
+        if (!WriteWhole("/proc/self/setgroups", "deny")) return errno;
+        std::snprintf(map, sizeof map, "%u %u 1", gid, gid);
+        if (!WriteWhole("/proc/self/gid_map", map)) return errno;
+    }
+    if (chroot(root) != 0 || chdir("/") != 0) return errno;
+    return 0;
+}
 
 int ColourIndex(const VTermColor& colour) {
     if (VTERM_COLOR_IS_DEFAULT_FG(&colour) || VTERM_COLOR_IS_DEFAULT_BG(&colour)) return -1;
@@ -48,6 +76,21 @@ long ColourRgb(const VTermColor& colour) {
 }
 
 }  // namespace
+
+std::string RootDirectoryUnavailable() {
+    char folder[] = "/tmp/selfdoc-root-probe-XXXXXX";
+    if (mkdtemp(folder) == nullptr) return std::string("mkdtemp: ") + std::strerror(errno);
+    const pid_t pid = fork();
+    if (pid == 0) _exit(EnterRoot(folder) & 0xFF);
+    int status = 0;
+    const bool waited = pid > 0 && waitpid(pid, &status, 0) == pid;
+    rmdir(folder);
+    if (!waited) return "cannot start a process to try a root folder of its own";
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return "";
+    const int error = WIFEXITED(status) ? WEXITSTATUS(status) : 0;
+    return std::string("a program cannot be given a root folder of its own here (chroot, or a user namespace "
+                       "for it): ") + (error ? std::strerror(error) : "the trial process was killed");
+}
 
 struct PtyTerminalCallbacks {
     static int SetTermProp(VTermProp prop, VTermValue* value, void* user) {
@@ -100,14 +143,16 @@ PtyTerminal::PtyTerminal(const TerminalOptions& options) : options_(options) {
         return;
     }
     if (pid == 0) {
-        if (!options.working_directory.empty() && chdir(options.working_directory.c_str()) != 0) _exit(126);
-        // Programs ended by a crash signal on purpose leave no core file behind.
-        const rlimit no_core{0, 0};
-        setrlimit(RLIMIT_CORE, &no_core);
+        // Standard input from /dev/null first: the new root may have no /dev.
         if (options.stdin_from_null) {
             const int null_fd = open("/dev/null", O_RDONLY);
             if (null_fd < 0 || dup2(null_fd, STDIN_FILENO) < 0) _exit(126);
         }
+        if (!options.root_directory.empty() && EnterRoot(options.root_directory.c_str()) != 0) _exit(126);
+        if (!options.working_directory.empty() && chdir(options.working_directory.c_str()) != 0) _exit(126);
+        // Programs ended by a crash signal on purpose leave no core file behind.
+        const rlimit no_core{0, 0};
+        setrlimit(RLIMIT_CORE, &no_core);
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }

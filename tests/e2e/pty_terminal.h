@@ -30,7 +30,14 @@ struct TerminalOptions {
     bool stdin_from_null = false;
     // The program's current directory; empty: the test's own.
     std::string working_directory;
+    // A folder the program runs in as its root, so that it sees no file outside it; empty: the
+    // test's own root. `program` and `working_directory` are then paths inside it.
+    std::string root_directory;
 };
+
+// Empty when a program can be run with a root folder of its own here (as root, or through a
+// user namespace); else why not.
+std::string RootDirectoryUnavailable();
 
 // One cell as the emulator holds it. A colour is its palette index, or -1 for the terminal's
 // default colour or a direct RGB colour, which is then in fg_rgb / bg_rgb (0xRRGGBB, else -1).

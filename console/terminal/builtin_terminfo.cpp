@@ -1,0 +1,56 @@
+#include "console/terminal/builtin_terminfo.h"
+
+#include <charconv>
+
+const BuiltinTerminal* FindBuiltinTerminal(std::string_view name) {
+    for (const BuiltinTerminal& t : BuiltinTerminals()) {
+        if (name == t.name) return &t;
+    }
+    return nullptr;
+}
+
+namespace {
+
+// The field after the field `name` in a run of NUL-ended fields taken in steps of `step`;
+// nothing when `name` is not there.
+std::optional<std::string_view> FieldAfter(std::string_view run, const char* name, int step) {
+    while (!run.empty()) {
+        std::string_view fields[2];
+        for (int i = 0; i < step; ++i) {
+            const size_t end = run.find('\0');
+            fields[i] = run.substr(0, end);
+            run.remove_prefix(end == std::string_view::npos ? run.size() : end + 1);
+        }
+        if (fields[0] == name) return fields[step - 1];
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+TerminalDescription DescriptionFromBuiltin(const BuiltinTerminal& terminal) {
+    const auto string_cap = [&](const char* name) {
+        return std::string(FieldAfter(terminal.strings, name, 2).value_or(""));
+    };
+    const auto number_cap = [&](const char* name) {
+        const std::optional<std::string_view> text = FieldAfter(terminal.numbers, name, 2);
+        int value = -1;
+        if (text) std::from_chars(text->data(), text->data() + text->size(), value);
+        return value;
+    };
+    const auto flag_cap = [&](const char* name) { return FieldAfter(terminal.flags, name, 1).has_value(); };
+    TerminalDescription d = ReadDescription(string_cap, number_cap, flag_cap);
+    d.built_in = true;
+    return d;
+}
+
+std::optional<TerminalDescription> LoadTerminalDescription(const char* term, int fd, std::string& error) {
+    bool no_entry = false;
+    if (LoadTerminfo(term, fd, error, &no_entry)) return DescriptionFromTerminfo();
+    if (!no_entry) return std::nullopt;
+    if (const BuiltinTerminal* t = FindBuiltinTerminal(term)) {
+        error.clear();
+        return DescriptionFromBuiltin(*t);
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,19 @@
+// Everything the presenter takes from a terminal description: the capabilities it writes with
+// and the key table. A built-in description holds exactly the capabilities these read.
+#pragma once
+
+#include <vector>
+
+#include "console/terminal/key_decoder.h"
+#include "console/terminal/terminal_caps.h"
+
+struct TerminalDescription {
+    TerminalCaps caps;
+    std::vector<KeyBinding> keys;
+    bool built_in = false;  // read from the reader's own copy, not from the terminfo database
+};
+
+TerminalDescription ReadDescription(const CapabilityString& string_cap, const CapabilityNumber& number_cap,
+                                    const CapabilityFlag& flag_cap);
+// The description LoadTerminfo loaded.
+TerminalDescription DescriptionFromTerminfo();
