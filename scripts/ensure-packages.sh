@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
 # Checks for the Debian packages a make target needs and installs the missing ones with apt-get
 # when run as root; otherwise prints the exact apt-get line to run and fails.
-#   ensure-packages.sh build|test|bench
+#   ensure-packages.sh build|test|bench|windows|windows-test
 set -euo pipefail
 
 build=(g++ cmake make pkg-config libncurses-dev)
 test=(libgtest-dev libvterm-dev ncurses-base)
 bench=(less libvterm-dev)
+windows=(g++-mingw-w64-x86-64-posix wine64)
+windows_test=(googletest)
 
 case "${1:-build}" in
   build) wanted=("${build[@]}") ;;
   test) wanted=("${build[@]}" "${test[@]}") ;;
   bench) wanted=("${build[@]}" "${test[@]}" "${bench[@]}") ;;
-  *) echo "ensure-packages.sh: unknown target '$1' (build, test or bench)" >&2; exit 2 ;;
+  windows) wanted=("${build[@]}" "${windows[@]}") ;;
+  windows-test) wanted=("${build[@]}" "${test[@]}" "${windows[@]}" "${windows_test[@]}") ;;
+  *) echo "ensure-packages.sh: unknown target '$1' (build, test, bench, windows or windows-test)" >&2; exit 2 ;;
 esac
 
 missing=()
