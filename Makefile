@@ -1,4 +1,5 @@
 # selfdoc: `make run` builds and starts the reader, `make test` builds and runs every test.
+# `make windows` cross-builds the Windows reader and tool, `make windows-test` tests them under Wine.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # `make install`: where the files go (PREFIX), and a staging root in front of it (DESTDIR).
@@ -7,7 +8,13 @@ DESTDIR ?=
 # WERROR=ON turns compiler warnings into errors (CI sets it).
 WERROR ?= OFF
 
-.PHONY: all build run test bench clean install package
+# The Windows build (cross-compiled; its tests run under wine64).
+WINDOWS_BUILD_DIR ?= build-windows
+WINDOWS_CONFIGURE = cmake -S . -B $(WINDOWS_BUILD_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	-DCMAKE_BUILD_TYPE=Release -DSELFDOC_WERROR=$(WERROR) \
+	-DSELFDOC_HOST_BLOCK_TOOL=$(abspath $(BUILD_DIR))/make_block_source -DSELFDOC_HOST_BUILD_DIR=$(abspath $(BUILD_DIR))
+
+.PHONY: all build run test bench clean install package windows windows-test
 
 all: build
 
@@ -46,5 +53,22 @@ package: build
 	@scripts/ensure-packages.sh package
 	cd $(BUILD_DIR) && cpack -G DEB
 
+# The native build supplies the block generator (and, for the tests, selfdoc-bind and the
+# end-to-end harness); it is configured only if it is not already.
+windows:
+	@scripts/ensure-packages.sh windows
+	test -f $(BUILD_DIR)/CMakeCache.txt || cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DSELFDOC_TESTS=OFF
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target make_block_source
+	$(WINDOWS_CONFIGURE) -DSELFDOC_TESTS=OFF
+	cmake --build $(WINDOWS_BUILD_DIR) -j $(JOBS)
+
+windows-test:
+	@scripts/ensure-packages.sh windows-test
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DSELFDOC_TESTS=ON -DSELFDOC_WERROR=$(WERROR)
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target make_block_source windows_e2e_tests
+	$(WINDOWS_CONFIGURE) -DSELFDOC_TESTS=ON
+	cmake --build $(WINDOWS_BUILD_DIR) -j $(JOBS)
+	cd $(WINDOWS_BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(WINDOWS_BUILD_DIR)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks for the Debian packages a make target needs and installs the missing ones with apt-get
 # when run as root; otherwise prints the exact apt-get line to run and fails.
-#   ensure-packages.sh build|test|bench|package
+#   ensure-packages.sh build|test|bench|package|windows|windows-test
 set -euo pipefail
 
 build=(g++ cmake make pkg-config libncurses-dev ncurses-base)
@@ -9,13 +9,17 @@ test=(libgtest-dev libvterm-dev ncurses-base man-db groff-base dpkg-dev file)
 bench=(less libvterm-dev)
 # cpack's Debian generator works out the dependencies with dpkg-shlibdeps and file.
 package=(dpkg-dev file)
+windows=(g++-mingw-w64-x86-64-posix wine64)
+windows_test=(googletest)
 
 case "${1:-build}" in
   build) wanted=("${build[@]}") ;;
   test) wanted=("${build[@]}" "${test[@]}") ;;
   bench) wanted=("${build[@]}" "${test[@]}" "${bench[@]}") ;;
   package) wanted=("${build[@]}" "${package[@]}") ;;
-  *) echo "ensure-packages.sh: unknown target '$1' (build, test, bench or package)" >&2; exit 2 ;;
+  windows) wanted=("${build[@]}" "${windows[@]}") ;;
+  windows-test) wanted=("${build[@]}" "${test[@]}" "${windows[@]}" "${windows_test[@]}") ;;
+  *) echo "ensure-packages.sh: unknown target '$1' (build, test, bench, package, windows or windows-test)" >&2; exit 2 ;;
 esac
 
 missing=()

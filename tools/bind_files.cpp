@@ -1,12 +1,18 @@
 #include "tools/bind_files.h"
 
+#ifdef _WIN32
+#include "console/windows/windows_files.h"
+#else
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+
+#ifndef _WIN32
 
 namespace {
 
@@ -132,3 +138,75 @@ std::string WriteFileAtomically(const std::string& path, std::string_view bytes,
     SyncFolder(folder);
     return "";
 }
+
+std::string ReaderBesideThisProgram(std::string& error) {
+    std::error_code failure;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", failure);
+    if (failure) {
+        error = "cannot find the reader beside selfdoc-bind (/proc/self/exe: " + failure.message() + ")";
+        return "";
+    }
+    return (self.parent_path() / "selfdoc").string();
+}
+
+#else
+
+// Windows' stat has no file identity: the volume serial and the file index are kept in the fields
+// it leaves unused, st_dev, st_rdev and st_ino (the index's low 48 bits, which on NTFS are the
+// file's record number, so two files that exist at once never share them).
+namespace {
+
+struct stat StatFrom(const HostFileInfo& info) {
+    struct stat s {};
+    s.st_mode = (unsigned short)(info.directory ? S_IFDIR : S_IFREG) | 0644;
+    s.st_size = _off_t(info.size);
+    s.st_dev = info.volume;
+    s.st_rdev = _dev_t(info.index & 0xFFFFFFFFu);
+    s.st_ino = _ino_t((info.index >> 32) & 0xFFFFu);
+    return s;
+}
+
+}  // namespace
+
+FileRead ReadFileBytes(const std::string& path, size_t limit, bool regular_only) {
+    HostFileRead read = ReadHostFile(path, limit, regular_only);
+    FileRead result;
+    result.bytes = std::move(read.bytes);
+    result.info = StatFrom(read.info);
+    result.too_large = read.too_large;
+    result.error = std::move(read.error);
+    return result;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_rdev == b.st_rdev && a.st_ino == b.st_ino;
+}
+
+OutputTarget InspectOutput(const std::string& path) {
+    OutputTarget target;
+    HostFileInfo info;
+    InspectHostPath(path, target.exists, target.resolves, info);
+    if (target.resolves) target.info = StatFrom(info);
+    return target;
+}
+
+// Windows has no executable bit: the mode is not used there.
+std::string WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t, bool replace) {
+    const std::filesystem::path target(path);
+    if (!target.has_filename()) return "names a folder, not a file";
+    const std::string folder = target.has_parent_path() ? target.parent_path().string() : ".";
+    bool exists = false;
+    const std::string failure = WriteHostFileAtomically(path, folder, bytes, replace, exists);
+    return exists ? "already exists (use --force to replace it)" : failure;
+}
+
+std::string ReaderBesideThisProgram(std::string& error) {
+    const std::string self = HostExecutablePath(error);
+    if (self.empty()) {
+        error = "cannot find the reader beside selfdoc-bind: " + error;
+        return "";
+    }
+    return (std::filesystem::path(self).parent_path() / "selfdoc.exe").string();
+}
+
+#endif

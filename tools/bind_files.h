@@ -36,3 +36,7 @@ OutputTarget InspectOutput(const std::string& path);
 // existing `path` is left alone and reported. The temporary file is removed on every failure.
 // Returns the reason for a failure, or empty.
 std::string WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t mode, bool replace);
+
+// The reader in the folder of the running selfdoc-bind (selfdoc, selfdoc.exe on Windows), or empty
+// with the reason in `error`.
+std::string ReaderBesideThisProgram(std::string& error);

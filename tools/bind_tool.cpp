@@ -47,14 +47,9 @@ std::string LoadReader(const std::string& path, const std::string& role, ReaderF
 }
 
 std::string DefaultViewer(std::string& error) {
-    std::error_code failure;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", failure);
-    if (failure) {
-        error = "cannot find the reader beside selfdoc-bind (/proc/self/exe: " + failure.message() +
-                "); give it with --viewer PATH";
-        return "";
-    }
-    return (self.parent_path() / "selfdoc").string();
+    const std::string reader = ReaderBesideThisProgram(error);
+    if (reader.empty()) error += "; give it with --viewer PATH";
+    return reader;
 }
 
 bool WriteToStandardOutput(const std::string& bytes) {

@@ -1,0 +1,42 @@
+// Video memory as Windows console cells. Kept apart from the console API (no <windows.h>), so it
+// is tested on every system.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "console/virtual_pc.h"
+
+struct ConsoleCell {
+    char16_t character = u' ';
+    uint16_t attributes = 7;
+    bool operator==(const ConsoleCell&) const = default;
+};
+
+// The console's colour bits are the PC's: foreground, its intensity, background, and the
+// background's intensity in bit 7. With blinking on, bit 7 blinks on the PC, which the console
+// cannot show: the background stays dark, as a blinking cell's background is.
+uint16_t ConsoleAttributes(uint8_t pc_attr, bool blink_enabled);
+
+// A cell of video memory as the console shows it: its code page 437 glyph, its colours.
+ConsoleCell ConsoleCellFor(const Cell& cell, bool blink_enabled);
+
+// Consecutive screen rows, 0-based, first..last inclusive.
+struct RowRun {
+    int first = 0;
+    int last = 0;
+    bool operator==(const RowRun&) const = default;
+};
+
+// The rows of `now` (rows x 80 cells) that differ from `shown`, joined into runs; every row when
+// `shown` holds a different number of cells (nothing shown yet, or the height changed).
+std::vector<RowRun> ChangedRows(const std::vector<ConsoleCell>& shown, const std::vector<ConsoleCell>& now);
+
+// The console's cursor for the BIOS cursor: hidden when its start line is below its end line or
+// outside the cell, else its height in percent of the cell (1..100), as the console takes it.
+struct ConsoleCursor {
+    bool visible = true;
+    int size_percent = 25;
+    bool operator==(const ConsoleCursor&) const = default;
+};
+ConsoleCursor ConsoleCursorFor(uint8_t cursor_top, uint8_t cursor_bottom);

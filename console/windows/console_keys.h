@@ -1,0 +1,29 @@
+// Key events of the Windows console as the PC keys the program reads. Kept apart from the console
+// API (no <windows.h>), so it is tested on every system.
+#pragma once
+
+#include <cstdint>
+
+// The fields of a console KEY_EVENT_RECORD that decide the key.
+struct ConsoleKeyEvent {
+    bool key_down = true;
+    uint16_t virtual_key = 0;
+    uint16_t scan_code = 0;      // wVirtualScanCode: the PC keyboard's scan code
+    char16_t character = 0;      // uChar.UnicodeChar, 0 for a key that types nothing
+    uint32_t control_state = 0;  // dwControlKeyState
+};
+
+// dwControlKeyState bits, with the console API's values.
+namespace console_key_state {
+constexpr uint32_t kRightAlt = 0x0001;
+constexpr uint32_t kLeftAlt = 0x0002;
+constexpr uint32_t kRightCtrl = 0x0004;
+constexpr uint32_t kLeftCtrl = 0x0008;
+constexpr uint32_t kShift = 0x0010;
+constexpr uint32_t kEnhancedKey = 0x0100;
+}  // namespace console_key_state
+
+// The PC key code for VirtualPc::TypeKey (a character 0..255, or ExtendedKeyCode(scan)), or -1
+// for an event that types nothing: a key release, a modifier on its own, a character code page
+// 437 lacks, a key the PC keyboard does not have.
+int PcKeyFromConsoleKey(const ConsoleKeyEvent& event);

@@ -1,0 +1,347 @@
+#include "console/windows/windows_console_host.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <vector>
+
+#include "console/console.h"
+#include "console/cp437.h"
+#include "console/windows/console_cells.h"
+#include "console/windows/console_keys.h"
+
+namespace {
+
+int64_t NowMs() { return int64_t(GetTickCount64()); }
+
+struct WindowSize {
+    int columns = 80;
+    int rows = 25;
+};
+
+bool WindowOf(HANDLE buffer, WindowSize& size, COORD* buffer_size = nullptr) {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(buffer, &info)) return false;
+    size.columns = info.srWindow.Right - info.srWindow.Left + 1;
+    size.rows = info.srWindow.Bottom - info.srWindow.Top + 1;
+    if (buffer_size != nullptr) *buffer_size = info.dwSize;
+    return size.columns > 0 && size.rows > 0;
+}
+
+// What a way out that bypasses Close must undo: set while the screen is taken over. Read by the
+// console's control handler thread and by the crash filter.
+struct Restore {
+    HANDLE user_output = nullptr;
+    HANDLE input = nullptr;
+    DWORD input_mode = 0;
+};
+std::atomic<const Restore*> pending_restore{nullptr};
+LPTOP_LEVEL_EXCEPTION_FILTER previous_filter = nullptr;
+
+void RestoreConsole() {
+    if (const Restore* r = pending_restore.exchange(nullptr)) {
+        SetConsoleActiveScreenBuffer(r->user_output);
+        SetConsoleMode(r->input, r->input_mode);
+    }
+}
+
+// Ctrl-Break, a closed window, a logoff: the console is given back before the default handler
+// ends the process. (Ctrl-C is a key while the screen is taken over.)
+BOOL WINAPI OnControlEvent(DWORD) {
+    RestoreConsole();
+    return FALSE;
+}
+
+LONG WINAPI OnCrash(EXCEPTION_POINTERS* exception) {
+    RestoreConsole();
+    return previous_filter != nullptr ? previous_filter(exception) : EXCEPTION_CONTINUE_SEARCH;
+}
+
+}  // namespace
+
+struct WindowsConsoleHost::State {
+    HANDLE input = INVALID_HANDLE_VALUE;
+    HANDLE user_output = INVALID_HANDLE_VALUE;  // the screen buffer active when the reader started
+    HANDLE screen = nullptr;                    // the reader's own
+    DWORD input_mode = 0;
+    Restore restore;
+    int start_rows = 25;
+    WindowSize window;
+    bool taken_over = false;
+    bool output_gone = false;
+    // What the console shows: the cells of the last frame, the cursor as last set.
+    std::vector<ConsoleCell> shown;
+    std::vector<CHAR_INFO> frame;
+    bool cursor_known = false;
+    ConsoleCursor cursor;
+    COORD cursor_at{-1, -1};
+    int64_t last_present_ms = 0;
+    int busy_polls = 0;
+    // What the program wrote to its standard output before it took over the screen, written to
+    // the user's console if it ends without taking over (the colour message).
+    std::wstring early_output;
+
+    void Beep() {
+        DWORD written = 0;
+        WriteConsoleW(screen, L"\a", 1, &written, nullptr);
+    }
+
+    // The reader's buffer exactly as large as the window: no scroll bars, every row on screen.
+    // The window is moved to the top first, as a buffer cannot shrink past its window.
+    void FitBufferToWindow() {
+        COORD buffer_size{};
+        if (!WindowOf(screen, window, &buffer_size)) return;
+        if (buffer_size.X != window.columns || buffer_size.Y != window.rows) {
+            const SMALL_RECT top{0, 0, SHORT(window.columns - 1), SHORT(window.rows - 1)};
+            SetConsoleWindowInfo(screen, TRUE, &top);
+            SetConsoleScreenBufferSize(screen, COORD{SHORT(window.columns), SHORT(window.rows)});
+            WindowOf(screen, window);
+        }
+        const DWORD cells = DWORD(window.columns) * DWORD(window.rows);
+        DWORD done = 0;
+        FillConsoleOutputCharacterW(screen, L' ', cells, COORD{0, 0}, &done);
+        FillConsoleOutputAttribute(screen, 7, cells, COORD{0, 0}, &done);
+        shown.clear();
+        cursor_known = false;
+    }
+
+    void RequestRows(VirtualPc& pc) const {
+        const int rows = std::clamp(window.rows, 1, kMaxScreenRows);
+        pc.requested_rows = rows != pc.rows ? rows : 0;
+    }
+
+    bool TakeOver(VirtualPc& pc) {
+        screen = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                           CONSOLE_TEXTMODE_BUFFER, nullptr);
+        if (screen == INVALID_HANDLE_VALUE) {
+            screen = nullptr;
+            return false;
+        }
+        WindowSize user_window;
+        if (WindowOf(user_output, user_window)) {
+            SetConsoleScreenBufferSize(screen, COORD{SHORT(user_window.columns), SHORT(user_window.rows)});
+        }
+        restore = Restore{user_output, input, input_mode};
+        pending_restore = &restore;
+        if (!SetConsoleActiveScreenBuffer(screen)) {
+            pending_restore = nullptr;
+            CloseHandle(screen);
+            screen = nullptr;
+            return false;
+        }
+        // Keys one by one, unechoed, Ctrl-C among them; window size changes reported. The user's
+        // own edit settings (quick edit, insert) stay as they are.
+        SetConsoleMode(input, ENABLE_WINDOW_INPUT);
+        taken_over = true;
+        early_output.clear();
+        FitBufferToWindow();
+        RequestRows(pc);
+        return true;
+    }
+
+    void GiveBack() {
+        if (!taken_over) {
+            if (!early_output.empty()) {
+                DWORD written = 0;
+                WriteConsoleW(user_output, early_output.data(), DWORD(early_output.size()), &written, nullptr);
+                early_output.clear();
+            }
+            return;
+        }
+        pending_restore = nullptr;
+        SetConsoleActiveScreenBuffer(user_output);
+        SetConsoleMode(input, input_mode);
+        CloseHandle(screen);
+        screen = nullptr;
+        taken_over = false;
+    }
+
+    // Takes every waiting input event: keys typed into the keyboard queue, a size change noted.
+    // False when the console is gone.
+    bool ReadEvents(VirtualPc& pc, bool& delivered, bool& resized, bool& dropped) {
+        for (;;) {
+            DWORD waiting = 0;
+            if (!GetNumberOfConsoleInputEvents(input, &waiting)) return false;
+            if (waiting == 0) return true;
+            INPUT_RECORD records[64];
+            DWORD got = 0;
+            if (!ReadConsoleInputW(input, records, std::min<DWORD>(waiting, 64), &got)) return false;
+            for (DWORD i = 0; i < got; ++i) {
+                if (records[i].EventType == WINDOW_BUFFER_SIZE_EVENT) {
+                    resized = true;
+                    continue;
+                }
+                if (records[i].EventType != KEY_EVENT) continue;
+                const KEY_EVENT_RECORD& key = records[i].Event.KeyEvent;
+                const int pc_key = PcKeyFromConsoleKey(ConsoleKeyEvent{
+                    key.bKeyDown != 0, key.wVirtualKeyCode, key.wVirtualScanCode,
+                    char16_t(key.uChar.UnicodeChar), uint32_t(key.dwControlKeyState)});
+                if (pc_key < 0) continue;
+                for (int n = 0; n < std::max<int>(key.wRepeatCount, 1); ++n) {
+                    delivered = true;
+                    dropped = !pc.TypeKey(pc_key) || dropped;
+                }
+            }
+        }
+    }
+};
+
+WindowsConsoleHost::WindowsConsoleHost() : state_(std::make_unique<State>()) {}
+
+WindowsConsoleHost::~WindowsConsoleHost() {
+    State& s = *state_;
+    s.GiveBack();
+    if (s.input != INVALID_HANDLE_VALUE) CloseHandle(s.input);
+    if (s.user_output != INVALID_HANDLE_VALUE) CloseHandle(s.user_output);
+    SetConsoleCtrlHandler(OnControlEvent, FALSE);
+}
+
+bool WindowsConsoleHost::Open(std::string& error) {
+    State& s = *state_;
+    s.input = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                          OPEN_EXISTING, 0, nullptr);
+    s.user_output = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    WindowSize window;
+    if (s.input == INVALID_HANDLE_VALUE || s.user_output == INVALID_HANDLE_VALUE ||
+        !GetConsoleMode(s.input, &s.input_mode) || !WindowOf(s.user_output, window)) {
+        error = "there is no console to show the document in";
+        return false;
+    }
+    s.window = window;
+    s.start_rows = std::clamp(window.rows, 1, kMaxScreenRows);
+    SetConsoleCtrlHandler(OnControlEvent, TRUE);
+    previous_filter = SetUnhandledExceptionFilter(OnCrash);
+    return true;
+}
+
+int WindowsConsoleHost::Rows() const { return state_->start_rows; }
+
+void WindowsConsoleHost::Present(VirtualPc& pc) {
+    State& s = *state_;
+    if (s.output_gone) return;
+    if (!s.taken_over && !s.TakeOver(pc)) {
+        s.output_gone = true;
+        return;
+    }
+    // A console whose window alone changed size (the buffer kept its size) sends no event: the
+    // window is looked at before every frame.
+    WindowSize window;
+    if (WindowOf(s.screen, window) && (window.columns != s.window.columns || window.rows != s.window.rows)) {
+        s.FitBufferToWindow();
+        s.RequestRows(pc);
+    }
+    std::vector<ConsoleCell> now(pc.video.size());
+    for (size_t i = 0; i < pc.video.size(); ++i) now[i] = ConsoleCellFor(pc.video[i], pc.blink_enabled);
+    s.frame.resize(now.size());
+    for (const RowRun& run : ChangedRows(s.shown, now)) {
+        for (size_t i = size_t(run.first) * kScreenColumns; i < size_t(run.last + 1) * kScreenColumns; ++i) {
+            s.frame[i].Char.UnicodeChar = wchar_t(now[i].character);
+            s.frame[i].Attributes = now[i].attributes;
+        }
+        SMALL_RECT rows{0, SHORT(run.first), kScreenColumns - 1, SHORT(run.last)};
+        WriteConsoleOutputW(s.screen, s.frame.data(), COORD{kScreenColumns, SHORT(pc.rows)},
+                            COORD{0, SHORT(run.first)}, &rows);
+    }
+    s.shown = std::move(now);
+
+    ConsoleCursor cursor = ConsoleCursorFor(pc.cursor_top, pc.cursor_bottom);
+    const bool on_screen = pc.cursor_row >= 1 && pc.cursor_row <= std::min(pc.rows, s.window.rows) &&
+                           pc.cursor_col >= 1 && pc.cursor_col <= std::min(kScreenColumns, s.window.columns);
+    cursor.visible = cursor.visible && on_screen;
+    const COORD at{SHORT(pc.cursor_col - 1), SHORT(pc.cursor_row - 1)};
+    if (cursor.visible && (!s.cursor_known || at.X != s.cursor_at.X || at.Y != s.cursor_at.Y)) {
+        SetConsoleCursorPosition(s.screen, at);
+        s.cursor_at = at;
+    }
+    if (!s.cursor_known || !(cursor == s.cursor)) {
+        const CONSOLE_CURSOR_INFO info{DWORD(cursor.size_percent), cursor.visible ? TRUE : FALSE};
+        SetConsoleCursorInfo(s.screen, &info);
+        s.cursor = cursor;
+    }
+    s.cursor_known = true;
+    s.last_present_ms = NowMs();
+    s.busy_polls = 0;
+}
+
+void WindowsConsoleHost::PresentWhileBusy(VirtualPc& pc) {
+    State& s = *state_;
+    if (++s.busy_polls >= 2 && NowMs() - s.last_present_ms >= kBusyPresentMs) Present(pc);
+}
+
+bool WindowsConsoleHost::FetchKeys(VirtualPc& pc, int wait_ms) {
+    State& s = *state_;
+    if (!s.taken_over) {
+        if (wait_ms == 0) return true;
+        Present(pc);
+        if (!s.taken_over) ExitProgram(0);  // the console cannot be drawn on
+    }
+    if (wait_ms != 0) s.busy_polls = 0;
+    const int64_t deadline = NowMs() + std::max(wait_ms, 0);
+    for (;;) {
+        // The PC beeps for each key its full buffer refuses; here one beep for each burst.
+        bool delivered = false, resized = false, dropped = false;
+        if (!s.ReadEvents(pc, delivered, resized, dropped)) ExitProgram(0);  // the console is gone
+        if (resized) {
+            s.FitBufferToWindow();
+            s.RequestRows(pc);
+            Present(pc);
+        }
+        if (dropped) s.Beep();
+        if (delivered || resized || wait_ms == 0) return true;
+        DWORD timeout = INFINITE;
+        if (wait_ms > 0) {
+            const int64_t left = deadline - NowMs();
+            if (left <= 0) return true;
+            timeout = DWORD(left);
+        }
+        // The input handle is signalled while events wait: sleeps until one comes.
+        if (WaitForSingleObject(s.input, timeout) == WAIT_FAILED) ExitProgram(0);
+    }
+}
+
+void WindowsConsoleHost::Delay(VirtualPc& pc, int ms) {
+    State& s = *state_;
+    s.busy_polls = 0;
+    const int64_t deadline = NowMs() + std::max(ms, 0);
+    bool dropped = false;
+    for (int64_t now = NowMs(); now < deadline; now = NowMs()) {
+        if (!s.taken_over) {
+            Sleep(DWORD(deadline - now));
+            continue;
+        }
+        // Keys typed meanwhile are queued as they come (and refused once the queue is full).
+        if (WaitForSingleObject(s.input, DWORD(deadline - now)) == WAIT_FAILED) ExitProgram(0);
+        bool delivered = false, resized = false;
+        if (!s.ReadEvents(pc, delivered, resized, dropped)) ExitProgram(0);
+        if (resized) {
+            s.FitBufferToWindow();
+            s.RequestRows(pc);
+            Present(pc);
+        }
+    }
+    if (dropped) s.Beep();
+}
+
+void WindowsConsoleHost::StandardOutput(VirtualPc&, uint8_t ch) {
+    State& s = *state_;
+    if (s.taken_over) {
+        // The text is in video memory already; only the bell needs the console.
+        if (ch == 7) s.Beep();
+        return;
+    }
+    switch (ch) {
+        case 7: s.early_output += L'\a'; break;
+        case 10: s.early_output += L'\n'; break;
+        case 13: s.early_output += L'\r'; break;
+        default: s.early_output += wchar_t(Cp437ToUnicode(ch)); break;
+    }
+}
+
+void WindowsConsoleHost::Close(VirtualPc&) { state_->GiveBack(); }
+
+bool StandardOutputIsConsole() {
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+}

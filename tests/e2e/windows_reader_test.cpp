@@ -1,0 +1,227 @@
+// The Windows reader under Wine: a .exe bound on Linux by selfdoc-bind, run by wine64 on a
+// pseudo-terminal (Wine's console draws the console buffer on the Unix terminal and turns the
+// terminal's keys into console key events). What it shows must be what the Linux reader shows.
+// Wine and the reader come from the environment: SELFDOC_WINE64, SELFDOC_WINDOWS_READER, and a
+// WINEPREFIX that the tests share (made before them; a fresh one takes seconds to start).
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/launch.h"
+#include "tests/e2e/screen_expectations.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Setting(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+const std::string kBind = SELFDOC_BIND_PATH;
+// Under Wine a frame can take longer than natively; the first start of a process more so.
+constexpr int kWineWaitMs = 60000;
+
+// Wine's console shows the first frame a moment before it takes the terminal out of line mode;
+// a key sent in between would be echoed by the line discipline. A user cannot type that fast.
+bool WaitForKeyMode(PtyTerminal& terminal) {
+    return terminal.WaitFor(
+        [&] {
+            const std::optional<termios> modes = terminal.Modes();
+            return modes && (modes->c_lflag & (ECHO | ICANON)) == 0;
+        },
+        kWineWaitMs);
+}
+
+class WindowsReader : public testing::Test {
+protected:
+    void SetUp() override {
+        wine_ = Setting("SELFDOC_WINE64");
+        reader_ = Setting("SELFDOC_WINDOWS_READER");
+        ASSERT_FALSE(wine_.empty() || reader_.empty()) << "SELFDOC_WINE64 and SELFDOC_WINDOWS_READER must be set";
+        ASSERT_FALSE(Setting("WINEPREFIX").empty()) << "WINEPREFIX must be set";
+        char name[] = "/tmp/selfdoc-windows-XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        folder_ = name;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        if (!folder_.empty()) fs::remove_all(folder_, ignored);
+    }
+
+    // Binds `text` (code page 437, CR line ends) into a copy of the Windows reader with the Linux
+    // selfdoc-bind; the .exe's path.
+    std::string Bind(const std::string& text) {
+        const std::string document = folder_ + "/document.txt";
+        std::ofstream(document, std::ios::binary) << text;
+        const std::string exe = folder_ + "/guide.exe";
+        const PipeResult bound = RunWithOutputToPipe(kBind, {"--raw", "--viewer", reader_, document, exe});
+        EXPECT_EQ(bound.exit_code, 0) << bound.output;
+        return exe;
+    }
+
+    TerminalOptions UnderWine(const std::string& exe, std::vector<std::string> arguments = {}) {
+        TerminalOptions options = ReaderOn(wine_, "xterm-256color", 25);
+        options.arguments = {exe};
+        options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
+        options.working_directory = folder_;
+        return options;
+    }
+
+    std::string wine_, reader_, folder_;
+};
+
+TEST_F(WindowsReader, FirstPageDownAndPgDnShowWhatTheLinuxReaderShows) {
+    const NumberedDocument document;
+    const std::string exe = Bind(document.Text());
+    PtyTerminal terminal(UnderWine(exe));
+    ASSERT_TRUE(terminal.Started()) << terminal.Error();
+    ASSERT_EQ(WaitForFrame(terminal, Frame(document, 25, 1), kWineWaitMs), "") << "first page";
+    ASSERT_TRUE(WaitForKeyMode(terminal));
+
+    // The block's colours: the status row white on red (79), the body bright white on black (15),
+    // as the console's colour bits show them.
+    const ScreenCell status = terminal.Cell(24, 1);
+    EXPECT_EQ(status.fg, PcToAnsi(15));
+    EXPECT_EQ(status.bg, PcToAnsi(4));
+    const ScreenCell body = terminal.Cell(1, 0);
+    EXPECT_EQ(body.fg, PcToAnsi(15));
+    EXPECT_TRUE(body.bg == PcToAnsi(0) || body.bg == -1) << body.bg;
+
+    const struct {
+        const char* name;
+        const char* key;
+        int top_line;
+    } steps[] = {
+        {"Down", "kcud1", 2},  {"PgDn", "knp", 24},     {"PgUp", "kpp", 2},  {"Up", "kcuu1", 1},
+        {"End", "kend", 78},   {"Home", "khome", 1},    {"Ctrl-PgDn", "kNXT5", 78}, {"Ctrl-PgUp", "kPRV5", 1},
+    };
+    for (const auto& step : steps) {
+        ASSERT_TRUE(terminal.SendKey(step.key)) << step.name;
+        ASSERT_EQ(WaitForFrame(terminal, Frame(document, 25, step.top_line), kWineWaitMs), "") << step.name;
+    }
+    ASSERT_TRUE(terminal.Send("\x1b"));
+    EXPECT_EQ(terminal.WaitExit(kWineWaitMs), 0);
+}
+
+// Every cell as a user sees it: the glyph, and its colours where they show.
+std::string ScreenDifference(const PtyTerminal& expected, const PtyTerminal& shown) {
+    std::string difference;
+    for (int row = 0; row < expected.Rows(); ++row) {
+        for (int column = 0; column < expected.Columns(); ++column) {
+            const ScreenCell a = expected.Cell(row, column), b = shown.Cell(row, column);
+            const bool same = a.Blank() == b.Blank() && (a.Blank() || (a.glyph == b.glyph && a.fg == b.fg)) &&
+                              a.bg == b.bg;
+            if (!same) {
+                difference += "row " + std::to_string(row) + " column " + std::to_string(column) + "\n";
+                if (difference.size() > 400) return difference;
+            }
+        }
+    }
+    return difference;
+}
+
+TEST_F(WindowsReader, FindF1AndEscShowEveryCellAsTheLinuxReaderDoes) {
+    NumberedDocument document;
+    document.special[60] = {"Line 060 holds the needle", "Line 060 holds the needle"};
+    const std::string exe = Bind(document.Text());
+    const std::string linux_copy = folder_ + "/guide";
+    const PipeResult bound =
+        RunWithOutputToPipe(kBind, {"--raw", "--viewer", SELFDOC_PATH, folder_ + "/document.txt", linux_copy});
+    ASSERT_EQ(bound.exit_code, 0) << bound.output;
+
+    PtyTerminal native(ReaderOn(linux_copy, "xterm-256color", 25));
+    PtyTerminal wine(UnderWine(exe));
+    ASSERT_TRUE(native.Started() && wine.Started()) << native.Error() << wine.Error();
+    ASSERT_EQ(WaitForFrame(native, Frame(document, 25, 1)), "");
+    ASSERT_EQ(WaitForFrame(wine, Frame(document, 25, 1), kWineWaitMs), "");
+    ASSERT_TRUE(WaitForKeyMode(wine));
+
+    const struct {
+        const char* name;
+        const char* key;    // a terminfo key, or
+        const char* bytes;  // these bytes
+        const char32_t* shows;  // on some row once the step is done
+    } steps[] = {
+        {"F asks for the text", nullptr, "f", U"Find:"},
+        {"the text and Enter find it", nullptr, "NEEDLE\r", U"Line 060 holds the needle"},
+        {"F1 opens the help box", "kf1", nullptr, U"- Press any key to exit help -"},
+        {"Esc closes it and does not quit", nullptr, "\x1b", U"Line 060 holds the needle"},
+        {"Down moves on from the found line", "kcud1", nullptr, U"Line 061"},
+    };
+    for (const auto& step : steps) {
+        for (PtyTerminal* terminal : {&native, &wine}) {
+            ASSERT_TRUE(step.key ? terminal->SendKey(step.key) : terminal->Send(step.bytes)) << step.name;
+        }
+        const auto shows = [&](const PtyTerminal& terminal) {
+            for (int row = 0; row < 25; ++row)
+                if (RowGlyphs(terminal, row).find(step.shows) != std::u32string::npos) return true;
+            return false;
+        };
+        ASSERT_TRUE(native.WaitFor([&] { return shows(native); })) << step.name << native.Dump();
+        native.WaitQuiet(200);
+        ASSERT_TRUE(wine.WaitFor([&] { return ScreenDifference(native, wine).empty(); }, kWineWaitMs))
+            << step.name << "\n" << ScreenDifference(native, wine) << "Linux:\n" << native.Dump() << "Wine:\n"
+            << wine.Dump();
+    }
+    EXPECT_FALSE(wine.Exited());
+    ASSERT_TRUE(wine.Send("\x1b"));
+    EXPECT_EQ(wine.WaitExit(kWineWaitMs), 0);
+}
+
+TEST_F(WindowsReader, EscEndsWithExitCodeZeroAndGivesTheConsoleBack) {
+    const NumberedDocument document;
+    const std::string exe = Bind(document.Text());
+    PtyTerminal terminal(UnderWine(exe));
+    ASSERT_TRUE(terminal.Started()) << terminal.Error();
+    ASSERT_EQ(WaitForFrame(terminal, Frame(document, 25, 1), kWineWaitMs), "");
+    ASSERT_TRUE(WaitForKeyMode(terminal));
+    ASSERT_TRUE(terminal.Send("\x1b"));
+    EXPECT_EQ(terminal.WaitExit(kWineWaitMs), 0);
+    // The user's screen buffer is active again: nothing of the reader's screen is left.
+    for (int row = 0; row < 25; ++row) {
+        EXPECT_EQ(RowGlyphs(terminal, row).find(U"Line 0"), std::u32string::npos) << terminal.Dump();
+        EXPECT_EQ(RowGlyphs(terminal, row).find(U"Esc: quit"), std::u32string::npos) << terminal.Dump();
+    }
+    EXPECT_TRUE(terminal.Cursor().visible);
+}
+
+TEST_F(WindowsReader, ABadColourArgumentPrintsTheValidRangeAndExitsWithZero) {
+    const std::string exe = Bind(NumberedDocument{}.Text());
+    PtyTerminal terminal(UnderWine(exe, {"19"}));
+    ASSERT_TRUE(terminal.Started()) << terminal.Error();
+    EXPECT_EQ(terminal.WaitExit(kWineWaitMs), 0);
+    std::string screen;
+    for (int row = 0; row < 25; ++row) screen += terminal.RowText(row) + "\n";
+    EXPECT_NE(screen.find("Valid colours 0..18"), std::string::npos) << terminal.Dump();
+}
+
+TEST_F(WindowsReader, OutputToAFileIsThePlainTextTheLinuxReaderWrites) {
+    NumberedDocument document;
+    document.line_count = 30;
+    document.special[5] = {"Tab\there, box \xC9\xCD\xBB, e acute \x82", "unused"};
+    const std::string exe = Bind(document.Text());
+    const PipeResult windows = RunWithOutputToPipe(wine_, {exe}, kWineWaitMs);
+    ASSERT_EQ(windows.exit_code, 0);
+
+    const std::string linux_copy = folder_ + "/guide";
+    const PipeResult bound =
+        RunWithOutputToPipe(kBind, {"--raw", "--viewer", SELFDOC_PATH, folder_ + "/document.txt", linux_copy});
+    ASSERT_EQ(bound.exit_code, 0) << bound.output;
+    const PipeResult linux_output = RunWithOutputToPipe(linux_copy, {});
+    ASSERT_EQ(linux_output.exit_code, 0);
+    EXPECT_EQ(windows.output, linux_output.output);
+    EXPECT_NE(windows.output.find("Tab        here, box ╔═╗, e acute é\n"), std::string::npos) << windows.output;
+    EXPECT_EQ(windows.output.find('\r'), std::string::npos) << "LF line ends, as on Linux";
+}
+
+}  // namespace
