@@ -1,18 +1,24 @@
 #!/usr/bin/env bash
 # Checks for the Debian packages a make target needs and installs the missing ones with apt-get
 # when run as root; otherwise prints the exact apt-get line to run and fails.
-#   ensure-packages.sh build|test|bench
+#   ensure-packages.sh build|test|bench|sanitize|fuzz
 set -euo pipefail
 
 build=(g++ cmake make pkg-config libncurses-dev)
 test=(libgtest-dev libvterm-dev ncurses-base)
 bench=(less libvterm-dev)
+# g++'s sanitizer runtimes; clang 14 with libFuzzer, and the terminal descriptions the key
+# decoder's fuzzer reads.
+sanitize=(libasan8 libubsan1)
+fuzz=(clang-14 libclang-rt-14-dev ncurses-base)
 
 case "${1:-build}" in
   build) wanted=("${build[@]}") ;;
   test) wanted=("${build[@]}" "${test[@]}") ;;
   bench) wanted=("${build[@]}" "${test[@]}" "${bench[@]}") ;;
-  *) echo "ensure-packages.sh: unknown target '$1' (build, test or bench)" >&2; exit 2 ;;
+  sanitize) wanted=("${build[@]}" "${test[@]}" "${sanitize[@]}") ;;
+  fuzz) wanted=("${build[@]}" "${fuzz[@]}") ;;
+  *) echo "ensure-packages.sh: unknown target '$1' (build, test, bench, sanitize or fuzz)" >&2; exit 2 ;;
 esac
 
 missing=()
