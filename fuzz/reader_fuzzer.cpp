@@ -10,8 +10,8 @@
 //   then key codes to the end (see ParseKeys).
 //
 // Checks, besides what ASan and UBSan see: at every wait the video memory is rows x 80 and the
-// cursor on the screen (ScriptedUser); after a find, the highlight lies on the characters the page
-// shows; the program ends (exit code 0, the screen given back) or waits for a key when the keys
+// cursor on the screen (ScriptedUser); the first page shows what the plain output says; after a
+// find, the highlight lies on the characters the page shows; the program ends (exit code 0, the screen given back) or waits for a key when the keys
 // run out; every printer job and export file is closed; run again in the same process, the input
 // comes out the same.
 #include <cstdint>
@@ -19,10 +19,13 @@
 #include <string>
 #include <vector>
 
+#include "app/plain_output.h"
+#include "app/program_state.h"
 #include "app/startup.h"
 #include "console/console.h"
 #include "document/block_image.h"
 #include "document/document_block.h"
+#include "document/text_encoding.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/scratch_files.h"
 #include "fuzz/scripted_user.h"
@@ -148,6 +151,32 @@ DocumentBlock ParseBlock(FuzzInput& in, uint8_t flags, std::vector<std::string>&
     return block;
 }
 
+// The first page as the plain output (the reader's text when it is not on a terminal) says it
+// must look: each line after the margin, cut at column 80, and blank rows after the last line.
+// The closing byte of an unterminated last line is never drawn, so that line is not compared.
+std::vector<std::string> FirstPageFromPlainText(int body_rows) {
+    const std::string plain = PlainBodyText();
+    const bool terminated = DocLength() < 2 || TextAt(DocLength() - 1) == kCarriageReturn;
+    std::vector<std::string> rows;
+    size_t start = 0;
+    for (int row = 0; row < body_rows; ++row) {
+        const size_t end = plain.find('\n', start);
+        std::string line(kScreenColumns, ' ');
+        if (end != std::string::npos) {
+            const bool last = end + 1 == plain.size();
+            const EncodingResult bytes = EncodeDocumentText(plain.substr(start, end - start));
+            FUZZ_CHECK(bytes.error.empty(), bytes.error);
+            const std::string text = std::string(std::min<size_t>(Block().LeftMargin, kScreenColumns), ' ') +
+                                     bytes.bytes.substr(0, bytes.bytes.empty() ? 0 : bytes.bytes.size() - 1);
+            line.replace(0, std::min(text.size(), line.size()), text.substr(0, line.size()));
+            if (last && !terminated) line.clear();
+            start = end + 1;
+        }
+        rows.push_back(line);
+    }
+    return rows;
+}
+
 ScratchFiles& Files() {
     static ScratchFiles files;
     return files;
@@ -198,6 +227,10 @@ Outcome Run(const uint8_t* data, size_t size, bool bind) {
     Files().StartRun(flags & 0x20, kRooms[room & 3]);
 
     if (bind) ReplaceStartupBlock(block);
+    // The plain output reads the block the program starts with (and writes what a header line
+    // allows into it, which RunReader's reset undoes).
+    ResetDocumentBlock();
+    if (!(flags & 0x80)) user.first_page = FirstPageFromPlainText(std::max(0, pc.rows - 2));
     bool exited = false;
     int code = -1;
     try {

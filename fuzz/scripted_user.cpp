@@ -38,6 +38,15 @@ void ScriptedUser::CheckMachine(const VirtualPc& pc) const {
     FUZZ_CHECK(pc.clock_ms <= uint64_t(keys_typed_ + 1) * kMsPerKey, "time passes only for messages");
 }
 
+void ScriptedUser::CheckFirstPage(const VirtualPc& pc) const {
+    for (size_t i = 0; i < first_page.size() && int(i) + 2 < pc.rows; ++i) {
+        if (first_page[i].empty()) continue;
+        std::string shown = pc.RowText(int(i) + 2);
+        for (char& c : shown) c = c == '\0' ? ' ' : c;  // a NUL shows as a blank
+        FUZZ_CHECK(shown == first_page[i], "row " + std::to_string(i + 2) + " shows '" + shown + "', the plain text '" + first_page[i] + "'");
+    }
+}
+
 void ScriptedUser::Present(VirtualPc& pc) { CheckMachine(pc); }
 
 void ScriptedUser::PresentWhileBusy(VirtualPc& pc) {
@@ -54,6 +63,8 @@ void ScriptedUser::Delay(VirtualPc& pc, int ms) {
 bool ScriptedUser::FetchKeys(VirtualPc& pc, int wait_ms) {
     if (wait_ms >= 0 || !pc.keyboard.empty()) return !pc.keyboard.empty();
     CheckMachine(pc);
+    if (!waited_) CheckFirstPage(pc);
+    waited_ = true;
     while (next_ < events_.size()) {
         const UserEvent& event = events_[next_++];
         switch (event.kind) {

@@ -29,6 +29,10 @@ public:
     ScriptedUser(std::vector<UserEvent> events, bool standard_sets)
         : events_(std::move(events)), standard_sets_(standard_sets) {}
 
+    // The characters body rows 2, 3, ... must show on the first page, as code page 437 bytes; an
+    // empty entry is not checked. Compared at the first wait.
+    std::vector<std::string> first_page;
+
     void Present(VirtualPc& pc) override;
     void PresentWhileBusy(VirtualPc& pc) override;
     bool FetchKeys(VirtualPc& pc, int wait_ms) override;
@@ -47,6 +51,7 @@ private:
     };
 
     void CheckMachine(const VirtualPc& pc) const;
+    void CheckFirstPage(const VirtualPc& pc) const;
     void KeepFoundScreen(const VirtualPc& pc);
     void CompareRedrawnScreen(const VirtualPc& pc);
 
@@ -54,6 +59,7 @@ private:
     size_t next_ = 0;
     bool standard_sets_;
     int keys_typed_ = 0;
+    bool waited_ = false;
     long busy_presents_ = 0;
     Found found_;
 };
