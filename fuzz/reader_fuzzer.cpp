@@ -12,7 +12,7 @@
 // Checks, besides what ASan and UBSan see: at every wait the video memory is rows x 80 and the
 // cursor on the screen (ScriptedUser); the first page shows what the plain output says; after a
 // find, the highlight lies on the characters the page shows; the program ends (exit code 0, the screen given back) or waits for a key when the keys
-// run out; every printer job and export file is closed; run again in the same process, the input
+// run out; every printer job and export file (in a scratch folder) is closed; run again in the same process, the input
 // comes out the same.
 #include <cstdint>
 #include <cstring>
@@ -252,11 +252,6 @@ Outcome Run(const uint8_t* data, size_t size, bool bind) {
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    Files();  // the scratch folder is the current directory from now on
-    return 0;
-}
 
 // The input runs twice: the second run, after whatever the first left, must come out the same,
 // as a fresh start of the program would.

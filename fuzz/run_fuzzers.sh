@@ -4,7 +4,7 @@
 # the input that made it saved in BUILD_DIR/fuzz-findings/.
 #   run_fuzzers.sh BUILD_DIR SECONDS
 set -euo pipefail
-build_dir=$1 seconds=$2
+build_dir=$(cd "$1" && pwd) seconds=$2
 source_dir=$(cd "$(dirname "$0")" && pwd)
 
 # Longest inputs: a document of up to 9,999 bytes with keys after it; a block is 10,100 bytes.

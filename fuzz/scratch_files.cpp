@@ -14,10 +14,6 @@ namespace {
 
 constexpr char kSubfolder[] = "FOLDER";
 
-std::string InsideFolder(std::string name) {
-    std::replace(name.begin(), name.end(), '/', '_');
-    return name;
-}
 
 // A created file: takes `room` bytes (< 0: any number), then fails every write as on a full
 // disk; counts its Close.
@@ -49,7 +45,11 @@ ScratchFiles::ScratchFiles() {
     if (mkdtemp(pattern.data()) == nullptr) FuzzFailure("a scratch folder can be made", pattern);
     folder_ = pattern;
     std::filesystem::create_directory(folder_ + "/" + kSubfolder);
-    std::filesystem::current_path(folder_);
+}
+
+std::string ScratchFiles::InsideFolder(std::string name) const {
+    std::replace(name.begin(), name.end(), '/', '_');
+    return folder_ + "/" + name;
 }
 
 ScratchFiles::~ScratchFiles() {

@@ -1,5 +1,6 @@
-// The fuzzed reader's disk files: the host's own, in a folder of the fuzzer's that is the current
-// directory and is emptied after every run.
+// The fuzzed reader's disk files: the host's own, in a folder of the fuzzer's that is emptied after
+// every run. The names the program uses are taken inside that folder rather than by changing the
+// current directory, which would move the corpus and findings that libFuzzer names relative to it.
 #pragma once
 
 #include <memory>
@@ -9,7 +10,7 @@
 
 class ScratchFiles : public FileDevice {
 public:
-    // Makes the folder, with a subfolder that no export can replace, and changes into it.
+    // Makes the folder, with a subfolder that no export can replace.
     ScratchFiles();
     ~ScratchFiles() override;
 
@@ -19,11 +20,13 @@ public:
     // Removes every file the run left. True when the program closed every file it created.
     bool EndRun();
 
-    // A name that would reach outside the folder has its slashes turned into '_'.
+    // A name is taken inside the folder, its slashes turned into '_'.
     int Probe(const std::string& name) override;
     std::unique_ptr<OutputSink> Create(const std::string& name, int& result) override;
 
 private:
+    std::string InsideFolder(std::string name) const;
+
     std::string folder_;
     long room_ = -1;
     int created_ = 0, closed_ = 0;
