@@ -1,6 +1,11 @@
 # selfdoc: `make run` builds and starts the reader, `make test` builds and runs every test.
 # `make windows` cross-builds the Windows reader and tool, `make windows-test` tests them under Wine.
+# `make sanitize` runs the tests built with ASan and UBSan; `make fuzz` builds the fuzz targets and
+# `make fuzz-smoke` runs each for FUZZ_SECONDS.
 BUILD_DIR ?= build
+SANITIZE_DIR ?= build-sanitize
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # `make install`: where the files go (PREFIX), and a staging root in front of it (DESTDIR).
 PREFIX ?= /usr/local
@@ -14,7 +19,12 @@ WINDOWS_CONFIGURE = cmake -S . -B $(WINDOWS_BUILD_DIR) -DCMAKE_TOOLCHAIN_FILE=cm
 	-DCMAKE_BUILD_TYPE=Release -DSELFDOC_WERROR=$(WERROR) \
 	-DSELFDOC_HOST_BLOCK_TOOL=$(abspath $(BUILD_DIR))/make_block_source -DSELFDOC_HOST_BUILD_DIR=$(abspath $(BUILD_DIR))
 
-.PHONY: all build run test bench clean install package windows windows-test
+
+# Every finding ends the process that made it: UBSan's are fatal already (-fno-sanitize-recover).
+SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:strict_string_checks=1 \
+                UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+
+.PHONY: all build run test bench sanitize fuzz fuzz-smoke clean install package windows windows-test
 
 all: build
 
@@ -70,5 +80,20 @@ windows-test:
 	cmake --build $(WINDOWS_BUILD_DIR) -j $(JOBS)
 	cd $(WINDOWS_BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
+
+sanitize:
+	@scripts/ensure-packages.sh sanitize
+	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSELFDOC_TESTS=ON -DSELFDOC_SANITIZE=ON
+	cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	cd $(SANITIZE_DIR) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
+
+fuzz:
+	@scripts/ensure-packages.sh fuzz
+	cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 -DSELFDOC_FUZZ=ON
+	cmake --build $(FUZZ_DIR) -j $(JOBS)
+
+fuzz-smoke: fuzz
+	fuzz/run_fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD_DIR) $(WINDOWS_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(WINDOWS_BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)

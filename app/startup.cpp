@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/command_loop.h"
+#include "app/program_state.h"
 #include "console/console.h"
 #include "console/screen.h"
 #include "document/document_block.h"
@@ -77,14 +78,12 @@ void Shutdown(ViewerState& state) {
 
 int RunReader(VirtualPc& pc, const std::vector<std::string>& arguments) {
     SetMachine(&pc);
+    ResetProgramState();
     try {
         InitConsole(arguments);
         DetectAdapter();
         SetUpCursor();
-        // The record lives for the whole run; it is large (the line table), so not on the stack.
-        static ViewerState state;
-        state = ViewerState{};
-        MainProcedure(state);
+        MainProcedure(ReaderState());
     } catch (const ProgramExit& exit) {
         return exit.code;
     }

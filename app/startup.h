@@ -11,9 +11,9 @@
 
 void SetColourScheme(uint8_t n);
 
-// Runs the whole program on the machine: console and screen layer set-up, start-up, the command
-// loop, and the shutdown. Returns the exit code. A test whose keys run out gets
-// KeyboardExhausted thrown through.
+// Runs the whole program on the machine: the reset of all program state (ResetProgramState),
+// console and screen layer set-up, start-up, the command loop, and the shutdown. Returns the exit
+// code. A test whose keys run out gets KeyboardExhausted thrown through.
 int RunReader(VirtualPc& pc, const std::vector<std::string>& arguments);
 
 [[noreturn]] void Shutdown(ViewerState& state);

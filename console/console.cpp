@@ -77,6 +77,12 @@ void InitConsole(const std::vector<std::string>& arguments) {
     }
 }
 
+void ResetConsoleState() {
+    CurrentAttr = 7;
+    window = Window{};
+    argument_words.clear();
+}
+
 void SetWindow(int left, int top, int right, int bottom) {
     if (left < 1 || top < 1 || right > kScreenColumns || bottom > ScreenRowCount()) return;
     if (left > right || top > bottom) return;

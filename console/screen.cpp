@@ -28,6 +28,12 @@ void WaitForRetrace(VirtualPc& pc) {
 
 }  // namespace
 
+void ResetScreenLayer() {
+    VideoBase = 0xB800;
+    SnowCheck = false;
+    CursorTopLine = 6;
+}
+
 std::string FillStr(char ch, uint8_t n) { return std::string(n, ch); }
 
 uint8_t GetVideoMode() {

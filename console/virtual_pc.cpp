@@ -1,7 +1,8 @@
 #include "console/virtual_pc.h"
 
 #include <algorithm>
-#include <cassert>
+#include <cstdio>
+#include <cstdlib>
 
 #include "console/disk_files.h"
 
@@ -161,7 +162,11 @@ void VirtualPc::Interrupt(uint8_t number, Registers& regs) {
 }
 
 VirtualPc& Machine() {
-    assert(current_machine && "no machine set");
+    // Checked in every build: without a machine nothing the services do can be right.
+    if (current_machine == nullptr) {
+        std::fputs("selfdoc: a console service was called with no machine set\n", stderr);
+        std::abort();
+    }
     return *current_machine;
 }
 

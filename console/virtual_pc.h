@@ -147,6 +147,7 @@ struct VirtualPc {
 
 constexpr int ExtendedKeyCode(int scan) { return 0x100 | scan; }
 
-// The machine the console services work on. Set by the program entry (or by a test).
+// The machine the console services work on. Set by the program entry (or by a test); with none
+// set, Machine() ends the program with a message (std::abort) in every build type.
 VirtualPc& Machine();
 void SetMachine(VirtualPc* pc);

@@ -10,6 +10,8 @@
 
 uint16_t EditResult = 0;
 
+void ResetLineEditor() { EditResult = 0; }
+
 namespace {
 
 using namespace key_code;

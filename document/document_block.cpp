@@ -11,6 +11,25 @@ DocumentBlock& Block() {
     return *block;
 }
 
+namespace {
+
+// Copied at run time, before main, from the block's bytes as they stand in the executable file:
+// the block is initialised statically, so it is complete before any dynamic initialisation. The
+// copy lives in zeroed memory, so the reader's file still holds the block marker only once.
+DocumentBlock CopyOfBlock() { return Block(); }
+DocumentBlock startup_block = CopyOfBlock();
+
+}  // namespace
+
+void ResetDocumentBlock() { Block() = startup_block; }
+
+const DocumentBlock& StartupBlock() { return startup_block; }
+
+void ReplaceStartupBlock(const DocumentBlock& block) {
+    startup_block = block;
+    ResetDocumentBlock();
+}
+
 uint16_t StoredDocLength() {
     const DocumentBlock& block = Block();
     return uint16_t(block.DocLengthBytes[0] | (block.DocLengthBytes[1] << 8));

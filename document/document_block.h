@@ -60,6 +60,16 @@ static_assert(offsetof(DocumentBlock, SavedColours) - offsetof(DocumentBlock, Bl
 // never folds the shipped values into the code: a bound copy must see its own bytes.
 DocumentBlock& Block();
 
+// A run writes into the block (PickCount, the print flags, the permissions a header line gives).
+// The block as the executable carried it is copied before main; ResetDocumentBlock puts those
+// bytes back, so that every run starts from the block as it was at start-up.
+void ResetDocumentBlock();
+const DocumentBlock& StartupBlock();
+// Makes `block` the one the program starts with, as a copy of the reader bound with it would
+// carry it: both the start-up copy and Block() take it. For tests and fuzzing, which run the
+// reader on documents of their own.
+void ReplaceStartupBlock(const DocumentBlock& block);
+
 // DocLength as stored: the bytes of TextArea that belong to the document, closing byte included.
 uint16_t StoredDocLength();
 // DocLength as the viewer uses it: 0 or 1 is an empty document (nothing but the closing byte),

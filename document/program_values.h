@@ -15,3 +15,6 @@ extern uint8_t StatusColour;
 extern int32_t ColourArgument;
 extern std::string FindText;      // the find text as the user typed it
 extern bool InsertMode;           // the line editor inserts (true) or overwrites
+
+// Puts every value above back as it is when the program starts.
+void ResetProgramValues();

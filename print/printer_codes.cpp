@@ -5,6 +5,12 @@
 TextFile PrintFile;
 bool ToFile = false;
 
+void ResetPrintOutput() {
+    if (IsOpen(PrintFile)) CloseFile(PrintFile);
+    PrintFile = TextFile{};
+    ToFile = false;
+}
+
 namespace {
 
 constexpr char kEsc = 27;

@@ -12,6 +12,8 @@
 extern TextFile PrintFile;
 // The running job writes to a disk file, not to the printer.
 extern bool ToFile;
+// No job: a PrintFile a run left open is closed (as AssignFile would close it), ToFile is false.
+void ResetPrintOutput();
 
 // The bytes of style sequence 1..4 (underline on, off; emphasized on, off) behind an ESC, when
 // Epson codes are sent; nothing otherwise.

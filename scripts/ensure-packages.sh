@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks for the Debian packages a make target needs and installs the missing ones with apt-get
 # when run as root; otherwise prints the exact apt-get line to run and fails.
-#   ensure-packages.sh build|test|bench|package|windows|windows-test
+#   ensure-packages.sh build|test|bench|package|windows|windows-test|sanitize|fuzz
 set -euo pipefail
 
 build=(g++ cmake make pkg-config libncurses-dev ncurses-base)
@@ -11,6 +11,10 @@ bench=(less libvterm-dev)
 package=(dpkg-dev file)
 windows=(g++-mingw-w64-x86-64-posix wine64)
 windows_test=(googletest)
+# g++'s sanitizer runtimes; clang 14 with libFuzzer, and the terminal descriptions the key
+# decoder's fuzzer reads.
+sanitize=(libasan8 libubsan1)
+fuzz=(clang-14 libclang-rt-14-dev ncurses-base)
 
 case "${1:-build}" in
   build) wanted=("${build[@]}") ;;
@@ -19,7 +23,9 @@ case "${1:-build}" in
   package) wanted=("${build[@]}" "${package[@]}") ;;
   windows) wanted=("${build[@]}" "${windows[@]}") ;;
   windows-test) wanted=("${build[@]}" "${test[@]}" "${windows[@]}" "${windows_test[@]}") ;;
-  *) echo "ensure-packages.sh: unknown target '$1' (build, test, bench, package, windows or windows-test)" >&2; exit 2 ;;
+  sanitize) wanted=("${build[@]}" "${test[@]}" "${sanitize[@]}") ;;
+  fuzz) wanted=("${build[@]}" "${fuzz[@]}") ;;
+  *) echo "ensure-packages.sh: unknown target '$1' (build, test, bench, package, windows, windows-test, sanitize or fuzz)" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -15,6 +15,8 @@
 
 std::string FindTextUpper;
 
+void ResetFind() { FindTextUpper.clear(); }
+
 namespace {
 
 constexpr uint8_t kFindColumn = 7;

@@ -9,6 +9,8 @@
 
 // The find text with a..z made upper case; rebuilt before every search.
 extern std::string FindTextUpper;
+// Empties FindTextUpper, as at start-up.
+void ResetFind();
 
 // letter is 'F' or 'R'.
 void FindCommand(ViewerState& state, uint8_t letter);

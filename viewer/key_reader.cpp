@@ -4,6 +4,8 @@
 
 bool ExtendedKey = false;
 
+void ResetKeyReader() { ExtendedKey = false; }
+
 uint8_t ReadCommandKey() {
     while (!KeyWaiting()) IdleCall();
     uint8_t code = GetKey();

@@ -9,3 +9,5 @@ extern bool ExtendedKey;
 // Waits for a key, letting the system idle meanwhile, and returns its code: the character, or
 // the scan code of an extended key with ExtendedKey set.
 uint8_t ReadCommandKey();
+// Puts ExtendedKey back as it is at start-up.
+void ResetKeyReader();

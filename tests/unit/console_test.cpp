@@ -138,6 +138,16 @@ TEST_F(ConsoleTest, DelayPassesVirtualTimeAndKeepsKeysQueued) {
     EXPECT_THROW(GetKey(), KeyboardExhausted);
 }
 
+// In every build type, not only where assertions are on.
+TEST(ConsoleDeathTest, AServiceWithoutAMachineEndsTheProgramWithAMessage) {
+    EXPECT_DEATH(
+        {
+            SetMachine(nullptr);
+            WriteChar('x');
+        },
+        "no machine set");
+}
+
 TEST_F(ConsoleTest, ExitProgramIsObservableWithoutEndingTheTestProcess) {
     try {
         ExitProgram(3);
@@ -152,7 +162,7 @@ class TextFileTest : public testing::Test {
 protected:
     void SetUp() override {
         SetMachine(&pc);
-        LastIOResult();
+        ResetTextFileState();
         dir = std::filesystem::temp_directory_path() / ("selfdoc-textfile-" + std::to_string(getpid()));
         std::filesystem::create_directories(dir);
     }

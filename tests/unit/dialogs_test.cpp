@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "app/program_state.h"
 #include "console/console.h"
 #include "console/screen.h"
 #include "dialogs/help_box.h"
@@ -28,11 +29,10 @@ protected:
         keyboard = std::make_unique<StrokeKeyboard>(strokes);
         pc = VirtualPc(AdapterKind::Vga, 25);
         pc.host = keyboard.get();
+        ResetProgramState();
         SetMachine(&pc);
         InitConsole({});
         DetectAdapter();
-        ScreenRows = 25;
-        StatusColour = 79;
         FastWrite(1, 25, 79, std::string(80, '#'));
         try {
             answer = AskYesNo(question);

@@ -284,12 +284,13 @@ TEST_F(FindTest, HighlightLiesOnTheDrawnCharactersOfRandomLines) {
         for (int i = 0, n = 1 + int(random() % 3); i < n; ++i) find += find_letters[random() % find_letters.size()];
         BlockContents doc{"z" + text};
         doc.left_margin = uint8_t(random() % 70);
-        block.Load(doc);
+        DocumentBlock bound = BlockSwap::BoundBlock(doc);
         // In half the documents the style codes 16 and 17 count as digits too: the page, the find
         // and the highlight must still agree on what each character is.
         if (round % 2 == 1) {
-            for (uint8_t c : {uint8_t(16), uint8_t(17)}) Block().Digits[c / 8] |= uint8_t(1u << (c % 8));
+            for (uint8_t c : {uint8_t(16), uint8_t(17)}) bound.Digits[c / 8] |= uint8_t(1u << (c % 8));
         }
+        block.Load(bound);
         StrokeKeyboard strokes({Find(find), {kF1}, {' '}});
         pc = VirtualPc(AdapterKind::Vga, 25);
         pc.host = &strokes;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/program_state.h"
 #include "console/console.h"
 #include "console/screen.h"
 #include "dialogs/line_editor.h"
@@ -34,14 +35,13 @@ protected:
 
     void SetUp() override {
         pc.host = &watch;
+        ResetProgramState();
         SetMachine(&pc);
         InitConsole({});
         DetectAdapter();
         SetUpCursor();
         CursorOff();
-        ScreenRows = 25;
         NormalColour = 7;
-        InsertMode = true;
         // Something to cover, so that the field's own cells can be told apart.
         FastWrite(1, 25, 79, std::string(80, '#'));
     }

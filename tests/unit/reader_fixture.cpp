@@ -5,19 +5,21 @@
 #include "app/startup.h"
 #include "console/console.h"
 
-BlockSwap::BlockSwap() { std::memcpy(&saved_, &Block(), sizeof saved_); }
+BlockSwap::BlockSwap() : saved_(StartupBlock()) {}
 
-BlockSwap::~BlockSwap() { std::memcpy(&Block(), &saved_, sizeof saved_); }
+BlockSwap::~BlockSwap() { ReplaceStartupBlock(saved_); }
 
-void BlockSwap::Load(const BlockContents& contents) {
-    BlockImage image = MakeBlockImage(contents);
-    std::memcpy(&Block(), image.data(), sizeof(DocumentBlock));
+void BlockSwap::Load(const DocumentBlock& block) { ReplaceStartupBlock(block); }
+
+DocumentBlock BlockSwap::BoundBlock(const BlockContents& contents) {
+    const BlockImage image = MakeBlockImage(contents);
+    DocumentBlock block;
+    std::memcpy(&block, image.data(), sizeof block);
+    return block;
 }
 
 RunResult RunWithKeys(VirtualPc& pc, const std::vector<std::string>& arguments, const std::vector<int>& keys) {
     for (int key : keys) pc.PushKey(key);
-    // The line index counts menu picks up from the stored value, as a fresh start would.
-    Block().PickCount = 0;
     RunResult result;
     try {
         result.code = RunReader(pc, arguments);

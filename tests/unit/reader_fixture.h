@@ -10,14 +10,18 @@
 #include "document/block_image.h"
 #include "document/document_block.h"
 
-// Puts a document into the reader's block as the preparation tool would, and puts the shipped
-// block back when the test ends.
+// Puts a document into the reader's block as the preparation tool would: the reader starts with
+// it from then on, every run. The block it started with before comes back when the test ends.
 class BlockSwap {
 public:
     BlockSwap();
     ~BlockSwap();
-    void Load(const BlockContents& contents);
+    void Load(const DocumentBlock& block);
+    void Load(const BlockContents& contents) { Load(BoundBlock(contents)); }
     void Load(const std::string& text) { Load(BlockContents{text}); }
+
+    // The block the preparation tool makes of the contents, for a test that changes it further.
+    static DocumentBlock BoundBlock(const BlockContents& contents);
 
 private:
     DocumentBlock saved_;

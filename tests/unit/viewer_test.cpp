@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/program_state.h"
 #include "console/console.h"
 #include "console/screen.h"
 #include "document/document_block.h"
@@ -76,10 +77,9 @@ TEST_F(ViewerTest, MoreTurnsIntoEndExactlyWhenTheLastLineIsShown) {
 TEST_F(ViewerTest, MessageShowsForTwoSecondsAndKeepsKeysPressedMeanwhile) {
     block.Load(NumberedLines(30));
     pc = VirtualPc(AdapterKind::Vga, 25);
+    ResetProgramState();
     SetMachine(&pc);
     InitConsole({});
-    ScreenRows = 25;
-    StatusColour = 79;
     ShowStatusBar();
     pc.PushKey('x');
     const uint64_t start = pc.clock_ms;

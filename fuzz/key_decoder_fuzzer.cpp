@@ -1,0 +1,133 @@
+// The terminal key decoder with the key tables of real terminal descriptions, fed bytes split at
+// points and times the input chooses.
+//
+// Input: the terminal type, the erase byte and the Esc timeout, then chunks, each a header byte
+// (its length and the time since the previous chunk) and its bytes.
+//
+// Checks: every key is a PC key; the keys do not depend on how the bytes are split when they all
+// come at the same time; once the timeout has passed since the last byte nothing is left
+// undecided; bytes without Esc and below 0x80 are keys one for one.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "console/terminal/key_decoder.h"
+#include "console/terminal/terminal_caps.h"
+#include "console/terminal/terminfo_keys.h"
+#include "fuzz/fuzz_input.h"
+#include "fuzz/pc_keys.h"
+
+namespace {
+
+// Installed with Debian's ncurses-base.
+constexpr const char* kTerminalTypes[] = {"xterm-256color", "xterm", "linux", "screen", "screen-256color",
+                                          "tmux-256color", "tmux", "vt100", "vt220", "rxvt", "rxvt-unicode",
+                                          "ansi", "dumb"};
+constexpr size_t kTerminalCount = sizeof kTerminalTypes / sizeof kTerminalTypes[0];
+constexpr uint8_t kEraseBytes[] = {0x7F, 0x08, 0x00, 0x7F};
+constexpr int kTimeouts[] = {50, 1, 25, 400};
+
+std::vector<std::vector<KeyBinding>>& Tables() {
+    static std::vector<std::vector<KeyBinding>> tables;
+    return tables;
+}
+
+struct Chunk {
+    std::string bytes;
+    int gap_ms;  // since the previous chunk
+};
+
+std::string Keys(const std::vector<int>& keys) {
+    std::string s;
+    for (int k : keys) s += std::to_string(k) + " ";
+    return s;
+}
+
+void Append(std::vector<int>& to, const std::vector<int>& keys) { to.insert(to.end(), keys.begin(), keys.end()); }
+
+// Every byte at time 1000, in one piece: the reference.
+std::vector<int> DecodeWhole(const std::vector<KeyBinding>& table, uint8_t erase, int timeout, const std::string& bytes) {
+    KeyDecoder decoder(table, erase, timeout);
+    decoder.Feed(bytes, 1000);
+    std::vector<int> keys = decoder.Take(1000);
+    Append(keys, decoder.Take(1000 + timeout));
+    FUZZ_CHECK(!decoder.HasPending(), "nothing is undecided after the timeout");
+    return keys;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    for (const char* term : kTerminalTypes) {
+        std::string error;
+        if (!LoadTerminfo(term, -1, error)) FuzzFailure("terminal description installed", error);
+        Tables().push_back(KeyTableFromDescription(TerminfoString));
+        for (const KeyBinding& b : Tables().back()) FUZZ_CHECK(IsPcKey(b.pc_key), std::string(term) + " table");
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FuzzInput in(data, size);
+    const std::vector<KeyBinding>& table = Tables()[in.Byte() % kTerminalCount];
+    const uint8_t settings = in.Byte();
+    const uint8_t erase = kEraseBytes[settings & 3];
+    const int timeout = kTimeouts[(settings >> 2) & 3];
+
+    std::vector<Chunk> chunks;
+    std::string all;
+    while (!in.Empty()) {
+        const uint8_t header = in.Byte();
+        // Gaps from none to well past the timeout, most of them short.
+        static constexpr int kGapTenths[8] = {0, 0, 0, 1, 5, 9, 10, 30};
+        Chunk chunk{in.Bytes(size_t(header & 0x1F) + 1), kGapTenths[header >> 5] * timeout / 10};
+        all += chunk.bytes;
+        chunks.push_back(std::move(chunk));
+    }
+
+    const std::vector<int> whole = DecodeWhole(table, erase, timeout, all);
+    for (int key : whole) FUZZ_CHECK(IsPcKey(key), Keys(whole));
+
+    // The same bytes split at the chunks, all at the same time.
+    {
+        KeyDecoder decoder(table, erase, timeout);
+        std::vector<int> keys;
+        for (const Chunk& chunk : chunks) {
+            decoder.Feed(chunk.bytes, 1000);
+            Append(keys, decoder.Take(1000));
+        }
+        Append(keys, decoder.Take(1000 + timeout));
+        FUZZ_CHECK(keys == whole, "split: " + Keys(keys) + "/ whole: " + Keys(whole));
+    }
+
+    // At the chunks' own times, keys taken as a presenter takes them: after each read, and when
+    // the timeout the decoder asks for has passed.
+    {
+        KeyDecoder decoder(table, erase, timeout);
+        int64_t now = 1000;
+        for (const Chunk& chunk : chunks) {
+            const int64_t arrives = now + chunk.gap_ms;
+            const int wait = decoder.MsUntilTimeout(now);
+            if (wait >= 0 && now + wait <= arrives) {
+                for (int key : decoder.Take(now + wait)) FUZZ_CHECK(IsPcKey(key), std::to_string(key));
+                FUZZ_CHECK(!decoder.HasPending(), "bytes the timeout has resolved are decoded");
+            }
+            now = arrives;
+            decoder.Feed(chunk.bytes, now);
+            for (int key : decoder.Take(now)) FUZZ_CHECK(IsPcKey(key), std::to_string(key));
+        }
+        for (int key : decoder.Take(now + timeout)) FUZZ_CHECK(IsPcKey(key), std::to_string(key));
+        FUZZ_CHECK(!decoder.HasPending(), "nothing is undecided after the timeout");
+        FUZZ_CHECK(decoder.MsUntilTimeout(now + timeout) == -1);
+    }
+
+    // Plain bytes are keys one for one: the erase byte is Backspace, NUL is Ctrl-@.
+    bool plain = true;
+    for (unsigned char c : all) plain = plain && c < 0x80 && c != 0x1B;
+    if (plain) {
+        std::vector<int> expected;
+        for (unsigned char c : all) expected.push_back(c == erase && erase != 0 ? 8 : c == 0 ? ExtendedKeyCode(3) : c);
+        FUZZ_CHECK(whole == expected, Keys(whole));
+    }
+    return 0;
+}
