@@ -1,5 +1,7 @@
 #include "bench/measure_run.h"
 
+#include <algorithm>
+
 #include "bench/proc_stats.h"
 
 namespace {
@@ -7,16 +9,45 @@ namespace {
 // Output that trails the frame (cursor placement, a prompt redraw) belongs to the key too: a
 // key's output is counted until the program has been silent this long.
 constexpr int kSettleMs = 200;
+// For latency only the time of the last byte matters; programs answer a key within a few ms.
+constexpr int kLatencySettleMs = 50;
 constexpr int kFrameTimeoutMs = 15000;
+// Under a tool the programs run many times slower.
+constexpr int kToolTimeoutMs = 120000;
 
 bool WaitForCorrectFrame(PtyTerminal& terminal, const Contender& contender, int top_line, const std::string& when,
-                         std::string& error) {
+                         std::string& error, int timeout_ms = kFrameTimeoutMs) {
     const std::vector<std::u32string> frame = contender.frame(top_line);
-    const std::string difference = WaitForFrame(terminal, frame, kFrameTimeoutMs);
+    const std::string difference = WaitForFrame(terminal, frame, timeout_ms);
     if (difference.empty()) return true;
     error = contender.name + ": wrong screen " + when + " (line " + std::to_string(top_line) + " expected on top)\n" +
             difference;
     return false;
+}
+
+bool SendStepKey(PtyTerminal& terminal, const Contender& contender, const MeasuredStep& step, std::string& error) {
+    const bool sent = step.capability.empty() ? terminal.Send(step.literal) : terminal.SendKey(step.capability);
+    if (!sent) error = contender.name + ": cannot send the key of " + step.figure;
+    return sent;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+bool Quit(PtyTerminal& terminal, const Contender& contender, int timeout_ms, std::string& error) {
+    if (!terminal.Send(contender.quit_keys)) {
+        error = contender.name + ": cannot send the quit key";
+        return false;
+    }
+    const std::optional<int> code = terminal.WaitExit(timeout_ms);
+    if (code != 0) {
+        error = contender.name + ": " + (code ? "exit code " + std::to_string(*code) : std::string("did not end"));
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -33,39 +64,78 @@ std::optional<RunFigures> MeasureRun(const Contender& contender, std::string& er
     figures.first_frame_ms =
         std::chrono::duration<double, std::milli>(PtyTerminal::Clock::now() - start).count();
     terminal.WaitQuiet(kSettleMs);
+    figures.start_bytes = double(terminal.BytesReceived());
 
-    for (size_t k = 0; k < kMeasuredKeys.size(); ++k) {
-        const uint64_t before = terminal.BytesReceived();
-        if (!terminal.SendKey(kMeasuredKeys[k].capability)) {
-            error = contender.name + ": " + kBenchTerm + " has no " + kMeasuredKeys[k].capability;
-            return std::nullopt;
+    int top = 1;
+    for (const MeasuredStep& step : contender.steps) {
+        for (const std::string& part : step.before) {
+            if (!terminal.Send(part)) {
+                error = contender.name + ": cannot type before " + step.figure;
+                return std::nullopt;
+            }
+            terminal.WaitQuiet(kSettleMs);
         }
-        if (!WaitForCorrectFrame(terminal, contender, contender.top_after_key[k],
-                                 std::string("after ") + kMeasuredKeys[k].figure, error))
+        const uint64_t before = terminal.BytesReceived();
+        if (!SendStepKey(terminal, contender, step, error)) return std::nullopt;
+        if (!WaitForCorrectFrame(terminal, contender, step.top_after, "after " + step.figure, error))
             return std::nullopt;
         terminal.WaitQuiet(kSettleMs);
-        figures.key_bytes.push_back(double(terminal.BytesReceived() - before));
+        figures.step_bytes.push_back(double(terminal.BytesReceived() - before));
+        figures.step_output.push_back(terminal.Received().substr(size_t(before)));
+        top = step.top_after;
     }
 
+    std::vector<double> latencies;
+    const MeasuredStep line_down{"line down", {}, "kcud1", "", 0};
+    for (int k = 0; k < kLatencyKeys; ++k) {
+        const auto sent = PtyTerminal::Clock::now();
+        if (!SendStepKey(terminal, contender, line_down, error)) return std::nullopt;
+        if (!WaitForCorrectFrame(terminal, contender, ++top, "after a timed line down", error)) return std::nullopt;
+        terminal.WaitQuiet(kLatencySettleMs);
+        latencies.push_back(std::chrono::duration<double, std::milli>(terminal.LastByteTime() - sent).count());
+    }
+    figures.line_down_latency_ms = Median(latencies);
+
     const std::optional<double> cpu_before = CpuTimeMs(terminal.Pid());
+    const std::optional<long> switches_before = ContextSwitches(terminal.Pid());
     terminal.WaitFor([] { return false; }, kIdleSeconds * 1000);  // keeps reading, as a terminal does
     const std::optional<double> cpu_after = CpuTimeMs(terminal.Pid());
+    const std::optional<long> switches_after = ContextSwitches(terminal.Pid());
     const std::optional<long> peak = PeakMemoryKib(terminal.Pid());
-    if (!cpu_before || !cpu_after || !peak) {
+    if (!cpu_before || !cpu_after || !switches_before || !switches_after || !peak) {
         error = contender.name + ": cannot read its /proc entries";
         return std::nullopt;
     }
     figures.idle_cpu_ms = *cpu_after - *cpu_before;
+    figures.idle_wakeups = double(*switches_after - *switches_before);
     figures.peak_memory_kib = double(*peak);
 
-    if (!terminal.Send(contender.quit_keys)) {
-        error = contender.name + ": cannot send the quit key";
-        return std::nullopt;
-    }
-    const std::optional<int> code = terminal.WaitExit(kFrameTimeoutMs);
-    if (code != 0) {
-        error = contender.name + ": " + (code ? "exit code " + std::to_string(*code) : std::string("did not end"));
-        return std::nullopt;
-    }
+    if (!Quit(terminal, contender, kFrameTimeoutMs, error)) return std::nullopt;
     return figures;
+}
+
+bool RunUnderTool(const Contender& contender, const std::vector<std::string>& tool, int line_downs,
+                  std::string& error) {
+    TerminalOptions options = contender.options;
+    options.program = tool.front();
+    options.arguments.assign(tool.begin() + 1, tool.end());
+    options.arguments.push_back(contender.options.program);
+    options.arguments.insert(options.arguments.end(), contender.options.arguments.begin(),
+                             contender.options.arguments.end());
+    PtyTerminal terminal(options);
+    if (!terminal.Started()) {
+        error = contender.name + ": " + terminal.Error();
+        return false;
+    }
+    if (!WaitForCorrectFrame(terminal, contender, 1, "at start under " + tool.front(), error, kToolTimeoutMs))
+        return false;
+    const MeasuredStep line_down{"line down", {}, "kcud1", "", 0};
+    for (int k = 1; k <= line_downs; ++k) {
+        if (!SendStepKey(terminal, contender, line_down, error)) return false;
+        if (!WaitForCorrectFrame(terminal, contender, 1 + k, "after a line down under " + tool.front(), error,
+                                 kToolTimeoutMs))
+            return false;
+    }
+    terminal.WaitQuiet(kSettleMs, kToolTimeoutMs);
+    return Quit(terminal, contender, kToolTimeoutMs, error);
 }

@@ -6,7 +6,7 @@ set -euo pipefail
 
 build=(g++ cmake make pkg-config libncurses-dev)
 test=(libgtest-dev libvterm-dev ncurses-base)
-bench=(less libvterm-dev)
+bench=(less libvterm-dev valgrind strace)
 
 case "${1:-build}" in
   build) wanted=("${build[@]}") ;;

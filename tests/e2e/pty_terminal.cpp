@@ -206,6 +206,7 @@ bool PtyTerminal::Pump(int wait_ms) {
     for (;;) {
         const ssize_t n = read(master_, buffer, sizeof buffer);
         if (n > 0) {
+            last_byte_time_ = Clock::now();
             Feed(buffer, size_t(n));
             got = true;
             continue;

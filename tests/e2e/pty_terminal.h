@@ -103,6 +103,8 @@ public:
     int Bells() const { return bells_; }
     // Bytes the program has written to the terminal so far, and the bytes themselves.
     uint64_t BytesReceived() const { return bytes_received_; }
+    // When the last bytes from the program were read (the start, before any).
+    Clock::time_point LastByteTime() const { return last_byte_time_; }
     const std::string& Received() const { return received_; }
 
     static constexpr int kDefaultWaitMs = 15000;
@@ -126,6 +128,7 @@ private:
     bool cursor_visible_ = true;
     int bells_ = 0;
     uint64_t bytes_received_ = 0;
+    Clock::time_point last_byte_time_ = Clock::now();
     std::string received_;
     // While set, what the emulator would send to the program is kept here instead.
     std::string* captured_output_ = nullptr;
