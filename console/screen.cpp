@@ -77,6 +77,7 @@ void FastWrite(uint8_t col, uint8_t row, uint8_t attr, std::string_view text) {
     VirtualPc& pc = Machine();
     const long cells = long(pc.video.size());
     long offset = (long(row) - 1) * kScreenColumns + (long(col) - 1);
+    const long first = offset;
     for (char ch : text) {
         if (offset < 0 || offset >= cells) break;  // nothing is written outside video memory
         if (SnowCheck) {
@@ -87,6 +88,7 @@ void FastWrite(uint8_t col, uint8_t row, uint8_t attr, std::string_view text) {
         if (SnowCheck) pc.interrupts_enabled = true;
         ++offset;
     }
+    if (offset > first) pc.MarkRowsChanged(int(first / kScreenColumns) + 1, int((offset - 1) / kScreenColumns) + 1);
 }
 
 void SetCursorShape(uint8_t top, uint8_t bottom) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "console/terminal/cap_template.h"
 #include "console/terminal/terminal_caps.h"
 
 // Where the terminal's cursor is, 0-based; unknown after anything whose effect on it is not
@@ -22,5 +23,18 @@ struct ScrollRegion {
     int bottom = 0;
 };
 
-std::string CheapestMove(const TerminalCaps& caps, const ScrollRegion& region, const CursorPosition& from,
-                         int row, int col);
+// The motion strings of one terminal, made ready once.
+struct MotionCaps {
+    explicit MotionCaps(const TerminalCaps& caps);
+    CapTemplate cup, hpa, vpa, cuf, cub, cuu, cud;
+    std::string home, cr, cuf1, cub1, cuu1, cud1;
+};
+
+// Appends the move to `out`.
+void AppendCheapestMove(std::string& out, const MotionCaps& caps, const ScrollRegion& region,
+                        const CursorPosition& from, int row, int col);
+// The number of bytes AppendCheapestMove would append.
+size_t CheapestMoveLength(const MotionCaps& caps, const ScrollRegion& region, const CursorPosition& from, int row,
+                          int col);
+std::string CheapestMove(const MotionCaps& caps, const ScrollRegion& region, const CursorPosition& from, int row,
+                         int col);

@@ -172,8 +172,21 @@ void TerminalPresenter::Present(VirtualPc& pc) {
         s.taken_over = true;
         s.early_output.clear();
         pc.record_scrolls = true;
-        pc.scrolls.clear();  // the first frame draws everything
-        s.Write(s.writer->Begin());
+        pc.ClearChanges();  // the first frame draws everything
+        // The takeover and the first frame go out in one write.
+        std::string bytes = s.writer->Begin();
+        if (resized) {
+            s.size = CurrentSize(s.input_fd);
+            s.writer->Resize(s.size.columns, s.size.rows);
+            SetRestoreBytes(s.writer->RestoreBytes());
+            RequestRows(pc);
+        }
+        bytes += s.writer->Frame(pc);
+        s.Write(bytes);
+        pc.ClearChanges();
+        s.last_present_ms = NowMs();
+        s.busy_polls = 0;
+        return;
     }
     if (resized) {
         s.size = CurrentSize(s.input_fd);
@@ -182,7 +195,7 @@ void TerminalPresenter::Present(VirtualPc& pc) {
         RequestRows(pc);
     }
     s.Write(s.writer->Frame(pc));
-    pc.scrolls.clear();
+    pc.ClearChanges();
     s.last_present_ms = NowMs();
     s.busy_polls = 0;
 }
