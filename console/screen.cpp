@@ -88,7 +88,14 @@ void FastWrite(uint8_t col, uint8_t row, uint8_t attr, std::string_view text) {
         if (SnowCheck) pc.interrupts_enabled = true;
         ++offset;
     }
-    if (offset > first) pc.MarkRowsChanged(int(first / kScreenColumns) + 1, int((offset - 1) / kScreenColumns) + 1);
+    if (offset > first) {
+        const int first_row = int(first / kScreenColumns) + 1, last_row = int((offset - 1) / kScreenColumns) + 1;
+        if (first_row == last_row) {
+            pc.MarkRowChanged(first_row);
+        } else {
+            pc.MarkRowsChanged(first_row, last_row);
+        }
+    }
 }
 
 void SetCursorShape(uint8_t top, uint8_t bottom) {

@@ -4,6 +4,12 @@
 
 namespace {
 
+size_t DecimalLength(int value) {
+    size_t n = value < 0 ? 2 : 1;
+    for (unsigned v = unsigned(value < 0 ? -value : value); v >= 10; v /= 10) ++n;
+    return n;
+}
+
 void AppendDecimal(std::string& out, int value) {
     if (value < 0) {
         out += '-';
@@ -79,6 +85,7 @@ bool CapTemplate::Compile() {
     }
     if (!stack.empty()) return false;
     if (!piece.text.empty()) pieces_.push_back(std::move(piece));
+    for (const Piece& p : pieces_) fixed_length_ += p.text.size();
     return true;
 }
 
@@ -92,4 +99,14 @@ void CapTemplate::Append(std::string& out, int p1, int p2) const {
         out += p.text;
         if (p.param >= 0) AppendDecimal(out, (p.param == 0 ? p1 : p2) + p.add);
     }
+}
+
+size_t CapTemplate::Length(int p1, int p2) const {
+    if (cap_.empty()) return 0;
+    if (!compiled_) return ExpandCap(cap_, p1, p2).size();
+    size_t n = fixed_length_;
+    for (const Piece& p : pieces_) {
+        if (p.param >= 0) n += DecimalLength((p.param == 0 ? p1 : p2) + p.add);
+    }
+    return n;
 }

@@ -21,6 +21,8 @@ public:
         Append(out, p1, p2);
         return out;
     }
+    // The length of the string Append would append.
+    size_t Length(int p1, int p2 = 0) const;
     // True when the pieces are used, false when the library expands it.
     bool Compiled() const { return compiled_; }
 
@@ -33,6 +35,7 @@ private:
 
     bool Compile();
 
+    size_t fixed_length_ = 0;  // the pieces' text
     std::string cap_;
     bool compiled_ = false;
     std::vector<Piece> pieces_;

@@ -1,5 +1,7 @@
 #include "console/terminal/cursor_motion.h"
 
+#include <algorithm>
+
 namespace {
 
 // Repeating a one-step move is only worth it for a few steps.
@@ -17,8 +19,7 @@ struct Part {
         Part part;
         part.cap = &c;
         part.param = p;
-        // Short strings: measuring them costs an expansion into a small buffer.
-        part.length = c(p).size();
+        part.length = c.Length(p);
         return part;
     }
     static Part Steps(const std::string& s, int n) {
@@ -114,7 +115,7 @@ Plan PlanMove(const MotionCaps& caps, const ScrollRegion& region, const CursorPo
         plan.addressed = false;
         return plan;
     }
-    plan.length = caps.cup(row, col).size();
+    plan.length = caps.cup.Length(row, col);
     if (row == 0 && col == 0 && !caps.home.empty() && caps.home.size() < plan.length) {
         plan.home = true;
         plan.length = caps.home.size();
@@ -148,7 +149,15 @@ MotionCaps::MotionCaps(const TerminalCaps& caps)
       cuf1(caps.cuf1),
       cub1(caps.cub1),
       cuu1(caps.cuu1),
-      cud1(caps.cud1) {}
+      cud1(caps.cud1) {
+    shortest_column_move = cup.Length(0, 0);
+    for (const std::string* step : {&home, &cr, &cuf1, &cub1}) {
+        if (!step->empty()) shortest_column_move = std::min(shortest_column_move, step->size());
+    }
+    for (const CapTemplate* cap : {&hpa, &cuf, &cub}) {
+        if (!cap->empty()) shortest_column_move = std::min(shortest_column_move, cap->Length(0));
+    }
+}
 
 void AppendCheapestMove(std::string& out, const MotionCaps& caps, const ScrollRegion& region,
                         const CursorPosition& from, int row, int col) {

@@ -28,6 +28,8 @@ struct MotionCaps {
     explicit MotionCaps(const TerminalCaps& caps);
     CapTemplate cup, hpa, vpa, cuf, cub, cuu, cud;
     std::string home, cr, cuf1, cub1, cuu1, cud1;
+    // No move to another column of the same row is shorter than this.
+    size_t shortest_column_move = 0;
 };
 
 // Appends the move to `out`.

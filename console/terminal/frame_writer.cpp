@@ -517,7 +517,8 @@ bool FrameWriter::UpdateRow(const Shown* wanted, int row) {
         if (cursor_.known && cursor_.row == row && cursor_.col < col && CanBridge(row, cursor_.col, col)) {
             size_t bridge_bytes = 0;
             for (int c = cursor_.col; c < col; ++c) bridge_bytes += Utf8Length(shown[c].glyph);
-            if (bridge_bytes <= CheapestMoveLength(motion_, region_, cursor_, row, col)) {
+            if (bridge_bytes <= motion_.shortest_column_move ||
+                bridge_bytes <= CheapestMoveLength(motion_, region_, cursor_, row, col)) {
                 for (int c = cursor_.col; c < col; ++c) WriteGlyph(shown[c].glyph);
                 cursor_.col = col;
             }
