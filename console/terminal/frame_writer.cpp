@@ -125,26 +125,35 @@ std::string FrameWriter::RestoreBytes() const {
 }
 
 FrameWriter::PenId FrameWriter::Intern(const Pen& pen) {
-    for (size_t id = 0; id < pens_.size(); ++id) {
-        if (pens_[id].pen == pen) return PenId(id);
-    }
+    const uint64_t key = (uint64_t(uint16_t(pen.fg)) << 32) | (uint64_t(uint16_t(pen.bg)) << 16) | (pen.bold ? 1 : 0) |
+                         (pen.blink ? 2 : 0) | (pen.reverse ? 4 : 0) | (pen.underline ? 8 : 0);
+    const auto found = pen_ids_.find(key);
+    if (found != pen_ids_.end()) return found->second;
     const PenId id = PenId(pens_.size());
     PenInfo info;
     info.pen = pen;
     info.look = pen.reverse || pen.underline ? 0x10000u + id : uint32_t(pen.bg + 2);
     info.erasable = !pen.reverse && !pen.underline && (caps_.bce || pen.bg < 0);
     pens_.push_back(info);
+    pen_ids_.emplace(key, id);
     return id;
 }
 
-// The pens of all attributes, once per blink state.
+// The pens of attributes are made as the screen first shows them.
 void FrameWriter::PreparePens(bool blink_enabled) {
     const size_t b = blink_enabled ? 1 : 0;
     if (!pens_ready_[b]) {
-        for (int a = 0; a < 256; ++a) pen_of_[b][size_t(a)] = Intern(PenForAttribute(uint8_t(a), blink_enabled, mode_, caps_));
+        pen_of_[b].fill(kNoPen);
         pens_ready_[b] = true;
     }
     attr_pens_ = &pen_of_[b];
+    attr_blink_ = blink_enabled;
+}
+
+FrameWriter::PenId FrameWriter::AttributePen(uint8_t attr) const {
+    PenId& pen = (*attr_pens_)[attr];
+    if (pen == kNoPen) pen = const_cast<FrameWriter*>(this)->Intern(PenForAttribute(attr, attr_blink_, mode_, caps_));
+    return pen;
 }
 
 // Rows below the virtual screen show what clearing the terminal left there.
@@ -160,7 +169,8 @@ void FrameWriter::WantedRow(const VirtualPc& pc, int row, Shown* wanted) const {
     for (int col = 0; col < columns; ++col) {
         const Cell cell = cells[col];
         wanted[col].glyph = black_is_blank && cell.attr == 0 ? u' ' : glyph_of_[cell.ch];
-        wanted[col].pen = pens[cell.attr];
+        const PenId pen = pens[cell.attr];
+        wanted[col].pen = pen != kNoPen ? pen : AttributePen(cell.attr);
     }
 }
 
@@ -188,8 +198,10 @@ std::string FrameWriter::Frame(const VirtualPc& pc) {
     }
     if (repaint_needed_) {
         Repaint(pc);
+        MarkChangedRows(pc, 0, screen_rows - 1);
     } else {
         ApplyScrolls(pc, screen_rows);
+        MarkChangedRows(pc, 0, screen_rows - 1);
         FindMovedRows(pc, screen_rows);
     }
     Shown wanted[kScreenColumns];
@@ -202,13 +214,11 @@ std::string FrameWriter::Frame(const VirtualPc& pc) {
             hash_[slot] = 0;
             continue;
         }
-        if (synced_[slot] && !Has(visit_, row) && !pc.RowChanged(row + 1)) continue;
+        if (!changed_[row]) continue;
         const Cell* cells = VideoRow(pc, row);
-        Cell* drawn = DrawnRow(row);
-        if (synced_[slot] && std::memcmp(drawn, cells, kRowBytes) == 0) continue;
         WantedRow(pc, row, wanted);
         const bool complete = UpdateRow(wanted, row);
-        std::memcpy(drawn, cells, kRowBytes);
+        std::memcpy(DrawnRow(row), cells, kRowBytes);
         hash_[slot] = RowHash(cells);
         synced_[slot] = complete;
     }
@@ -269,6 +279,16 @@ void FrameWriter::Repaint(const VirtualPc& pc) {
     cursor_ = CursorPosition{true, 0, 0};
 }
 
+// A row needs drawing when the terminal may not show it as drawn, or when it was marked or
+// scrolled and its cells differ from the ones it was drawn from.
+void FrameWriter::MarkChangedRows(const VirtualPc& pc, int first, int last) {
+    for (int r = first; r <= last; ++r) {
+        const uint16_t slot = slot_[size_t(r)];
+        changed_[r] = !synced_[slot] || ((Has(visit_, r) || pc.RowChanged(r + 1)) &&
+                                         std::memcmp(DrawnRow(r), VideoRow(pc, r), kRowBytes) != 0);
+    }
+}
+
 void FrameWriter::ApplyScrolls(const VirtualPc& pc, int screen_rows) {
     const std::vector<RowScroll>& scrolls = pc.scrolls;
     // Runs of scrolls of the same rows in the same direction become one scroll.
@@ -297,15 +317,12 @@ void FrameWriter::FindMovedRows(const VirtualPc& pc, int n) {
     n = std::min(n, kMaxScreenRows);
     if (n < 3) return;
     uint64_t old_hash[kMaxScreenRows], new_hash[kMaxScreenRows];
-    bool changed[kMaxScreenRows];
+    const bool* changed = changed_;
     int changed_count = 0;
     for (int r = 0; r < n; ++r) {
         const uint16_t slot = slot_[size_t(r)];
         old_hash[r] = synced_[slot] ? hash_[slot] : 0;
-        const Cell* cells = VideoRow(pc, r);
-        changed[r] = !synced_[slot] || ((Has(visit_, r) || pc.RowChanged(r + 1)) &&
-                                        std::memcmp(DrawnRow(r), cells, kRowBytes) != 0);
-        new_hash[r] = changed[r] ? RowHash(cells) : old_hash[r];
+        new_hash[r] = changed[r] ? RowHash(VideoRow(pc, r)) : old_hash[r];
         changed_count += changed[r];
     }
     if (changed_count < 2) return;
@@ -336,13 +353,17 @@ void FrameWriter::FindMovedRows(const VirtualPc& pc, int n) {
         if (old_count != 1 || j == i) continue;
         const int k = j - i;
         if (k == last.shift && i >= last.lo && i <= last.hi) continue;  // grown over already
+        // Grown over rows that equal their old row k rows away, or that changed a little since
+        // (a highlight moved), as long as that old row is a better start than the one in place.
+        const auto moved_with = [&](int r) {
+            const int from = r + k;
+            if (r < 0 || r >= n || from < 0 || from >= n || old_hash[from] == 0) return false;
+            if (old_hash[from] == new_hash[r]) return true;
+            return changed[r] && cost(r, from) < cost(r, r);
+        };
         Block block{i, i, k, 0};
-        while (block.lo > 0 && block.lo - 1 + k >= 0 && block.lo - 1 + k < n && old_hash[block.lo - 1 + k] != 0 &&
-               old_hash[block.lo - 1 + k] == new_hash[block.lo - 1])
-            --block.lo;
-        while (block.hi + 1 < n && block.hi + 1 + k >= 0 && block.hi + 1 + k < n && old_hash[block.hi + 1 + k] != 0 &&
-               old_hash[block.hi + 1 + k] == new_hash[block.hi + 1])
-            ++block.hi;
+        while (moved_with(block.lo - 1)) --block.lo;
+        while (moved_with(block.hi + 1)) ++block.hi;
         // The scroll moves every row of its region: rows of the block arrive drawn, the others
         // show what moved in from beyond the block or, at the freed end, blanks.
         const int top = k > 0 ? block.lo : block.lo + k;
@@ -350,7 +371,7 @@ void FrameWriter::FindMovedRows(const VirtualPc& pc, int n) {
         for (int r = top; r <= bottom; ++r) {
             const long before = changed[r] ? cost(r, r) : 0;
             const int from = r + k;
-            const long after = r >= block.lo && r <= block.hi ? 0 : from >= top && from <= bottom ? cost(r, from) : cost(r, -1);
+            const long after = from >= top && from <= bottom ? cost(r, from) : cost(r, -1);
             block.saving += before - after;
         }
         last = block;
@@ -360,6 +381,7 @@ void FrameWriter::FindMovedRows(const VirtualPc& pc, int n) {
     const int top = best.shift > 0 ? best.lo : best.lo + best.shift;
     const int bottom = best.shift > 0 ? best.hi + best.shift : best.hi;
     ScrollRows(pc, top, bottom, best.shift);
+    MarkChangedRows(pc, top, bottom);
 }
 
 // Scrolls terminal rows top..bottom up by `up` rows (down when negative), and the shadow with
@@ -385,7 +407,7 @@ void FrameWriter::ScrollRows(const VirtualPc& pc, int top, int bottom, int up) {
         const int fill_row = up > 0 ? bottom : top;
         if (fill_row < ScreenRows(pc)) {
             const Cell last = VideoRow(pc, fill_row)[kScreenColumns - 1];
-            const PenId fill = (*attr_pens_)[last.attr];
+            const PenId fill = AttributePen(last.attr);
             const bool blank = glyph_of_[last.ch] == u' ' || (mode_ == ColourMode::None && last.attr == 0);
             const bool shown_alike =
                 pen_known_ && pens_[pen_].erasable && pens_[pen_].look == pens_[fill].look;

@@ -73,10 +73,13 @@ private:
     }
     PenId Intern(const Pen& pen);
     void PreparePens(bool blink_enabled);
+    PenId AttributePen(uint8_t attr) const;
+    static constexpr PenId kNoPen = 0xFFFF;
     void WantedRow(const VirtualPc& pc, int row, Shown* wanted) const;
     static uint64_t RowHash(const Cell* cells);
 
     void Repaint(const VirtualPc& pc);
+    void MarkChangedRows(const VirtualPc& pc, int first, int last);
     void ApplyScrolls(const VirtualPc& pc, int screen_rows);
     void FindMovedRows(const VirtualPc& pc, int screen_rows);
     void ScrollRows(const VirtualPc& pc, int top, int bottom, int up);
@@ -110,6 +113,7 @@ private:
     std::vector<uint8_t> synced_;
     std::vector<uint64_t> hash_;
     RowSet visit_{};  // rows to look at in this frame besides the ones the console marked
+    bool changed_[kMaxScreenRows] = {};  // rows of this frame to draw
     int drawn_screen_rows_ = -1;
     bool drawn_blink_ = true;
 
@@ -122,11 +126,14 @@ private:
     bool cursor_shown_known_ = false;
     bool cursor_shown_ = true;
 
-    // Pens: id 0 is the terminal's default; pen_of_[blink][attr] the pen of an attribute.
+    // Pens: id 0 is the terminal's default; pen_of_[blink][attr] the pen of an attribute
+    // (kNoPen until it is first shown).
     std::vector<PenInfo> pens_;
-    std::array<std::array<PenId, 256>, 2> pen_of_{};
+    std::unordered_map<uint64_t, PenId> pen_ids_;
+    mutable std::array<std::array<PenId, 256>, 2> pen_of_{};
     std::array<bool, 2> pens_ready_{};
-    const std::array<PenId, 256>* attr_pens_ = nullptr;
+    std::array<PenId, 256>* attr_pens_ = nullptr;
+    bool attr_blink_ = true;
     std::array<uint16_t, 256> glyph_of_{};
     std::unordered_map<uint32_t, std::string> pen_changes_;
     std::string out_;

@@ -57,8 +57,16 @@ KeyDecoder::KeyDecoder(std::vector<KeyBinding> bindings, uint8_t erase_byte, int
     }
     // Sorted by their bytes, so that a key is found by binary search; of equal ones the first
     // given stays first.
-    std::stable_sort(bindings_.begin(), bindings_.end(),
-                     [](const KeyBinding& a, const KeyBinding& b) { return a.bytes < b.bytes; });
+    std::vector<uint16_t> order(bindings_.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = uint16_t(i);
+    std::sort(order.begin(), order.end(), [&](uint16_t a, uint16_t b) {
+        const int c = bindings_[a].bytes.compare(bindings_[b].bytes);
+        return c < 0 || (c == 0 && a < b);
+    });
+    std::vector<KeyBinding> sorted;
+    sorted.reserve(bindings_.size());
+    for (uint16_t i : order) sorted.push_back(std::move(bindings_[i]));
+    bindings_ = std::move(sorted);
     for (const KeyBinding& b : bindings_) longest_binding_ = std::max(longest_binding_, b.bytes.size());
 }
 
