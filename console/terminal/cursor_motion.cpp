@@ -120,7 +120,21 @@ Plan PlanMove(const MotionCaps& caps, const ScrollRegion& region, const CursorPo
         plan.home = true;
         plan.length = caps.home.size();
     }
-    if (!from.known) return plan;
+    if (!from.known) {
+        // Row addressing, then column addressing or a carriage return, needs no known position.
+        if (caps.vpa.empty() || (col == 0 ? caps.cr.empty() : caps.hpa.empty())) return plan;
+        Move vertical, horizontal;
+        vertical.Consider(Part::Cap(caps.vpa, row));
+        horizontal.Consider(col == 0 ? Part::Steps(caps.cr, 1) : Part::Cap(caps.hpa, col));
+        if (vertical.Length() + horizontal.Length() < plan.length) {
+            plan.addressed = false;
+            plan.home = false;
+            plan.vertical = vertical;
+            plan.horizontal = horizontal;
+            plan.length = vertical.Length() + horizontal.Length();
+        }
+        return plan;
+    }
     const Move vertical = VerticalMove(caps, region, from.row, row);
     if (!vertical.found || vertical.Length() >= plan.length) return plan;
     const Move horizontal = HorizontalMove(caps, from.col, col);

@@ -201,7 +201,10 @@ bool TakeResizeNotice() {
     while (read(resize_pipe[0], buffer, sizeof buffer) > 0) {
     }
     // Reads wait for a key again; a notice that comes meanwhile counts as not taken.
-    if (guarded && terminal_fd >= 0 && raw_modes_known && wake_reads.load()) tcsetattr(terminal_fd, TCSANOW, &raw_modes);
+    if (guarded && terminal_fd >= 0 && raw_modes_known && wake_reads.load()) {
+        while (tcsetattr(terminal_fd, TCSANOW, &raw_modes) != 0 && errno == EINTR) {
+        }
+    }
     notices_taken = given;
     return true;
 }

@@ -100,7 +100,7 @@ TEST_F(FrameWriterTest, BrightBackgroundOrBlinkFromBitSeven) {
 TEST_F(FrameWriterTest, BodyScrollUsesTheScrollRegionAndKeepsIt) {
     Start("xterm-256color", 80, 25);
     BodyScroll(true, "New");
-    EXPECT_EQ(Next(), "\\E[2;24r\\E[24;1H^JNew") << "the new row comes in blank in its background: no erase";
+    EXPECT_EQ(Next(), "\\E[2;24r\\E[24d^M^JNew") << "the new row comes in blank in its background: no erase";
     BodyScroll(true, "Next");
     EXPECT_EQ(Next(), "^J^MNext") << "region already set, cursor already on its bottom row";
     BodyScroll(false, "Top");
@@ -113,9 +113,9 @@ TEST_F(FrameWriterTest, RowsMovedWithoutARecordedScrollAreScrolledOnTheTerminal)
         int shift;           // the new row r shows the old row r + shift
         const char* scroll;  // what moves them on the terminal
     } kCases[] = {
-        {"ten rows up, as a repeated find", 10, "\\E[2;24r\\E[24;1H\\E[10S"},
-        {"three rows down", -3, "\\E[2;24r\\E[2;1H\\E[3T"},
-        {"a page down that keeps one row", 22, "\\E[2;24r\\E[24;1H\\E[22S"},
+        {"ten rows up, as a repeated find", 10, "\\E[2;24r\\E[24d^M\\E[10S"},
+        {"three rows down", -3, "\\E[2;24r\\E[2d^M\\E[3T"},
+        {"a page down that keeps one row", 22, "\\E[2;24r\\E[24d^M\\E[22S"},
     };
     for (const auto& c : kCases) {
         Start("xterm-256color", 80, 25);
@@ -180,7 +180,7 @@ TEST_F(FrameWriterTest, BodyScrollWithoutScrollRegionDeletesAndInsertsLines) {
     writer.emplace(caps, 80, 25);
     writer->Frame(pc);
     BodyScroll(true, "New");
-    EXPECT_EQ(Next(), "^J\\E[M\\E[24;1H\\E[L\\E[24;1HNew") << "the position is not trusted after an insert";
+    EXPECT_EQ(Next(), "^J\\E[M\\E[24;1H\\E[L\\E[24d^MNew") << "the position is not trusted after an insert";
 }
 
 TEST_F(FrameWriterTest, BodyScrollWithNoWayToScrollRedrawsTheRows) {
@@ -226,7 +226,7 @@ TEST_F(FrameWriterTest, CellsBeyondTheTerminalAreNotSent) {
     EXPECT_EQ(Next(), "");
     pc.At(40, 5) = Cell{'L', 7};  // the terminal's last column
     pc.At(1, 6) = Cell{'N', 7};
-    EXPECT_EQ(Next(), "\\E[5;40HL\\E[6;1HN") << "position unknown after the last column";
+    EXPECT_EQ(Next(), "\\E[5;40HL\\E[6d^MN") << "position unknown after the last column: row addressing and a carriage return";
 }
 
 TEST_F(FrameWriterTest, WideTerminalIsNeverErasedBeyondColumnEighty) {
