@@ -99,42 +99,56 @@ std::string Visible(const std::string& bytes) {
     return s;
 }
 
-// One row of the table: a value of every round for each program.
+// One row of the table: a value of every round for each program, and for byte counts the fewest
+// bytes that could make the reader's screen change.
 struct Figure {
     std::string name;
     std::vector<std::vector<double>> values;  // [program][round]
+    std::vector<double> fewest;
 };
 
 class Table {
 public:
     explicit Table(size_t programs) : programs_(programs) {}
-    void Add(const std::string& name, size_t program, double value) {
-        auto it = std::find_if(figures_.begin(), figures_.end(), [&](const Figure& f) { return f.name == name; });
-        if (it == figures_.end()) {
-            figures_.push_back({name, std::vector<std::vector<double>>(programs_)});
-            it = figures_.end() - 1;
-        }
-        it->values[program].push_back(value);
-    }
-    // Columns in program order; the ratio is the first program's figure over the last one's.
+    void Add(const std::string& name, size_t program, double value) { Find(name).values[program].push_back(value); }
+    void AddFewest(const std::string& name, double value) { Find(name).fewest.push_back(value); }
+    // Columns in program order, then the fewest bytes; the ratios are the first program's figure
+    // over the last one's and over the fewest.
     void Print(const std::vector<std::string>& names) const {
-        std::printf("%-34s", "figure");
-        for (const std::string& n : names) std::printf(" %12s", n.c_str());
-        std::printf(" %14s\n", (names.front() + "/" + names.back()).c_str());
+        std::printf("%-36s", "figure");
+        for (const std::string& n : names) std::printf(" %10s", n.c_str());
+        std::printf(" %10s %13s %15s\n", "fewest", (names.front() + "/" + names.back()).c_str(),
+                    (names.front() + "/fewest").c_str());
         for (const Figure& f : figures_) {
-            std::printf("%-34s", f.name.c_str());
-            for (const auto& v : f.values) std::printf(" %12.1f", Median(v));
-            const double a = Median(f.values.front()), b = Median(f.values.back());
-            char ratio[32];
-            if (b != 0)
-                std::snprintf(ratio, sizeof ratio, "%.2f", a / b);
-            else
-                std::snprintf(ratio, sizeof ratio, "%s", a == 0 ? "-" : "inf");
-            std::printf(" %14s\n", ratio);
+            std::printf("%-36s", f.name.c_str());
+            for (const auto& v : f.values) std::printf(" %10.1f", Median(v));
+            const double a = Median(f.values.front());
+            if (f.fewest.empty()) {
+                std::printf(" %10s", "");
+            } else {
+                std::printf(" %10.1f", Median(f.fewest));
+            }
+            std::printf(" %13s %15s\n", Ratio(a, Median(f.values.back())).c_str(),
+                        f.fewest.empty() ? "" : Ratio(a, Median(f.fewest)).c_str());
         }
     }
 
 private:
+    Figure& Find(const std::string& name) {
+        auto it = std::find_if(figures_.begin(), figures_.end(), [&](const Figure& f) { return f.name == name; });
+        if (it != figures_.end()) return *it;
+        figures_.push_back({name, std::vector<std::vector<double>>(programs_), {}});
+        return figures_.back();
+    }
+    static std::string Ratio(double a, double b) {
+        char ratio[32];
+        if (b != 0)
+            std::snprintf(ratio, sizeof ratio, "%.2f", a / b);
+        else
+            std::snprintf(ratio, sizeof ratio, "%s", a == 0 ? "-" : "inf");
+        return ratio;
+    }
+
     size_t programs_;
     std::vector<Figure> figures_;
 };
@@ -270,12 +284,15 @@ int main(int argc, char** argv) {
                 table.Add(p + "bytes: start-up", which, run->start_bytes);
                 for (size_t s = 0; s < contender.steps.size(); ++s) {
                     table.Add(p + "bytes: " + contender.steps[s].figure, which, run->step_bytes[s]);
+                    if (which == 0) table.AddFewest(p + "bytes: " + contender.steps[s].figure, run->step_fewest[s]);
                     if (options.show_bytes && round == 0)
                         std::fprintf(stderr, "%s%s %s: %s\n", p.c_str(), contender.name.c_str(),
                                      contender.steps[s].figure.c_str(), Visible(run->step_output[s]).c_str());
                 }
+                table.Add(p + "bytes per line down (median)", which, run->line_down_bytes);
+                if (which == 0) table.AddFewest(p + "bytes per line down (median)", run->line_down_fewest);
                 if (set.large) continue;
-                table.Add("latency per line down (ms)", which, run->line_down_latency_ms);
+                table.Add("latency per line down (us)", which, run->line_down_latency_us);
                 table.Add("peak memory VmHWM (KiB)", which, run->peak_memory_kib);
                 table.Add("CPU idle " + std::to_string(kIdleSeconds) + " s (ms)", which, run->idle_cpu_ms);
                 table.Add("wakeups idle " + std::to_string(kIdleSeconds) + " s", which, run->idle_wakeups);

@@ -88,6 +88,8 @@ Contender ReaderContender(const std::string& name, const std::string& reader_pat
     reader.frame = [document](int top_line) { return Frame(document, kBenchRows, top_line); };
     // A body of 23 rows: page down keeps one line, End puts the last line in the bottom row.
     reader.window_lines = kBenchRows - 2;
+    reader.body_top = 1;
+    reader.body_bottom = kBenchRows - 2;
     reader.steps = Steps(document, reader.window_lines, reader.window_lines - 1, 11, large, "F", "R");
     return reader;
 }
@@ -117,6 +119,8 @@ Contender LessContender(const std::string& less_path, const std::string& text_pa
     };
     // A window of 24 lines: page down moves a whole window.
     less.window_lines = kBenchRows - 1;
+    less.body_top = 0;
+    less.body_bottom = kBenchRows - 2;
     less.steps = Steps(document, less.window_lines, less.window_lines, 1, large, "/", "n");
     return less;
 }

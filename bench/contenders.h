@@ -40,9 +40,10 @@ struct Contender {
     std::function<std::vector<std::u32string>(int top_line)> frame;
     // Pressed in order from the first page.
     std::vector<MeasuredStep> steps;
-    // The line a window of this program shows last when `top_line` is on top (less's window has
-    // one row more than the reader's body).
+    // Lines of the document a window of this program shows (less's window has one row more than
+    // the reader's body), and the rows (0-based) that hold them.
     int window_lines = 0;
+    int body_top = 0, body_bottom = 0;
 };
 
 // The benchmark document: 150 numbered lines of prose with tabs and box-drawing characters, and

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "bench/fewest_bytes.h"
 #include "bench/proc_stats.h"
 
 namespace {
@@ -76,25 +77,37 @@ std::optional<RunFigures> MeasureRun(const Contender& contender, std::string& er
             terminal.WaitQuiet(kSettleMs);
         }
         const uint64_t before = terminal.BytesReceived();
+        const ScreenCells screen_before = CaptureScreen(terminal);
+        const CursorState cursor = terminal.Cursor();
         if (!SendStepKey(terminal, contender, step, error)) return std::nullopt;
         if (!WaitForCorrectFrame(terminal, contender, step.top_after, "after " + step.figure, error))
             return std::nullopt;
         terminal.WaitQuiet(kSettleMs);
         figures.step_bytes.push_back(double(terminal.BytesReceived() - before));
         figures.step_output.push_back(terminal.Received().substr(size_t(before)));
+        figures.step_fewest.push_back(double(FewestBytes(screen_before, CaptureScreen(terminal), cursor.row, cursor.column,
+                                                         contender.body_top, contender.body_bottom)));
         top = step.top_after;
     }
 
-    std::vector<double> latencies;
+    std::vector<double> latencies, bytes, fewest;
     const MeasuredStep line_down{"line down", {}, "kcud1", "", 0};
     for (int k = 0; k < kLatencyKeys; ++k) {
+        const uint64_t before = terminal.BytesReceived();
+        const ScreenCells screen_before = CaptureScreen(terminal);
+        const CursorState cursor = terminal.Cursor();
         const auto sent = PtyTerminal::Clock::now();
         if (!SendStepKey(terminal, contender, line_down, error)) return std::nullopt;
         if (!WaitForCorrectFrame(terminal, contender, ++top, "after a timed line down", error)) return std::nullopt;
         terminal.WaitQuiet(kLatencySettleMs);
-        latencies.push_back(std::chrono::duration<double, std::milli>(terminal.LastByteTime() - sent).count());
+        latencies.push_back(std::chrono::duration<double, std::micro>(terminal.LastByteTime() - sent).count());
+        bytes.push_back(double(terminal.BytesReceived() - before));
+        fewest.push_back(double(FewestBytes(screen_before, CaptureScreen(terminal), cursor.row, cursor.column,
+                                            contender.body_top, contender.body_bottom)));
     }
-    figures.line_down_latency_ms = Median(latencies);
+    figures.line_down_latency_us = Median(latencies);
+    figures.line_down_bytes = Median(bytes);
+    figures.line_down_fewest = Median(fewest);
 
     const std::optional<double> cpu_before = CpuTimeMs(terminal.Pid());
     const std::optional<long> switches_before = ContextSwitches(terminal.Pid());

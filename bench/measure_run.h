@@ -14,7 +14,10 @@ struct RunFigures {
     double start_bytes = 0;             // bytes written until then (and while it settled)
     std::vector<double> step_bytes;     // bytes written for each of the contender's steps
     std::vector<std::string> step_output;  // and the bytes themselves
-    double line_down_latency_ms = 0;    // median, from sending the key to its last byte
+    std::vector<double> step_fewest;    // the fewest bytes that could make each step's change
+    double line_down_bytes = 0;         // median over the timed line downs
+    double line_down_fewest = 0;
+    double line_down_latency_us = 0;    // median, from sending the key to its last byte
     double peak_memory_kib = 0;         // VmHWM just before quitting
     double idle_cpu_ms = 0;             // CPU used while idle for kIdleSeconds
     double idle_wakeups = 0;            // context switches while idle for kIdleSeconds

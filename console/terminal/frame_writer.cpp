@@ -377,6 +377,42 @@ void FrameWriter::FindMovedRows(const VirtualPc& pc, int n) {
         last = block;
         if (block.saving > best.saving) best = block;
     }
+    // Many rows drawn anew (a page further on): the shift of the whole run of changed rows under
+    // which what the terminal shows is the best start, even where no row is equal, with and
+    // without the run's last row (a status row below the body). Each pair of rows is compared
+    // once.
+    int run_top = 0, run_length = 0;
+    for (int r = 0, start = 0; r < n; ++r) {
+        if (!changed[r] || old_hash[r] == 0) {  // a row must have been drawn for it to be a start
+            start = r + 1;
+        } else if (r - start + 1 > run_length) {
+            run_top = start;
+            run_length = r - start + 1;
+        }
+    }
+    if (run_length >= 4) {
+        const int h = run_length;
+        std::vector<long> pair_cost(size_t(h) * size_t(h + 1), -1);  // [row][old row, or h: blanks]
+        const auto cost_from = [&](int r, int from) {
+            long& c = pair_cost[size_t(r - run_top) * size_t(h + 1) + size_t(from < 0 ? h : from - run_top)];
+            if (c < 0) c = cost(r, from);
+            return c;
+        };
+        for (const int bottom : {run_top + h - 1, run_top + h - 2}) {
+            long in_place = 0;
+            for (int r = run_top; r <= bottom; ++r) in_place += cost_from(r, r);
+            const int height = bottom - run_top + 1;
+            for (int k = -(height - 1); k <= height - 1; ++k) {
+                if (k == 0) continue;
+                long saving = in_place;
+                for (int r = run_top; r <= bottom && saving > best.saving; ++r) {
+                    const int from = r + k;
+                    saving -= cost_from(r, from >= run_top && from <= bottom ? from : -1);
+                }
+                if (saving > best.saving) best = Block{k > 0 ? run_top : run_top - k, k > 0 ? bottom - k : bottom, k, saving};
+            }
+        }
+    }
     if (best.hi < best.lo || best.saving <= kScrollBytes) return;
     const int top = best.shift > 0 ? best.lo : best.lo + best.shift;
     const int bottom = best.shift > 0 ? best.hi + best.shift : best.hi;

@@ -144,6 +144,27 @@ TEST_F(FrameWriterTest, RowsMovedWithoutARecordedScrollAreScrolledOnTheTerminal)
     }
 }
 
+TEST_F(FrameWriterTest, APageOfRowsLikeTheShownOnesSomeRowsOffIsScrolledThere) {
+    // Line n reads its number and one of seven texts: a page 23 lines on shows, two rows higher,
+    // rows that differ from the shown ones in their numbers only.
+    static const char* const kTexts[] = {"alpha beta gamma delta epsilon zeta eta theta", "one two three four five six",
+                                         "red orange yellow green blue indigo violet", "north east south west",
+                                         "spring summer autumn winter and again spring", "do re mi fa so la ti do",
+                                         "mercury venus earth mars jupiter saturn"};
+    const auto line = [](int n) { return std::to_string(100 + n) + " " + kTexts[n % 7]; };
+    Start("xterm-256color", 80, 25);
+    for (int row = 2; row <= 24; ++row) Put(pc, 1, row, line(row), 7);
+    Next();
+    for (int row = 2; row <= 24; ++row) {
+        Put(pc, 1, row, std::string(80, ' '), 7);
+        Put(pc, 1, row, line(row + 23), 7);
+    }
+    const std::string bytes = Next();
+    EXPECT_EQ(bytes.find("\\E[2;24r\\E[24d^M^J^J"), 0u) << "two line feeds on the region's bottom row: " << bytes;
+    EXPECT_LT(bytes.size(), 350u) << "only the numbers of the rows moved, and two new rows: " << bytes;
+    EXPECT_EQ(Next(), "");
+}
+
 TEST_F(FrameWriterTest, BlanksThatLookTheSameAreNotSentAgain) {
     Start("xterm-256color", 80, 25);
     Put(pc, 1, 5, std::string(80, ' '), 0x0F);  // white on black: black blanks, as the clear left them
