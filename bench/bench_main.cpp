@@ -282,6 +282,7 @@ int main(int argc, char** argv) {
                 const std::string& p = set.label;
                 if (!set.large) table.Add("first frame (ms)", which, run->first_frame_ms);
                 table.Add(p + "bytes: start-up", which, run->start_bytes);
+                if (which == 0) table.AddFewest(p + "bytes: start-up", run->start_fewest);
                 for (size_t s = 0; s < contender.steps.size(); ++s) {
                     table.Add(p + "bytes: " + contender.steps[s].figure, which, run->step_bytes[s]);
                     if (which == 0) table.AddFewest(p + "bytes: " + contender.steps[s].figure, run->step_fewest[s]);

@@ -167,7 +167,7 @@ ScreenCells CaptureScreen(const PtyTerminal& terminal) {
 }
 
 long FewestBytes(const ScreenCells& before, const ScreenCells& after, int row, int col, int body_top,
-                 int body_bottom) {
+                 int body_bottom, bool region_set) {
     // The cursor where it was; the pen that of the cell written last before it.
     State start;
     start.cursor_known = true;
@@ -188,6 +188,10 @@ long FewestBytes(const ScreenCells& before, const ScreenCells& after, int row, i
         for (bool change_pen : {false, true}) {
             State s = start;
             if (change_pen) s.bytes += RenditionBytes(s, wanted, true);
+            if (!region_set) {
+                s.bytes += 4 + Digits(body_top + 1) + Digits(body_bottom + 1);  // "\E[t;br", which moves the cursor
+                s.cursor_known = false;
+            }
             s.bytes += MoveBytes(s, edge, 0) + (std::abs(shift) == 1 ? 1 : 3 + Digits(std::abs(shift)));
             s.cursor_known = true;
             s.row = edge;
@@ -196,4 +200,37 @@ long FewestBytes(const ScreenCells& before, const ScreenCells& after, int row, i
         }
     }
     return best;
+}
+
+long FewestStartBytes(const ScreenCells& after, long mode_bytes) {
+    const size_t rows = after.size(), columns = after.front().size();
+    ScreenCell blank;
+    blank.glyph = U' ';
+    const State start;  // nothing known
+    long best = Draw(start, ScreenCells(rows, std::vector<ScreenCell>(columns, blank)), after, 0, 0, 0);
+    // Cleared in the background most blanks have: the pen, then erasing the whole screen.
+    std::vector<std::pair<ScreenCell, long>> backgrounds;
+    for (const auto& row : after) {
+        for (const ScreenCell& cell : row) {
+            if (!BlankLook(cell)) continue;
+            auto it = std::find_if(backgrounds.begin(), backgrounds.end(),
+                                   [&](const auto& b) { return SameBackground(b.first, cell); });
+            if (it == backgrounds.end()) {
+                backgrounds.push_back({cell, 1});
+            } else {
+                ++it->second;
+            }
+        }
+    }
+    if (!backgrounds.empty()) {
+        const auto most = std::max_element(backgrounds.begin(), backgrounds.end(),
+                                           [](const auto& a, const auto& b) { return a.second < b.second; });
+        State s;
+        ScreenCell fill = blank;
+        fill.bg = most->first.bg;
+        fill.bg_rgb = most->first.bg_rgb;
+        s.bytes = RenditionBytes(s, fill, true) + 4;  // "\E[2J"
+        best = std::min(best, Draw(s, ScreenCells(rows, std::vector<ScreenCell>(columns, fill)), after, 0, 0, 0));
+    }
+    return best + mode_bytes;
 }

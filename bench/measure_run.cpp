@@ -4,6 +4,7 @@
 
 #include "bench/fewest_bytes.h"
 #include "bench/proc_stats.h"
+#include "tests/e2e/terminfo_keys.h"
 
 namespace {
 
@@ -66,6 +67,11 @@ std::optional<RunFigures> MeasureRun(const Contender& contender, std::string& er
         std::chrono::duration<double, std::milli>(PtyTerminal::Clock::now() - start).count();
     terminal.WaitQuiet(kSettleMs);
     figures.start_bytes = double(terminal.BytesReceived());
+    // The modes the reader sets: the alternate screen with the wheel as cursor keys, keypad
+    // transmit mode, the cursor hidden.
+    long mode_bytes = 8;  // "\E[?1007h"
+    for (const char* cap : {"smcup", "smkx", "civis"}) mode_bytes += long(TerminfoString(kBenchTerm, cap).value_or("").size());
+    figures.start_fewest = double(FewestStartBytes(CaptureScreen(terminal), mode_bytes));
 
     int top = 1;
     for (const MeasuredStep& step : contender.steps) {
@@ -85,25 +91,35 @@ std::optional<RunFigures> MeasureRun(const Contender& contender, std::string& er
         terminal.WaitQuiet(kSettleMs);
         figures.step_bytes.push_back(double(terminal.BytesReceived() - before));
         figures.step_output.push_back(terminal.Received().substr(size_t(before)));
+        // The scroll region is the whole screen at start; the first line down sets it.
         figures.step_fewest.push_back(double(FewestBytes(screen_before, CaptureScreen(terminal), cursor.row, cursor.column,
-                                                         contender.body_top, contender.body_bottom)));
+                                                         contender.body_top, contender.body_bottom,
+                                                         &step != &contender.steps.front())));
         top = step.top_after;
     }
 
     std::vector<double> latencies, bytes, fewest;
-    const MeasuredStep line_down{"line down", {}, "kcud1", "", 0};
+    // The key's bytes are looked up before the clock starts.
+    const std::optional<std::string> line_down = terminal.KeyBytes("kcud1");
+    if (!line_down) {
+        error = contender.name + ": " + kBenchTerm + " has no kcud1";
+        return std::nullopt;
+    }
     for (int k = 0; k < kLatencyKeys; ++k) {
         const uint64_t before = terminal.BytesReceived();
         const ScreenCells screen_before = CaptureScreen(terminal);
         const CursorState cursor = terminal.Cursor();
         const auto sent = PtyTerminal::Clock::now();
-        if (!SendStepKey(terminal, contender, line_down, error)) return std::nullopt;
+        if (!terminal.Send(*line_down)) {
+            error = contender.name + ": cannot send a line down";
+            return std::nullopt;
+        }
         if (!WaitForCorrectFrame(terminal, contender, ++top, "after a timed line down", error)) return std::nullopt;
         terminal.WaitQuiet(kLatencySettleMs);
         latencies.push_back(std::chrono::duration<double, std::micro>(terminal.LastByteTime() - sent).count());
         bytes.push_back(double(terminal.BytesReceived() - before));
         fewest.push_back(double(FewestBytes(screen_before, CaptureScreen(terminal), cursor.row, cursor.column,
-                                            contender.body_top, contender.body_bottom)));
+                                            contender.body_top, contender.body_bottom, true)));
     }
     figures.line_down_latency_us = Median(latencies);
     figures.line_down_bytes = Median(bytes);

@@ -12,6 +12,7 @@
 struct RunFigures {
     double first_frame_ms = 0;          // from start to the first complete, correct frame
     double start_bytes = 0;             // bytes written until then (and while it settled)
+    double start_fewest = 0;            // the fewest that could draw it, with the reader's modes
     std::vector<double> step_bytes;     // bytes written for each of the contender's steps
     std::vector<std::string> step_output;  // and the bytes themselves
     std::vector<double> step_fewest;    // the fewest bytes that could make each step's change
@@ -24,7 +25,7 @@ struct RunFigures {
 };
 
 constexpr int kIdleSeconds = 3;
-constexpr int kLatencyKeys = 30;
+constexpr int kLatencyKeys = 60;
 
 // The figures, or nothing with the reason in `error` when the program did not start, showed a
 // wrong frame or did not end cleanly.

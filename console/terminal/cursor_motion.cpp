@@ -51,8 +51,12 @@ struct Move {
     }
 };
 
-// 0 above the region, 1 inside it, 2 below it.
-int Zone(const ScrollRegion& region, int row) { return row < region.top ? 0 : row <= region.bottom ? 1 : 2; }
+// Relative moves stop at a margin they meet from inside the region (and a line feed scrolls
+// there); one they meet from outside is passed.
+bool RelativeMovePossible(const ScrollRegion& region, int from, int to) {
+    if (to < from) return !(from >= region.top && to < region.top);
+    return !(from <= region.bottom && to > region.bottom);
+}
 
 // From column `from` to column `to` on the same row.
 Move HorizontalMove(const MotionCaps& caps, int from, int to) {
@@ -88,7 +92,7 @@ Move VerticalMove(const MotionCaps& caps, const ScrollRegion& region, int from, 
         return best;
     }
     if (!caps.vpa.empty()) best.Consider(Part::Cap(caps.vpa, to));
-    if (Zone(region, from) == Zone(region, to)) {
+    if (RelativeMovePossible(region, from, to)) {
         if (to > from) {
             if (!caps.cud.empty()) best.Consider(Part::Cap(caps.cud, to - from));
             if (!caps.cud1.empty() && to - from <= kMaxRepeats) best.Consider(Part::Steps(caps.cud1, to - from));

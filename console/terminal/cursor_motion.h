@@ -15,9 +15,9 @@ struct CursorPosition {
     int col = 0;
 };
 
-// The scroll region, 0-based inclusive rows. Moving up or down relative to the cursor across one
-// of its margins would scroll (line feed, reverse index) or stop at the margin, so relative
-// vertical moves stay on one side of each margin.
+// The scroll region, 0-based inclusive rows. Moving up or down relative to the cursor from inside
+// the region stops at its margin (or scrolls, for a line feed), so relative vertical moves never
+// leave the region; they may enter it from outside.
 struct ScrollRegion {
     int top = 0;
     int bottom = 0;

@@ -77,6 +77,8 @@ public:
     // not switch on keypad transmit), an "ESC O x" cursor key arrives as "ESC [ x", as xterm
     // and libvterm send it. False when the description has no such key.
     bool SendKey(const std::string& capability);
+    // The bytes SendKey would send, or nothing.
+    std::optional<std::string> KeyBytes(const std::string& capability);
     // True when the program put the emulator's cursor keys into application mode.
     bool CursorKeysInApplicationMode();
 
