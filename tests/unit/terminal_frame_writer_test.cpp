@@ -78,6 +78,30 @@ TEST_F(FrameWriterTest, ChangedCellsAreReachedByTheCheapestMove) {
     EXPECT_EQ(Next(), "^J^MV") << "line feed and carriage return to the next row's start";
 }
 
+TEST(CursorMotion, RelativeMovesEnterTheScrollRegionButNeverLeaveIt) {
+    const MotionCaps caps(CapsFor("xterm-256color"));
+    const ScrollRegion body{1, 23};
+    const struct {
+        const char* name;
+        CursorPosition from;
+        int row, col;
+        const char* bytes;
+    } kCases[] = {
+        {"up into the region from below it", {true, 24, 78}, 23, 0, "\\E[A^M"},
+        {"down out of the region: row addressing", {true, 23, 5}, 24, 5, "\\E[25d"},
+        {"up out of the region: home", {true, 1, 0}, 0, 0, "\\E[H"},
+        {"down into the region from above it", {true, 0, 3}, 2, 3, "^J^J"},
+        {"from nowhere to a row start: row addressing and a carriage return", {}, 23, 0, "\\E[24d^M"},
+        {"from nowhere elsewhere: cursor addressing", {}, 4, 9, "\\E[5;10H"},
+        {"where it is already", {true, 7, 7}, 7, 7, ""},
+    };
+    for (const auto& c : kCases) {
+        EXPECT_EQ(Visible(CheapestMove(caps, body, c.from, c.row, c.col)), c.bytes) << c.name;
+        EXPECT_EQ(CheapestMoveLength(caps, body, c.from, c.row, c.col), CheapestMove(caps, body, c.from, c.row, c.col).size())
+            << c.name;
+    }
+}
+
 TEST_F(FrameWriterTest, ColoursChangeOnlyWhereTheyDiffer) {
     Start("xterm-256color", 80, 25);
     Put(pc, 1, 3, "AB", 0x1F);  // white on blue
