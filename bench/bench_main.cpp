@@ -115,12 +115,12 @@ public:
     // Columns in program order, then the fewest bytes; the ratios are the first program's figure
     // over the last one's and over the fewest.
     void Print(const std::vector<std::string>& names) const {
-        std::printf("%-36s", "figure");
+        std::printf("%-42s", "figure");
         for (const std::string& n : names) std::printf(" %10s", n.c_str());
         std::printf(" %10s %13s %15s\n", "fewest", (names.front() + "/" + names.back()).c_str(),
                     (names.front() + "/fewest").c_str());
         for (const Figure& f : figures_) {
-            std::printf("%-36s", f.name.c_str());
+            std::printf("%-42s", f.name.c_str());
             for (const auto& v : f.values) std::printf(" %10.1f", Median(v));
             const double a = Median(f.values.front());
             if (f.fewest.empty()) {
