@@ -1,14 +1,19 @@
-// The benchmark: the reader and less, interleaved in one run on the same document in an
-// 80x25 xterm-256color pseudo-terminal, and a table of the median figures. It fails only when
-// a program does not run or shows a wrong frame; speed is reported, never judged.
-//   selfdoc_bench [--rounds N] [--reader PATH] [--less PATH]
+// The benchmark: the reader (and, when asked, an older build of it) and less, interleaved in one
+// run on the same documents in an 80x25 xterm-256color pseudo-terminal, and a table of the
+// median figures. It fails only when a program does not run or shows a wrong frame; speed is
+// reported, never judged.
+//   selfdoc_bench [--rounds N] [--reader PATH] [--baseline PATH] [--less PATH] [--no-tools]
+//                 [--show-bytes]
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <sstream>
 
 #include "bench/contenders.h"
@@ -18,10 +23,17 @@
 
 namespace {
 
+// Line downs in the runs under callgrind and strace; the figure per key is the difference to a
+// run without them, divided by this.
+constexpr int kToolLineDowns = 60;
+
 struct Options {
     int rounds = 5;
     std::string reader = SELFDOC_PATH;
+    std::string baseline;
     std::string less;
+    bool tools = true;
+    bool show_bytes = false;
 };
 
 std::string FindInPath(const std::string& name) {
@@ -38,12 +50,22 @@ std::string FindInPath(const std::string& name) {
 bool ParseOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--no-tools") {
+            options.tools = false;
+            continue;
+        }
+        if (arg == "--show-bytes") {
+            options.show_bytes = true;
+            continue;
+        }
         if (i + 1 >= argc) return false;
         if (arg == "--rounds") {
             options.rounds = std::atoi(argv[++i]);
             if (options.rounds < 1) return false;
         } else if (arg == "--reader") {
             options.reader = argv[++i];
+        } else if (arg == "--baseline") {
+            options.baseline = argv[++i];
         } else if (arg == "--less") {
             options.less = argv[++i];
         } else {
@@ -55,89 +77,257 @@ bool ParseOptions(int argc, char** argv, Options& options) {
 }
 
 double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
     const size_t n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// One figure of every round, for each contender.
-struct FigureColumn {
+// Escape as \E, other control characters as ^X.
+std::string Visible(const std::string& bytes) {
+    std::string s;
+    for (unsigned char c : bytes) {
+        if (c == 0x1b) {
+            s += "\\E";
+        } else if (c < 0x20) {
+            s += '^';
+            s += char(c + 64);
+        } else {
+            s += char(c);
+        }
+    }
+    return s;
+}
+
+// One row of the table: a value of every round for each program, and for byte counts the fewest
+// bytes that could make the reader's screen change.
+struct Figure {
     std::string name;
-    std::vector<double> reader, less;
+    std::vector<std::vector<double>> values;  // [program][round]
+    std::vector<double> fewest;
 };
 
-void PrintTable(const std::vector<FigureColumn>& figures, int rounds) {
-    std::printf("selfdoc and less, %dx%d %s, median of %d rounds (alternating which starts first)\n",
-                kBenchColumns, kBenchRows, kBenchTerm, rounds);
-    std::printf("less %s\n\n", LessOptionsText().c_str());
-    std::printf("%-28s %12s %12s %14s\n", "figure", "selfdoc", "less", "selfdoc/less");
-    for (const FigureColumn& f : figures) {
-        const double a = Median(f.reader), b = Median(f.less);
+class Table {
+public:
+    explicit Table(size_t programs) : programs_(programs) {}
+    void Add(const std::string& name, size_t program, double value) { Find(name).values[program].push_back(value); }
+    void AddFewest(const std::string& name, double value) { Find(name).fewest.push_back(value); }
+    // Columns in program order, then the fewest bytes; the ratios are the first program's figure
+    // over the last one's and over the fewest.
+    void Print(const std::vector<std::string>& names) const {
+        std::printf("%-42s", "figure");
+        for (const std::string& n : names) std::printf(" %10s", n.c_str());
+        std::printf(" %10s %13s %15s\n", "fewest", (names.front() + "/" + names.back()).c_str(),
+                    (names.front() + "/fewest").c_str());
+        for (const Figure& f : figures_) {
+            std::printf("%-42s", f.name.c_str());
+            for (const auto& v : f.values) std::printf(" %10.1f", Median(v));
+            const double a = Median(f.values.front());
+            if (f.fewest.empty()) {
+                std::printf(" %10s", "");
+            } else {
+                std::printf(" %10.1f", Median(f.fewest));
+            }
+            std::printf(" %13s %15s\n", Ratio(a, Median(f.values.back())).c_str(),
+                        f.fewest.empty() ? "" : Ratio(a, Median(f.fewest)).c_str());
+        }
+    }
+
+private:
+    Figure& Find(const std::string& name) {
+        auto it = std::find_if(figures_.begin(), figures_.end(), [&](const Figure& f) { return f.name == name; });
+        if (it != figures_.end()) return *it;
+        figures_.push_back({name, std::vector<std::vector<double>>(programs_), {}});
+        return figures_.back();
+    }
+    static std::string Ratio(double a, double b) {
         char ratio[32];
         if (b != 0)
             std::snprintf(ratio, sizeof ratio, "%.2f", a / b);
         else
             std::snprintf(ratio, sizeof ratio, "%s", a == 0 ? "-" : "inf");
-        std::printf("%-28s %12.1f %12.1f %14s\n", f.name.c_str(), a, b, ratio);
+        return ratio;
     }
+
+    size_t programs_;
+    std::vector<Figure> figures_;
+};
+
+// The instructions a callgrind output file counted, or nothing.
+std::optional<double> CallgrindInstructions(const std::string& path) {
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        for (const char* key : {"summary:", "totals:"}) {
+            if (line.rfind(key, 0) == 0) return std::strtod(line.c_str() + std::strlen(key), nullptr);
+        }
+    }
+    return std::nullopt;
 }
+
+// The calls of strace -c's closing "total" row, or nothing.
+std::optional<double> StraceCalls(const std::string& path) {
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::vector<std::string> words;
+        for (std::string w; fields >> w;) words.push_back(w);
+        if (words.size() >= 5 && words.back() == "total") return std::strtod(words[3].c_str(), nullptr);
+    }
+    return std::nullopt;
+}
+
+// A program under a tool, once without keys and once with kToolLineDowns line downs: the first
+// count (start-up and quit) and the difference per line down.
+bool ToolFigures(const Contender& contender, const std::string& folder, const std::string& what,
+                 std::optional<double> (*count)(const std::string&),
+                 std::vector<std::string> (*tool)(const std::string& out), double& start, double& per_key,
+                 std::string& error) {
+    double totals[2];
+    for (int run = 0; run < 2; ++run) {
+        const std::string out = folder + "/" + what + "-" + std::to_string(run) + ".out";
+        std::filesystem::remove(out);
+        if (!RunUnderTool(contender, tool(out), run == 0 ? 0 : kToolLineDowns, error)) return false;
+        const std::optional<double> n = count(out);
+        if (!n) {
+            error = contender.name + ": no count in " + out;
+            return false;
+        }
+        totals[run] = *n;
+    }
+    start = totals[0];
+    per_key = (totals[1] - totals[0]) / kToolLineDowns;
+    return true;
+}
+
+std::vector<std::string> CallgrindTool(const std::string& out) {
+    return {FindInPath("valgrind"), "--tool=callgrind", "--callgrind-out-file=" + out, "--log-file=" + out + ".log"};
+}
+
+std::vector<std::string> StraceTool(const std::string& out) { return {FindInPath("strace"), "-f", "-c", "-o", out}; }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     Options options;
     if (!ParseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: selfdoc_bench [--rounds N] [--reader PATH] [--less PATH]\n");
+        std::fprintf(stderr,
+                     "usage: selfdoc_bench [--rounds N] [--reader PATH] [--baseline PATH] [--less PATH] [--no-tools] "
+                     "[--show-bytes]\n");
         return 2;
     }
     if (options.less.empty()) {
         std::fprintf(stderr, "selfdoc_bench: less not found (Debian package less)\n");
         return 1;
     }
-
-    const NumberedDocument document = BenchDocument();
-    BoundReader reader(options.reader, BlockDocument{document.Text()});
-    if (!reader.Ok()) {
-        std::fprintf(stderr, "selfdoc_bench: %s\n", reader.Error().c_str());
+    if (options.tools && (FindInPath("valgrind").empty() || FindInPath("strace").empty())) {
+        std::fprintf(stderr, "selfdoc_bench: valgrind or strace not found (Debian packages valgrind, strace)\n");
         return 1;
     }
-    // less reads the text that the reader itself writes as plain UTF-8, which must be the
-    // document's lines as the screen shows them.
-    const PipeResult plain = RunWithOutputToPipe(reader.Path(), {});
-    std::string expected_text;
-    for (int line = 1; line <= document.line_count; ++line) expected_text += document.Shown(line) + "\n";
-    if (plain.exit_code != 0 || plain.output != expected_text) {
-        std::fprintf(stderr, "selfdoc_bench: the reader's plain output is not the document's text\n");
-        return 1;
-    }
-    const std::filesystem::path text_path = std::filesystem::path(reader.Path()).parent_path() / "document.txt";
-    std::ofstream(text_path, std::ios::binary) << plain.output;
 
-    const Contender contenders[2] = {ReaderContender(reader.Path(), document),
-                                     LessContender(options.less, text_path.string(), document)};
-    std::vector<FigureColumn> figures = {{"first frame (ms)", {}, {}}};
-    for (const MeasuredKey& key : kMeasuredKeys) figures.push_back({std::string("bytes: ") + key.figure, {}, {}});
-    figures.push_back({"peak memory VmHWM (KiB)", {}, {}});
-    figures.push_back({"CPU idle " + std::to_string(kIdleSeconds) + " s (ms)", {}, {}});
+    // Readers bound to each document; less reads the text that the reader itself writes as
+    // plain UTF-8, which must be the document's lines as the screen shows them.
+    struct DocumentSet {
+        std::string label;  // prefix of its figures
+        NumberedDocument document;
+        bool large;
+        std::vector<std::unique_ptr<BoundReader>> readers;
+        std::vector<Contender> contenders;
+    };
+    DocumentSet sets[2] = {{"", BenchDocument(), false, {}, {}},
+                           {"6,999 lines: ", LargeBenchDocument(), true, {}, {}}};
+    std::vector<std::pair<std::string, std::string>> readers = {{"selfdoc", options.reader}};
+    if (!options.baseline.empty()) readers.push_back({"baseline", options.baseline});
+    std::vector<std::string> names;
+    for (const auto& r : readers) names.push_back(r.first);
+    names.push_back("less");
 
-    for (int round = 0; round < options.rounds; ++round) {
-        for (int turn = 0; turn < 2; ++turn) {
-            const int which = (round + turn) % 2;  // 0 the reader, 1 less
-            std::string error;
-            const std::optional<RunFigures> run = MeasureRun(contenders[which], error);
-            if (!run) {
-                std::fprintf(stderr, "selfdoc_bench: round %d: %s\n", round + 1, error.c_str());
+    for (DocumentSet& set : sets) {
+        for (const auto& [name, path] : readers) {
+            set.readers.push_back(std::make_unique<BoundReader>(path, BlockDocument{set.document.Text()}));
+            if (!set.readers.back()->Ok()) {
+                std::fprintf(stderr, "selfdoc_bench: %s: %s\n", name.c_str(), set.readers.back()->Error().c_str());
                 return 1;
             }
-            std::vector<double> values = {run->first_frame_ms};
-            values.insert(values.end(), run->key_bytes.begin(), run->key_bytes.end());
-            values.push_back(run->peak_memory_kib);
-            values.push_back(run->idle_cpu_ms);
-            for (size_t f = 0; f < figures.size(); ++f)
-                (which == 0 ? figures[f].reader : figures[f].less).push_back(values[f]);
+            set.contenders.push_back(ReaderContender(name, set.readers.back()->Path(), set.document, set.large));
+        }
+        const std::string& first = set.readers.front()->Path();
+        const PipeResult plain = RunWithOutputToPipe(first, {});
+        std::string expected_text;
+        for (int line = 1; line <= set.document.line_count; ++line) expected_text += set.document.Shown(line) + "\n";
+        if (plain.exit_code != 0 || plain.output != expected_text) {
+            std::fprintf(stderr, "selfdoc_bench: the reader's plain output is not the document's text\n");
+            return 1;
+        }
+        const std::filesystem::path text_path =
+            std::filesystem::path(first).parent_path() / (set.large ? "large.txt" : "document.txt");
+        std::ofstream(text_path, std::ios::binary) << plain.output;
+        set.contenders.push_back(LessContender(options.less, text_path.string(), set.document, set.large));
+    }
+
+    Table table(names.size());
+    for (int round = 0; round < options.rounds; ++round) {
+        for (DocumentSet& set : sets) {
+            const size_t count = set.contenders.size();
+            for (size_t turn = 0; turn < count; ++turn) {
+                const size_t which = (size_t(round) + turn) % count;  // who starts moves on each round
+                const Contender& contender = set.contenders[which];
+                std::string error;
+                const std::optional<RunFigures> run = MeasureRun(contender, error);
+                if (!run) {
+                    std::fprintf(stderr, "selfdoc_bench: round %d: %s\n", round + 1, error.c_str());
+                    return 1;
+                }
+                const std::string& p = set.label;
+                if (!set.large) table.Add("first frame (ms)", which, run->first_frame_ms);
+                table.Add(p + "bytes: start-up", which, run->start_bytes);
+                if (which == 0) table.AddFewest(p + "bytes: start-up", run->start_fewest);
+                for (size_t s = 0; s < contender.steps.size(); ++s) {
+                    table.Add(p + "bytes: " + contender.steps[s].figure, which, run->step_bytes[s]);
+                    if (which == 0) table.AddFewest(p + "bytes: " + contender.steps[s].figure, run->step_fewest[s]);
+                    if (options.show_bytes && round == 0)
+                        std::fprintf(stderr, "%s%s %s: %s\n", p.c_str(), contender.name.c_str(),
+                                     contender.steps[s].figure.c_str(), Visible(run->step_output[s]).c_str());
+                }
+                table.Add(p + "bytes per line down (median)", which, run->line_down_bytes);
+                if (which == 0) table.AddFewest(p + "bytes per line down (median)", run->line_down_fewest);
+                if (set.large) continue;
+                table.Add("latency per line down (us)", which, run->line_down_latency_us);
+                table.Add("peak memory VmHWM (KiB)", which, run->peak_memory_kib);
+                table.Add("CPU idle " + std::to_string(kIdleSeconds) + " s (ms)", which, run->idle_cpu_ms);
+                table.Add("wakeups idle " + std::to_string(kIdleSeconds) + " s", which, run->idle_wakeups);
+            }
         }
         std::fprintf(stderr, "round %d of %d done\n", round + 1, options.rounds);
     }
-    PrintTable(figures, options.rounds);
+
+    if (options.tools) {
+        const DocumentSet& set = sets[0];
+        const std::string folder = std::filesystem::path(set.readers.front()->Path()).parent_path().string();
+        for (size_t which = 0; which < set.contenders.size(); ++which) {
+            std::string error;
+            double start = 0, per_key = 0;
+            if (!ToolFigures(set.contenders[which], folder, "callgrind", CallgrindInstructions, CallgrindTool, start,
+                             per_key, error)) {
+                std::fprintf(stderr, "selfdoc_bench: callgrind: %s\n", error.c_str());
+                return 1;
+            }
+            table.Add("K instructions: start-up, quit", which, start / 1000);
+            table.Add("K instructions per line down", which, per_key / 1000);
+            if (!ToolFigures(set.contenders[which], folder, "strace", StraceCalls, StraceTool, start, per_key, error)) {
+                std::fprintf(stderr, "selfdoc_bench: strace: %s\n", error.c_str());
+                return 1;
+            }
+            table.Add("syscalls: start-up, quit", which, start);
+            table.Add("syscalls per line down", which, per_key);
+            std::fprintf(stderr, "counts of %s done\n", set.contenders[which].name.c_str());
+        }
+    }
+
+    std::printf("selfdoc and less, %dx%d %s, median of %d rounds (alternating which starts first)\n", kBenchColumns,
+                kBenchRows, kBenchTerm, options.rounds);
+    std::printf("less %s\n\n", LessOptionsText().c_str());
+    table.Print(names);
     return 0;
 }

@@ -2,11 +2,6 @@
 
 #include <cstdio>
 
-const std::vector<MeasuredKey> kMeasuredKeys = {
-    {"line down", "kcud1"}, {"line up", "kcuu1"}, {"page down", "knp"},
-    {"page up", "kpp"},     {"End", "kend"},      {"Home", "khome"},
-};
-
 namespace {
 
 // The reader's key summary. less shows characters outside ASCII in a prompt as escapes, so its
@@ -23,6 +18,26 @@ const char* const kWords[] = {"the", "reader", "shows", "its", "own", "document"
 const char* const kLessPrompt =
     "-Ps?e End   : More\\.\\..         <F>ind, <R>epeat, F1\\: Help, ^/v,PgUp/Dn,Hm/End, Esc\\: quit %lb";
 
+// The line moves, then find and repeat: the reader shows a found line on its 11th body row,
+// less on its first row, so both move the page by the ten lines between the two occurrences.
+std::vector<MeasuredStep> Steps(const NumberedDocument& document, int window_lines, int page, int found_row,
+                                bool large, const char* find_key, const char* repeat_key) {
+    const int last_top = document.line_count - window_lines + 1;
+    std::vector<MeasuredStep> steps = {
+        {"line down", {}, "kcud1", "", 2},
+        {"line up", {}, "kcuu1", "", 1},
+        {"page down", {}, "knp", "", 1 + page},
+        {"page up", {}, "kpp", "", 1},
+        {"End", {}, "kend", "", last_top},
+        {"Home", {}, "khome", "", 1},
+    };
+    if (!large) {
+        steps.push_back({"find", {find_key, kFindWord}, "", "\r", kFirstFindLine - found_row + 1});
+        steps.push_back({"repeat", {}, "", repeat_key, kSecondFindLine - found_row + 1});
+    }
+    return steps;
+}
+
 }  // namespace
 
 NumberedDocument BenchDocument() {
@@ -35,6 +50,7 @@ NumberedDocument BenchDocument() {
         if (line % 7 == 0) bytes += "\t";
         if (line % 5 == 0) bytes += "\xB3 ";             // │
         if (line % 11 == 0) bytes += "\xC4\xC4\xC4\xC4 ";  // ────
+        if (line == kFirstFindLine || line == kSecondFindLine) bytes += std::string(kFindWord) + " ";
         while (bytes.size() < 52) {
             bytes += kWords[word++ % std::size(kWords)];
             bytes += ' ';
@@ -48,9 +64,22 @@ NumberedDocument BenchDocument() {
     return document;
 }
 
-Contender ReaderContender(const std::string& reader_path, const NumberedDocument& document) {
+NumberedDocument LargeBenchDocument() {
+    NumberedDocument document;
+    document.has_header = false;
+    document.line_count = 6999;
+    // 6,999 line ends and a numbered line every 25th: 9,519 of the 9,999 bytes the reader holds.
+    for (int line = 1; line <= document.line_count; ++line) {
+        const std::string bytes = line % 25 == 1 ? LineLabel(line) : "";
+        document.special[line] = {bytes, bytes};
+    }
+    return document;
+}
+
+Contender ReaderContender(const std::string& name, const std::string& reader_path, const NumberedDocument& document,
+                          bool large) {
     Contender reader;
-    reader.name = "selfdoc";
+    reader.name = name;
     reader.options.program = reader_path;
     reader.options.term = kBenchTerm;
     reader.options.rows = kBenchRows;
@@ -58,12 +87,15 @@ Contender ReaderContender(const std::string& reader_path, const NumberedDocument
     reader.quit_keys = "\x1b";
     reader.frame = [document](int top_line) { return Frame(document, kBenchRows, top_line); };
     // A body of 23 rows: page down keeps one line, End puts the last line in the bottom row.
-    const int last_top = document.line_count - (kBenchRows - 3);
-    reader.top_after_key = {2, 1, kBenchRows - 2, 1, last_top, 1};
+    reader.window_lines = kBenchRows - 2;
+    reader.body_top = 1;
+    reader.body_bottom = kBenchRows - 2;
+    reader.steps = Steps(document, reader.window_lines, reader.window_lines - 1, 11, large, "F", "R");
     return reader;
 }
 
-Contender LessContender(const std::string& less_path, const std::string& text_path, const NumberedDocument& document) {
+Contender LessContender(const std::string& less_path, const std::string& text_path, const NumberedDocument& document,
+                        bool large) {
     Contender less;
     less.name = "less";
     less.options.program = less_path;
@@ -86,8 +118,10 @@ Contender LessContender(const std::string& less_path, const std::string& text_pa
         return rows;
     };
     // A window of 24 lines: page down moves a whole window.
-    const int last_top = document.line_count - (kBenchRows - 2);
-    less.top_after_key = {2, 1, kBenchRows, 1, last_top, 1};
+    less.window_lines = kBenchRows - 1;
+    less.body_top = 0;
+    less.body_bottom = kBenchRows - 2;
+    less.steps = Steps(document, less.window_lines, less.window_lines, 1, large, "/", "n");
     return less;
 }
 

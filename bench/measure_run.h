@@ -1,5 +1,6 @@
 // One run of one contender: start it on the pseudo-terminal, check every frame, and take the
-// figures the benchmark reports.
+// figures the benchmark reports. And the counts taken under a tool (callgrind, strace), which
+// need a run of their own.
 #pragma once
 
 #include <optional>
@@ -10,13 +11,28 @@
 
 struct RunFigures {
     double first_frame_ms = 0;          // from start to the first complete, correct frame
-    std::vector<double> key_bytes;      // bytes written for each of kMeasuredKeys
+    double start_bytes = 0;             // bytes written until then (and while it settled)
+    double start_fewest = 0;            // the fewest that could draw it, with the reader's modes
+    std::vector<double> step_bytes;     // bytes written for each of the contender's steps
+    std::vector<std::string> step_output;  // and the bytes themselves
+    std::vector<double> step_fewest;    // the fewest bytes that could make each step's change
+    double line_down_bytes = 0;         // median over the timed line downs
+    double line_down_fewest = 0;
+    double line_down_latency_us = 0;    // median, from sending the key to its last byte
     double peak_memory_kib = 0;         // VmHWM just before quitting
     double idle_cpu_ms = 0;             // CPU used while idle for kIdleSeconds
+    double idle_wakeups = 0;            // context switches while idle for kIdleSeconds
 };
 
 constexpr int kIdleSeconds = 3;
+constexpr int kLatencyKeys = 60;
 
 // The figures, or nothing with the reason in `error` when the program did not start, showed a
 // wrong frame or did not end cleanly.
 std::optional<RunFigures> MeasureRun(const Contender& contender, std::string& error);
+
+// Runs the contender under `tool` (the tool's program and options, before the contender's own
+// command line): the first frame, then `line_downs` line downs, each waited for, then quit.
+// False, with the reason, when a frame was wrong or it did not end.
+bool RunUnderTool(const Contender& contender, const std::vector<std::string>& tool, int line_downs,
+                  std::string& error);

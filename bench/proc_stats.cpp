@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 
@@ -23,14 +24,33 @@ std::optional<double> CpuTimeMs(pid_t pid) {
     return double(utime + stime) * 1000.0 / double(sysconf(_SC_CLK_TCK));
 }
 
-std::optional<long> PeakMemoryKib(pid_t pid) {
+namespace {
+
+// The sum of the numbers after the fields of /proc/PID/status named `names`; nothing when one
+// is missing.
+std::optional<long> StatusSum(pid_t pid, std::initializer_list<std::string> names) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/status");
     std::string line;
+    long sum = 0;
+    size_t found = 0;
     while (std::getline(in, line)) {
-        if (line.rfind("VmHWM:", 0) != 0) continue;
-        std::istringstream value(line.substr(6));
-        long kib = 0;
-        if (value >> kib) return kib;
+        for (const std::string& name : names) {
+            if (line.rfind(name + ":", 0) != 0) continue;
+            std::istringstream value(line.substr(name.size() + 1));
+            long n = 0;
+            if (!(value >> n)) return std::nullopt;
+            sum += n;
+            ++found;
+        }
     }
-    return std::nullopt;
+    if (found != names.size()) return std::nullopt;
+    return sum;
+}
+
+}  // namespace
+
+std::optional<long> PeakMemoryKib(pid_t pid) { return StatusSum(pid, {"VmHWM"}); }
+
+std::optional<long> ContextSwitches(pid_t pid) {
+    return StatusSum(pid, {"voluntary_ctxt_switches", "nonvoluntary_ctxt_switches"});
 }

@@ -18,11 +18,15 @@ std::vector<std::string> argument_words;
 int ScreenRowCount() { return Machine().rows; }
 
 void BlankRow(int row, int left, int right) {
-    for (int c = left; c <= right; ++c) Machine().At(c, row) = Cell{' ', CurrentAttr};
+    VirtualPc& pc = Machine();
+    Cell* first = &pc.At(left, row);
+    std::fill(first, first + (right - left + 1), Cell{' ', CurrentAttr});
 }
 
 void CopyRow(int from, int to, int left, int right) {
-    for (int c = left; c <= right; ++c) Machine().At(c, to) = Machine().At(c, from);
+    VirtualPc& pc = Machine();
+    const Cell* source = &pc.At(left, from);
+    std::copy(source, source + (right - left + 1), &pc.At(left, to));
 }
 
 void RecordScroll(int top, int bottom, int amount) {

@@ -1,5 +1,7 @@
 #include "console/screen.h"
 
+#include <algorithm>
+
 #include "console/console.h"
 #include "console/virtual_pc.h"
 
@@ -83,15 +85,28 @@ void FastWrite(uint8_t col, uint8_t row, uint8_t attr, std::string_view text) {
     VirtualPc& pc = Machine();
     const long cells = long(pc.video.size());
     long offset = (long(row) - 1) * kScreenColumns + (long(col) - 1);
-    for (char ch : text) {
-        if (offset < 0 || offset >= cells) break;  // nothing is written outside video memory
-        if (SnowCheck) {
+    const long first = offset;
+    if (!SnowCheck) {
+        // Nothing is written outside video memory.
+        const long end = offset < 0 ? offset : std::min(cells, offset + long(text.size()));
+        for (size_t i = 0; offset < end; ++i, ++offset) pc.video[size_t(offset)] = Cell{uint8_t(text[i]), attr};
+    } else {
+        for (char ch : text) {
+            if (offset < 0 || offset >= cells) break;
             pc.interrupts_enabled = false;
             WaitForRetrace(pc);
+            pc.video[size_t(offset)] = Cell{uint8_t(ch), attr};
+            pc.interrupts_enabled = true;
+            ++offset;
         }
-        pc.video[size_t(offset)] = Cell{uint8_t(ch), attr};
-        if (SnowCheck) pc.interrupts_enabled = true;
-        ++offset;
+    }
+    if (offset > first) {
+        const int first_row = int(first / kScreenColumns) + 1, last_row = int((offset - 1) / kScreenColumns) + 1;
+        if (first_row == last_row) {
+            pc.MarkRowChanged(first_row);
+        } else {
+            pc.MarkRowsChanged(first_row, last_row);
+        }
     }
 }
 

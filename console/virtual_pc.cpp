@@ -38,6 +38,10 @@ VirtualPc::VirtualPc(AdapterKind kind, int text_rows)
     }
 }
 
+void VirtualPc::MarkRowsChanged(int first, int last) {
+    for (int row = std::max(first, 1); row <= std::min(last, kMaxScreenRows); ++row) MarkRowChanged(row);
+}
+
 std::string VirtualPc::RowText(int row) const {
     std::string s;
     for (int c = 1; c <= kScreenColumns; ++c) s += char(At(c, row).ch);
@@ -101,6 +105,7 @@ void VirtualPc::SetMode(uint8_t mode) {
     video_mode = mode;
     rows = 25;
     video.assign(kScreenColumns * rows, Cell{' ', 7});
+    MarkRowsChanged(1, kMaxScreenRows);
     cursor_col = cursor_row = 1;
     blink_enabled = true;
 }
@@ -108,6 +113,7 @@ void VirtualPc::SetMode(uint8_t mode) {
 void VirtualPc::SetRows(int new_rows, uint8_t attr) {
     rows = std::clamp(new_rows, 1, kMaxScreenRows);
     video.resize(size_t(kScreenColumns) * size_t(rows), Cell{' ', attr});
+    MarkRowsChanged(1, kMaxScreenRows);
     cursor_row = std::min(cursor_row, rows);
     requested_rows = 0;
 }

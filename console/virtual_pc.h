@@ -3,6 +3,7 @@
 // as its host, which shows the video memory on a real terminal and fills the keyboard queue.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -105,6 +106,10 @@ struct VirtualPc {
     // Body scrolls since the presenter last looked (recorded only while record_scrolls is set).
     bool record_scrolls = false;
     std::vector<RowScroll> scrolls;
+    // Rows written since the presenter last looked, bit r - 1 for row r: every write through
+    // At() or FastWrite, a line insert or delete and a mode or height change marks its rows.
+    // Whoever writes `video` otherwise marks the rows with MarkRowsChanged.
+    std::array<uint64_t, (kMaxScreenRows + 63) / 64> changed_rows{};
 
     PcHost* host = nullptr;                 // null: the default host
 
@@ -114,8 +119,25 @@ struct VirtualPc {
     PrinterDevice* printer = nullptr;       // null: captured_printer
     FileDevice* files = nullptr;            // null: the host's disk files
 
-    Cell& At(int col, int row) { return video[(row - 1) * kScreenColumns + (col - 1)]; }
+    Cell& At(int col, int row) {
+        MarkRowChanged(row);
+        return video[(row - 1) * kScreenColumns + (col - 1)];
+    }
     const Cell& At(int col, int row) const { return video[(row - 1) * kScreenColumns + (col - 1)]; }
+    void MarkRowChanged(int row) {
+        const unsigned r = unsigned(row - 1);
+        if (r < unsigned(kMaxScreenRows)) changed_rows[r >> 6] |= uint64_t(1) << (r & 63);
+    }
+    void MarkRowsChanged(int first, int last);
+    bool RowChanged(int row) const {
+        const unsigned r = unsigned(row - 1);
+        return r < unsigned(kMaxScreenRows) && (changed_rows[r >> 6] >> (r & 63) & 1) != 0;
+    }
+    // What the presenter calls once it has shown the screen: no scrolls or changed rows pending.
+    void ClearChanges() {
+        scrolls.clear();
+        changed_rows = {};
+    }
     std::string RowText(int row) const;     // the 80 characters of a row, as bytes
     std::string RowAttrs(int row) const;    // the 80 attributes of a row, as bytes
 

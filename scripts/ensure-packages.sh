@@ -6,7 +6,7 @@ set -euo pipefail
 
 build=(g++ cmake make pkg-config libncurses-dev ncurses-base)
 test=(libgtest-dev libvterm-dev ncurses-base man-db groff-base dpkg-dev file)
-bench=(less libvterm-dev)
+bench=(less libvterm-dev valgrind strace)
 # cpack's Debian generator works out the dependencies with dpkg-shlibdeps and file.
 package=(dpkg-dev file)
 windows=(g++-mingw-w64-x86-64-posix wine64)

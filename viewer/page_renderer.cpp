@@ -29,18 +29,30 @@ void DrawLine(ViewerState& state, uint8_t row) {
     }
     blanks(Block().LeftMargin);
     state.DrawColumn += Block().LeftMargin;
+    // Characters side by side in one attribute go to the screen in one write.
+    char run[kLastColumn];
+    size_t run_length = 0;
+    uint8_t run_column = 0;
+    const auto flush = [&] {
+        if (run_length > 0) FastWrite(run_column, row, CurrentAttr, std::string_view(run, run_length));
+        run_length = 0;
+    };
     while (state.TextPos < state.TextEnd && TextAt(state.TextPos) != kCarriageReturn && state.DrawColumn <= kLastColumn) {
         const uint8_t c = TextAt(state.TextPos);
         const PageStep step = PageStepAt(state.TextPos, kTextAreaSize - 1);
         switch (step.item) {
-            case PageItem::Tab: blanks(step.columns); break;
+            case PageItem::Tab: flush(); blanks(step.columns); break;
             case PageItem::LinkTarget: break;
-            case PageItem::StyleCode: CurrentAttr = (c == 16 || c == 6 || c == 3) ? HighlightColour : NormalColour; break;
-            case PageItem::Character: FastWrite(uint8_t(state.DrawColumn), row, CurrentAttr, std::string(1, char(c))); break;
+            case PageItem::StyleCode: flush(); CurrentAttr = (c == 16 || c == 6 || c == 3) ? HighlightColour : NormalColour; break;
+            case PageItem::Character:
+                if (run_length == 0) run_column = uint8_t(state.DrawColumn);
+                run[run_length++] = char(c);
+                break;
         }
         state.TextPos = uint16_t(step.next);
         state.DrawColumn = uint16_t(state.DrawColumn + step.columns);
     }
+    flush();
     if (state.DrawColumn <= kLastColumn) blanks(kLastColumn + 1 - state.DrawColumn);
     while (state.TextPos < state.TextEnd && TextAt(state.TextPos) != kCarriageReturn) ++state.TextPos;
     ++state.TextPos;

@@ -1,29 +1,29 @@
 #include "console/terminal/frame_writer.h"
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "console/cp437.h"
 
 namespace {
 
-size_t Utf8Length(char32_t ch) { return ch < 0x80 ? 1 : ch < 0x800 ? 2 : ch < 0x10000 ? 3 : 4; }
+static_assert(sizeof(Cell) == 2, "a row of video memory is compared and hashed as bytes");
+constexpr size_t kRowBytes = sizeof(Cell) * kScreenColumns;
 
-std::string Repeated(const std::string& step, int n) {
-    std::string out;
-    for (int i = 0; i < n; ++i) out += step;
-    return out;
-}
+size_t Utf8Length(uint16_t ch) { return ch < 0x80 ? 1 : ch < 0x800 ? 2 : 3; }
 
 // n repetitions of `step`, or the parameterised form when that is shorter; empty when neither
 // exists.
-std::string StepsOrParam(const std::string& step, const std::string& param, int n) {
-    std::string best = step.empty() ? "" : Repeated(step, n);
+std::string StepsOrParam(const std::string& step, const CapTemplate& param, int n) {
+    std::string best;
+    if (!step.empty()) {
+        for (int i = 0; i < n; ++i) best += step;
+    }
     if (!param.empty()) {
-        std::string p = ExpandCap(param, n);
+        std::string p = param(n);
         if (best.empty() || p.size() < best.size()) best = std::move(p);
     }
     return best;
@@ -32,10 +32,44 @@ std::string StepsOrParam(const std::string& step, const std::string& param, int 
 // The rows of the virtual screen that video memory really holds.
 int ScreenRows(const VirtualPc& pc) { return std::min(pc.rows, int(pc.video.size() / kScreenColumns)); }
 
+const Cell* VideoRow(const VirtualPc& pc, int row) { return &pc.video[size_t(row) * kScreenColumns]; }
+
+// Roughly the bytes that drawing video row `now` costs over what the terminal shows from video
+// row `shown` (nullptr: blanks): the span from the first to the last cell of text that differs,
+// since cells in between are rewritten or moved over, and an erase for a blank end that differs.
+long DrawCost(const Cell* now, const Cell* shown) {
+    const auto blank = [](const Cell& c) { return c.ch == ' ' || c.ch == 0; };
+    const auto differs = [&](int c) { return shown ? !(now[c] == shown[c]) : !blank(now[c]); };
+    int end = kScreenColumns;
+    while (end > 0 && blank(now[end - 1])) --end;
+    int first = 0;
+    while (first < end && !differs(first)) ++first;
+    int last = end - 1;
+    while (last >= first && !differs(last)) --last;
+    long cost = last >= first ? last - first + 1 : 0;
+    for (int c = end; c < kScreenColumns && shown; ++c) {
+        if (differs(c)) return cost + 3;
+    }
+    return cost;
+}
+
+// What a scroll costs at most (region, move, scroll): a block of moved rows must save more.
+constexpr long kScrollBytes = 20;
+
 }  // namespace
 
 FrameWriter::FrameWriter(TerminalCaps caps, int columns, int rows)
-    : caps_(std::move(caps)), mode_(ColourModeOf(caps_)) {
+    : caps_(std::move(caps)),
+      mode_(ColourModeOf(caps_)),
+      motion_(caps_),
+      csr_(caps_.csr),
+      indn_(caps_.indn),
+      rin_(caps_.rin),
+      dl_(caps_.dl),
+      il_(caps_.il),
+      ich_(caps_.ich) {
+    Intern(Pen{});  // id 0
+    for (int ch = 0; ch < 256; ++ch) glyph_of_[size_t(ch)] = uint16_t(Cp437ToUnicode(uint8_t(ch)));
     Resize(columns, rows);
     region_dirty_ = false;  // a terminal starts with its full screen as the scroll region
 }
@@ -46,7 +80,12 @@ void FrameWriter::Resize(int columns, int rows) {
     // Rows below the last one the virtual screen can have are cleared and never written: they
     // need no copy.
     tracked_rows_ = std::min(rows_, kMaxScreenRows);
-    shadow_.assign(size_t(VisibleColumns()) * size_t(tracked_rows_), Shown{});
+    cells_.assign(size_t(VisibleColumns()) * size_t(tracked_rows_), Shown{});
+    drawn_.assign(size_t(kScreenColumns) * size_t(tracked_rows_), Cell{});
+    slot_.resize(size_t(tracked_rows_));
+    for (int r = 0; r < tracked_rows_; ++r) slot_[size_t(r)] = uint16_t(r);
+    synced_.assign(size_t(tracked_rows_), 0);
+    hash_.assign(size_t(tracked_rows_), 0);
     repaint_needed_ = true;
     region_dirty_ = true;
     region_ = ScrollRegion{0, rows_ - 1};
@@ -75,78 +114,183 @@ std::string FrameWriter::Begin() {
 }
 
 std::string FrameWriter::RestoreBytes() const {
-    std::string out = ExpandCap(caps_.csr, 0, rows_ - 1);
+    std::string out = csr_(0, rows_ - 1);
     out += caps_.sgr0;
     if (UsesAlternateScreen()) return out + caps_.cnorm + caps_.rmkx + kAlternateScrollOff + caps_.rmcup;
     out += caps_.clear;
-    out += caps_.home.empty() ? ExpandCap(caps_.cup, 0, 0) : caps_.home;
+    out += caps_.home.empty() ? motion_.cup(0, 0) : caps_.home;
     out += caps_.cnorm;
     out += caps_.rmkx;
     return out;
 }
 
-bool FrameWriter::LooksSame(const Shown& shown, const Shown& wanted) {
-    return shown.known && shown.glyph == wanted.glyph && shown.pen == wanted.pen;
+FrameWriter::PenId FrameWriter::Intern(const Pen& pen) {
+    const uint64_t key = (uint64_t(uint16_t(pen.fg)) << 32) | (uint64_t(uint16_t(pen.bg)) << 16) | (pen.bold ? 1 : 0) |
+                         (pen.blink ? 2 : 0) | (pen.reverse ? 4 : 0) | (pen.underline ? 8 : 0);
+    const auto found = pen_ids_.find(key);
+    if (found != pen_ids_.end()) return found->second;
+    const PenId id = PenId(pens_.size());
+    PenInfo info;
+    info.pen = pen;
+    info.look = pen.reverse || pen.underline ? 0x10000u + id : uint32_t(pen.bg + 2);
+    info.erasable = !pen.reverse && !pen.underline && (caps_.bce || pen.bg < 0);
+    pens_.push_back(info);
+    pen_ids_.emplace(key, id);
+    return id;
+}
+
+// The pens of attributes are made as the screen first shows them.
+void FrameWriter::PreparePens(bool blink_enabled) {
+    const size_t b = blink_enabled ? 1 : 0;
+    if (!pens_ready_[b]) {
+        pen_of_[b].fill(kNoPen);
+        pens_ready_[b] = true;
+    }
+    attr_pens_ = &pen_of_[b];
+    attr_blink_ = blink_enabled;
+}
+
+FrameWriter::PenId FrameWriter::AttributePen(uint8_t attr) const {
+    PenId& pen = (*attr_pens_)[attr];
+    if (pen == kNoPen) pen = const_cast<FrameWriter*>(this)->Intern(PenForAttribute(attr, attr_blink_, mode_, caps_));
+    return pen;
 }
 
 // Rows below the virtual screen show what clearing the terminal left there.
-FrameWriter::Shown FrameWriter::Wanted(const VirtualPc& pc, int row, int col) const {
-    if (row >= ScreenRows(pc)) return Shown{true, U' ', Pen{}};
-    const Cell& cell = pc.video[size_t(row) * kScreenColumns + size_t(col)];
-    return Shown{true, GlyphForCell(cell.ch, cell.attr, mode_), pen_table_[cell.attr]};
+void FrameWriter::WantedRow(const VirtualPc& pc, int row, Shown* wanted) const {
+    const int columns = VisibleColumns();
+    if (row >= ScreenRows(pc)) {
+        std::fill(wanted, wanted + columns, Shown{u' ', 0});
+        return;
+    }
+    const Cell* cells = VideoRow(pc, row);
+    const std::array<PenId, 256>& pens = *attr_pens_;
+    const bool black_is_blank = mode_ == ColourMode::None;
+    for (int col = 0; col < columns; ++col) {
+        const Cell cell = cells[col];
+        wanted[col].glyph = black_is_blank && cell.attr == 0 ? u' ' : glyph_of_[cell.ch];
+        const PenId pen = pens[cell.attr];
+        wanted[col].pen = pen != kNoPen ? pen : AttributePen(cell.attr);
+    }
+}
+
+uint64_t FrameWriter::RowHash(const Cell* cells) {
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(cells);
+    uint64_t h = 0xcbf29ce484222325u;
+    for (size_t i = 0; i < kRowBytes; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes + i, 8);
+        h = (h ^ word) * 0x100000001b3u;
+        h ^= h >> 29;
+    }
+    return h | 1;  // 0 stands for a row whose contents are not known
 }
 
 std::string FrameWriter::Frame(const VirtualPc& pc) {
     out_.clear();
-    for (int a = 0; a < 256; ++a) pen_table_[a] = PenForAttribute(uint8_t(a), pc.blink_enabled, mode_, caps_);
+    PreparePens(pc.blink_enabled);
     const int screen_rows = std::min(ScreenRows(pc), rows_);
+    // Another blink state changes the pens of whole rows; another height which rows are blank.
+    if (pc.blink_enabled != drawn_blink_ || ScreenRows(pc) != drawn_screen_rows_) {
+        std::fill(synced_.begin(), synced_.end(), 0);
+        drawn_blink_ = pc.blink_enabled;
+        drawn_screen_rows_ = ScreenRows(pc);
+    }
     if (repaint_needed_) {
         Repaint(pc);
+        MarkChangedRows(pc, 0, screen_rows - 1);
     } else {
-        ApplyScrolls(pc.scrolls, screen_rows);
+        ApplyScrolls(pc, screen_rows);
+        MarkChangedRows(pc, 0, screen_rows - 1);
+        FindMovedRows(pc, screen_rows);
     }
-    for (int row = 0; row < tracked_rows_; ++row) UpdateRow(pc, row);
+    Shown wanted[kScreenColumns];
+    for (int row = 0; row < tracked_rows_; ++row) {
+        const uint16_t slot = slot_[size_t(row)];
+        if (row >= screen_rows) {
+            if (synced_[slot]) continue;
+            WantedRow(pc, row, wanted);
+            synced_[slot] = UpdateRow(wanted, row);
+            hash_[slot] = 0;
+            continue;
+        }
+        if (!changed_[row]) continue;
+        const Cell* cells = VideoRow(pc, row);
+        WantedRow(pc, row, wanted);
+        const bool complete = UpdateRow(wanted, row);
+        std::memcpy(DrawnRow(row), cells, kRowBytes);
+        hash_[slot] = RowHash(cells);
+        synced_[slot] = complete;
+    }
+    visit_ = RowSet{};
     UpdateCursor(pc);
     return std::move(out_);
 }
 
 // Clears the terminal. Where erasing fills with the current background and touches nothing
-// beyond the virtual screen, it clears in the most common background so blanks need not be sent.
+// beyond the virtual screen, it clears in the most common look of blanks so they need not be sent.
 void FrameWriter::Repaint(const VirtualPc& pc) {
-    if (region_dirty_ && !caps_.csr.empty()) {
-        out_ += ExpandCap(caps_.csr, 0, rows_ - 1);
+    if (region_dirty_ && !csr_.empty()) {
+        csr_.Append(out_, 0, rows_ - 1);
         cursor_ = CursorPosition{};
     }
     region_dirty_ = false;
     region_ = ScrollRegion{0, rows_ - 1};
     repaint_needed_ = false;
+    for (int r = 0; r < tracked_rows_; ++r) slot_[size_t(r)] = uint16_t(r);
+    std::fill(synced_.begin(), synced_.end(), 0);
     if (caps_.clear.empty()) {
-        shadow_.assign(shadow_.size(), Shown{});
+        std::fill(cells_.begin(), cells_.end(), Shown{});
         return;
     }
-    Pen clear_pen;
+    PenId clear_pen = 0;
     if (mode_ != ColourMode::None && caps_.bce && columns_ <= kScreenColumns && ScreenRows(pc) >= rows_) {
-        std::array<int, 256> blanks_by_attribute{};
-        int best_count = 0;
+        std::vector<int> blanks_by_pen(pens_.size());
+        Shown wanted[kScreenColumns];
         for (int row = 0; row < tracked_rows_; ++row) {
+            WantedRow(pc, row, wanted);
             for (int col = 0; col < VisibleColumns(); ++col) {
-                const Shown cell = Wanted(pc, row, col);
-                if (cell.glyph != U' ') continue;
-                const int count = ++blanks_by_attribute[pc.video[size_t(row) * kScreenColumns + size_t(col)].attr];
-                if (count > best_count) {
-                    best_count = count;
-                    clear_pen = cell.pen;
-                }
+                if (wanted[col].glyph == u' ') ++blanks_by_pen[wanted[col].pen];
+            }
+        }
+        // The look most blanks have, and of its pens the one most of them have.
+        std::unordered_map<uint32_t, int> blanks_by_look;
+        uint32_t best_look = 0;
+        int best_look_count = 0;
+        for (size_t id = 0; id < pens_.size(); ++id) {
+            if (blanks_by_pen[id] == 0) continue;
+            const int count = blanks_by_look[pens_[id].look] += blanks_by_pen[id];
+            if (count > best_look_count) {
+                best_look_count = count;
+                best_look = pens_[id].look;
+            }
+        }
+        int best_count = 0;
+        for (size_t id = 0; id < pens_.size(); ++id) {
+            if (pens_[id].look == best_look && blanks_by_pen[id] > best_count) {
+                best_count = blanks_by_pen[id];
+                clear_pen = PenId(id);
             }
         }
     }
     UsePen(clear_pen);
     out_ += caps_.clear;
-    shadow_.assign(shadow_.size(), Shown{true, U' ', clear_pen});
+    std::fill(cells_.begin(), cells_.end(), Shown{u' ', clear_pen});
     cursor_ = CursorPosition{true, 0, 0};
 }
 
-void FrameWriter::ApplyScrolls(const std::vector<RowScroll>& scrolls, int screen_rows) {
+// A row needs drawing when the terminal may not show it as drawn, or when it was marked or
+// scrolled and its cells differ from the ones it was drawn from.
+void FrameWriter::MarkChangedRows(const VirtualPc& pc, int first, int last) {
+    for (int r = first; r <= last; ++r) {
+        const uint16_t slot = slot_[size_t(r)];
+        changed_[r] = !synced_[slot] || ((Has(visit_, r) || pc.RowChanged(r + 1)) &&
+                                         std::memcmp(DrawnRow(r), VideoRow(pc, r), kRowBytes) != 0);
+    }
+}
+
+void FrameWriter::ApplyScrolls(const VirtualPc& pc, int screen_rows) {
+    const std::vector<RowScroll>& scrolls = pc.scrolls;
     // Runs of scrolls of the same rows in the same direction become one scroll.
     for (size_t i = 0; i < scrolls.size();) {
         const RowScroll& first = scrolls[i];
@@ -161,35 +305,155 @@ void FrameWriter::ApplyScrolls(const std::vector<RowScroll>& scrolls, int screen
         const int top = first.top - 1;
         const int bottom = std::min(first.bottom, screen_rows) - 1;
         if (top < 0 || top >= bottom || amount == 0) continue;
-        ScrollRows(top, bottom, -amount);
+        ScrollRows(pc, top, bottom, -amount);
     }
+}
+
+// Whoever moved rows (a page drawn anew a few lines further on, a find), a block of rows that
+// the terminal shows and that now stands k rows higher or lower is scrolled there when that
+// saves more than the scroll costs. Blocks are found from rows that occur once on the terminal
+// and once in video memory, grown over the neighbouring rows that moved with them.
+void FrameWriter::FindMovedRows(const VirtualPc& pc, int n) {
+    n = std::min(n, kMaxScreenRows);
+    if (n < 3) return;
+    uint64_t old_hash[kMaxScreenRows], new_hash[kMaxScreenRows];
+    const bool* changed = changed_;
+    int changed_count = 0;
+    for (int r = 0; r < n; ++r) {
+        const uint16_t slot = slot_[size_t(r)];
+        old_hash[r] = synced_[slot] ? hash_[slot] : 0;
+        new_hash[r] = changed[r] ? RowHash(VideoRow(pc, r)) : old_hash[r];
+        changed_count += changed[r];
+    }
+    if (changed_count < 2) return;
+
+    // What drawing row r costs with the terminal showing old row `from` there (-1: blanks).
+    const auto cost = [&](int r, int from) -> long {
+        const Cell* cells = VideoRow(pc, r);
+        if (from < 0) return DrawCost(cells, nullptr);
+        if (!synced_[slot_[size_t(from)]]) return DrawCost(cells, nullptr) + 3;
+        return DrawCost(cells, DrawnRow(from));
+    };
+    struct Block {
+        int lo = 0, hi = -1, shift = 0;
+        long saving = 0;
+    } best, last;
+    for (int i = 0; i < n; ++i) {
+        if (!changed[i]) continue;
+        int new_count = 0;
+        for (int r = 0; r < n; ++r) new_count += new_hash[r] == new_hash[i];
+        if (new_count != 1) continue;
+        int j = -1, old_count = 0;
+        for (int r = 0; r < n; ++r) {
+            if (old_hash[r] == new_hash[i]) {
+                j = r;
+                ++old_count;
+            }
+        }
+        if (old_count != 1 || j == i) continue;
+        const int k = j - i;
+        if (k == last.shift && i >= last.lo && i <= last.hi) continue;  // grown over already
+        // Grown over rows that equal their old row k rows away, or that changed a little since
+        // (a highlight moved), as long as that old row is a better start than the one in place.
+        const auto moved_with = [&](int r) {
+            const int from = r + k;
+            if (r < 0 || r >= n || from < 0 || from >= n || old_hash[from] == 0) return false;
+            if (old_hash[from] == new_hash[r]) return true;
+            return changed[r] && cost(r, from) < cost(r, r);
+        };
+        Block block{i, i, k, 0};
+        while (moved_with(block.lo - 1)) --block.lo;
+        while (moved_with(block.hi + 1)) ++block.hi;
+        // The scroll moves every row of its region: rows of the block arrive drawn, the others
+        // show what moved in from beyond the block or, at the freed end, blanks.
+        const int top = k > 0 ? block.lo : block.lo + k;
+        const int bottom = k > 0 ? block.hi + k : block.hi;
+        for (int r = top; r <= bottom; ++r) {
+            const long before = changed[r] ? cost(r, r) : 0;
+            const int from = r + k;
+            const long after = from >= top && from <= bottom ? cost(r, from) : cost(r, -1);
+            block.saving += before - after;
+        }
+        last = block;
+        if (block.saving > best.saving) best = block;
+    }
+    // Many rows drawn anew (a page further on): the shift of the whole run of changed rows under
+    // which what the terminal shows is the best start, even where no row is equal, with and
+    // without the run's last row (a status row below the body). Each pair of rows is compared
+    // once.
+    int run_top = 0, run_length = 0;
+    for (int r = 0, start = 0; r < n; ++r) {
+        if (!changed[r] || old_hash[r] == 0) {  // a row must have been drawn for it to be a start
+            start = r + 1;
+        } else if (r - start + 1 > run_length) {
+            run_top = start;
+            run_length = r - start + 1;
+        }
+    }
+    if (run_length >= 4) {
+        const int h = run_length;
+        std::vector<long> pair_cost(size_t(h) * size_t(h + 1), -1);  // [row][old row, or h: blanks]
+        const auto cost_from = [&](int r, int from) {
+            long& c = pair_cost[size_t(r - run_top) * size_t(h + 1) + size_t(from < 0 ? h : from - run_top)];
+            if (c < 0) c = cost(r, from);
+            return c;
+        };
+        for (const int bottom : {run_top + h - 1, run_top + h - 2}) {
+            long in_place = 0;
+            for (int r = run_top; r <= bottom; ++r) in_place += cost_from(r, r);
+            const int height = bottom - run_top + 1;
+            for (int k = -(height - 1); k <= height - 1; ++k) {
+                if (k == 0) continue;
+                long saving = in_place;
+                for (int r = run_top; r <= bottom && saving > best.saving; ++r) {
+                    const int from = r + k;
+                    saving -= cost_from(r, from >= run_top && from <= bottom ? from : -1);
+                }
+                if (saving > best.saving) best = Block{k > 0 ? run_top : run_top - k, k > 0 ? bottom - k : bottom, k, saving};
+            }
+        }
+    }
+    if (best.hi < best.lo || best.saving <= kScrollBytes) return;
+    const int top = best.shift > 0 ? best.lo : best.lo + best.shift;
+    const int bottom = best.shift > 0 ? best.hi + best.shift : best.hi;
+    ScrollRows(pc, top, bottom, best.shift);
+    MarkChangedRows(pc, top, bottom);
 }
 
 // Scrolls terminal rows top..bottom up by `up` rows (down when negative), and the shadow with
 // them. When the terminal cannot scroll the rows, nothing is sent: the rows then differ from
 // the shadow and are drawn again.
-void FrameWriter::ScrollRows(int top, int bottom, int up) {
+void FrameWriter::ScrollRows(const VirtualPc& pc, int top, int bottom, int up) {
     const int height = bottom - top + 1;
     const int n = std::abs(up);
     if (n >= height) return;
 
     CursorPosition by_region_cursor;
-    std::string by_region = ScrollByRegion(top, bottom, up, by_region_cursor);
-    std::string by_lines = ScrollByLines(top, bottom, up);
+    const std::string by_region = ScrollByRegion(top, bottom, up, by_region_cursor);
+    // Deleting lines alone can only be cheaper for rows that reach the last one.
+    const std::string by_lines = by_region.empty() || bottom == rows_ - 1 ? ScrollByLines(top, bottom, up) : "";
     if (by_region.empty() && by_lines.empty()) return;
 
-    // A scroll may fill the new lines with the current pen (background colour, even reverse
-    // video on some terminals); beyond the virtual screen's columns the terminal's default must
-    // stay.
-    if (columns_ > kScreenColumns && !(pen_known_ && pen_ == Pen{})) {
-        UsePen(Pen{});
-        by_region = ScrollByRegion(top, bottom, up, by_region_cursor);
-        by_lines = ScrollByLines(top, bottom, up);
+    // A scroll fills the new lines with the current pen (background colour, even reverse video on
+    // some terminals): the pen the first new row's blanks want, so that they need not be sent.
+    // Beyond the virtual screen's columns the terminal's default must stay.
+    if (columns_ > kScreenColumns) {
+        if (!(pen_known_ && pen_ == 0)) UsePen(0);
+    } else {
+        const int fill_row = up > 0 ? bottom : top;
+        if (fill_row < ScreenRows(pc)) {
+            const Cell last = VideoRow(pc, fill_row)[kScreenColumns - 1];
+            const PenId fill = AttributePen(last.attr);
+            const bool blank = glyph_of_[last.ch] == u' ' || (mode_ == ColourMode::None && last.attr == 0);
+            const bool shown_alike =
+                pen_known_ && pens_[pen_].erasable && pens_[pen_].look == pens_[fill].look;
+            if (blank && pens_[fill].erasable && !shown_alike) UsePen(fill);
+        }
     }
     // The region stays set for the scrolls that follow, so it is preferred unless deleting lines
-    // alone does the scroll for less (rows that reach the last one).
-    const bool lines_cheaper = bottom == rows_ - 1 && by_lines.size() < by_region.size();
-    if (!by_region.empty() && (by_lines.empty() || !lines_cheaper)) {
+    // does the scroll for less.
+    const bool lines_cheaper = bottom == rows_ - 1 && !by_lines.empty() && by_lines.size() < by_region.size();
+    if (!by_region.empty() && !lines_cheaper) {
         out_ += by_region;
         region_ = ScrollRegion{top, bottom};
         region_dirty_ = top != 0 || bottom != rows_ - 1;
@@ -199,15 +463,15 @@ void FrameWriter::ScrollRows(int top, int bottom, int up) {
         cursor_ = CursorPosition{};
     }
 
-    const int columns = VisibleColumns();
-    auto row_begin = [&](int row) { return shadow_.begin() + std::ptrdiff_t(row) * columns; };
-    if (up > 0) {
-        std::move(row_begin(top + n), row_begin(bottom + 1), row_begin(top));
-        std::fill(row_begin(bottom + 1 - n), row_begin(bottom + 1), Shown{});
-    } else {
-        std::move_backward(row_begin(top), row_begin(bottom + 1 - n), row_begin(bottom + 1));
-        std::fill(row_begin(top), row_begin(top + n), Shown{});
+    const auto first = slot_.begin() + top, last = slot_.begin() + bottom + 1;
+    std::rotate(first, up > 0 ? first + n : last - n, last);
+    const int freed_top = up > 0 ? bottom - n + 1 : top;
+    const Shown fill = pen_known_ && pens_[pen_].erasable ? Shown{u' ', pen_} : Shown{};
+    for (int r = freed_top; r < freed_top + n; ++r) {
+        std::fill(ShadowRow(r), ShadowRow(r) + VisibleColumns(), fill);
+        synced_[slot_[size_t(r)]] = 0;
     }
+    for (int r = top; r <= bottom; ++r) Add(visit_, r);
 }
 
 // Through the scroll region: set it to the rows (it stays set for the next scroll), then a line
@@ -216,20 +480,20 @@ void FrameWriter::ScrollRows(int top, int bottom, int up) {
 std::string FrameWriter::ScrollByRegion(int top, int bottom, int up, CursorPosition& cursor) const {
     const int n = std::abs(up);
     const std::string& step = up > 0 ? caps_.ind : caps_.ri;
-    const std::string& param = up > 0 ? caps_.indn : caps_.rin;
-    if (caps_.csr.empty()) return "";
+    const CapTemplate& param = up > 0 ? indn_ : rin_;
+    if (csr_.empty()) return "";
     const std::string scroll = StepsOrParam(step, param, n);
     if (scroll.empty()) return "";
     std::string out;
     const ScrollRegion region{top, bottom};
     cursor = cursor_;
     if (region_.top != top || region_.bottom != bottom) {
-        out += ExpandCap(caps_.csr, top, bottom);
+        csr_.Append(out, top, bottom);
         cursor = CursorPosition{};
     }
     const int row = up > 0 ? bottom : top;
     const int col = cursor.known && cursor.row == row ? cursor.col : 0;
-    out += CheapestMove(caps_, region, cursor, row, col);
+    AppendCheapestMove(out, motion_, region, cursor, row, col);
     out += scroll;
     // A line feed or reverse line feed at the margin leaves the cursor where it was; what the
     // parameterised forms do with it varies.
@@ -243,125 +507,154 @@ std::string FrameWriter::ScrollByRegion(int top, int bottom, int up, CursorPosit
 std::string FrameWriter::ScrollByLines(int top, int bottom, int up) const {
     if (region_.top != 0 || region_.bottom != rows_ - 1) return "";
     const int n = std::abs(up);
-    const std::string remove = StepsOrParam(caps_.dl1, caps_.dl, n);
-    const std::string insert = StepsOrParam(caps_.il1, caps_.il, n);
+    const std::string remove = StepsOrParam(caps_.dl1, dl_, n);
+    const std::string insert = StepsOrParam(caps_.il1, il_, n);
     const bool to_last_row = bottom == rows_ - 1;
     if (remove.empty() && (up > 0 || !to_last_row)) return "";
     if (insert.empty() && (up < 0 || !to_last_row)) return "";
     const ScrollRegion full{0, rows_ - 1};
     std::string out;
     if (up > 0) {
-        out += CheapestMove(caps_, full, cursor_, top, 0) + remove;
-        if (!to_last_row) out += ExpandCap(caps_.cup, bottom - n + 1, 0) + insert;
+        AppendCheapestMove(out, motion_, full, cursor_, top, 0);
+        out += remove;
+        if (!to_last_row) {
+            motion_.cup.Append(out, bottom - n + 1, 0);
+            out += insert;
+        }
     } else {
         if (!to_last_row) {
-            out += CheapestMove(caps_, full, cursor_, bottom - n + 1, 0) + remove;
-            out += ExpandCap(caps_.cup, top, 0) + insert;
+            AppendCheapestMove(out, motion_, full, cursor_, bottom - n + 1, 0);
+            out += remove;
+            motion_.cup.Append(out, top, 0);
+            out += insert;
         } else {
-            out += CheapestMove(caps_, full, cursor_, top, 0) + insert;
+            AppendCheapestMove(out, motion_, full, cursor_, top, 0);
+            out += insert;
         }
     }
     return out;
 }
 
-// Erasing to the end of the line reaches the terminal's last column, so it is used only when
-// that column belongs to the virtual screen, and only where the erase shows the wanted blanks.
-bool FrameWriter::CanErase(const Pen& pen) const {
-    if (caps_.el.empty() || columns_ > kScreenColumns || pen.reverse || pen.underline) return false;
-    return caps_.bce || pen.bg < 0;
-}
-
-void FrameWriter::UpdateRow(const VirtualPc& pc, int row) {
+// Sends what differs in one row; false when a cell had to be left out (see WriteGuardedCell).
+bool FrameWriter::UpdateRow(const Shown* wanted, int row) {
     const int columns = VisibleColumns();
-    std::vector<Shown> wanted(size_t(columns), Shown{});
-    int first = -1;
-    for (int col = 0; col < columns; ++col) {
-        wanted[col] = Wanted(pc, row, col);
-        if (first < 0 && !LooksSame(ShadowAt(row, col), wanted[col])) first = col;
-    }
-    if (first < 0) return;
+    Shown* shown = ShadowRow(row);
+    int first = 0;
+    while (first < columns && LooksSame(shown[first], wanted[first])) ++first;
+    if (first == columns) return true;
 
-    // A run of blanks up to the end of the line, all erasable in one pen: erase it when that is
-    // shorter than writing the blanks that differ.
+    // Erasing to the end of the line reaches the terminal's last column, so it is used only when
+    // that column belongs to the virtual screen, and only where the erase shows the wanted blanks.
+    const auto can_erase = [&](PenId pen) {
+        return !caps_.el.empty() && columns_ <= kScreenColumns && pens_[pen].erasable;
+    };
+    // A run of blanks up to the end of the line, all of one look: erase it when that is shorter
+    // than writing the blanks that differ.
     int erase_from = columns;
-    const Pen tail_pen = wanted[columns - 1].pen;
-    if (wanted[columns - 1].glyph == U' ' && CanErase(tail_pen)) {
+    const PenId tail_pen = wanted[columns - 1].pen;
+    if (wanted[columns - 1].glyph == u' ' && can_erase(tail_pen)) {
+        const uint32_t look = pens_[tail_pen].look;
         int tail = columns;
-        while (tail > 0 && wanted[tail - 1].glyph == U' ' && wanted[tail - 1].pen == tail_pen) --tail;
+        while (tail > 0 && wanted[tail - 1].glyph == u' ' && pens_[wanted[tail - 1].pen].look == look) --tail;
         int differing = 0, first_differing = -1;
         for (int col = std::max(tail, first); col < columns; ++col) {
-            if (LooksSame(ShadowAt(row, col), wanted[col])) continue;
+            if (LooksSame(shown[col], wanted[col])) continue;
             ++differing;
             if (first_differing < 0) first_differing = col;
         }
         const bool guarded_cell_differs =
-            NeedsWrapGuard(row, columns - 1) && !LooksSame(ShadowAt(row, columns - 1), wanted[columns - 1]);
+            NeedsWrapGuard(row, columns - 1) && !LooksSame(shown[columns - 1], wanted[columns - 1]);
         if (differing > 0 && (size_t(differing) > caps_.el.size() || guarded_cell_differs)) {
             erase_from = first_differing;
         }
     }
 
+    bool complete = true;
     for (int col = first; col < erase_from; ++col) {
-        if (LooksSame(ShadowAt(row, col), wanted[col])) continue;
+        if (LooksSame(shown[col], wanted[col])) continue;
         if (cursor_.known && cursor_.row == row && cursor_.col < col && CanBridge(row, cursor_.col, col)) {
             size_t bridge_bytes = 0;
-            for (int c = cursor_.col; c < col; ++c) bridge_bytes += Utf8Length(ShadowAt(row, c).glyph);
-            if (bridge_bytes <= CheapestMove(caps_, region_, cursor_, row, col).size()) {
-                for (int c = cursor_.col; c < col; ++c) WriteGlyph(ShadowAt(row, c).glyph);
+            for (int c = cursor_.col; c < col; ++c) bridge_bytes += Utf8Length(shown[c].glyph);
+            if (bridge_bytes <= motion_.shortest_column_move ||
+                bridge_bytes <= CheapestMoveLength(motion_, region_, cursor_, row, col)) {
+                for (int c = cursor_.col; c < col; ++c) WriteGlyph(shown[c].glyph);
                 cursor_.col = col;
             }
         }
-        WriteCell(row, col, wanted[col]);
+        complete = WriteCell(row, col, wanted[col]) && complete;
     }
     if (erase_from < columns) {
         MoveTo(row, erase_from);
-        UsePen(tail_pen);
+        if (!(pen_known_ && can_erase(pen_) && pens_[pen_].look == pens_[tail_pen].look)) UsePen(BlankPen(tail_pen));
         out_ += caps_.el;
-        for (int col = erase_from; col < columns; ++col) ShadowAt(row, col) = Shown{true, U' ', pen_};
+        std::fill(shown + erase_from, shown + columns, Shown{u' ', pen_});
     }
+    return complete;
+}
+
+// A pen that shows blanks as `pen` does and costs the least to change to: the current one with
+// only the background changed, unless it reverses or underlines.
+FrameWriter::PenId FrameWriter::BlankPen(PenId pen) {
+    if (!pen_known_) return pen;
+    Pen blank = pens_[pen_].pen;
+    if (blank.reverse || blank.underline || pens_[pen].pen.reverse || pens_[pen].pen.underline) return pen;
+    blank.bg = pens_[pen].pen.bg;
+    return Intern(blank);
 }
 
 // Rewriting the cells between the cursor and `to_col` as they are: possible when the current
 // pen shows each of them as it is shown now.
-bool FrameWriter::CanBridge(int row, int from_col, int to_col) const {
+bool FrameWriter::CanBridge(int row, int from_col, int to_col) {
     if (!pen_known_) return false;
+    const Shown* shown = ShadowRow(row);
     for (int col = from_col; col < to_col; ++col) {
-        const Shown& cell = shadow_[size_t(row) * size_t(VisibleColumns()) + size_t(col)];
-        if (!cell.known || !(cell.pen == pen_)) return false;
+        if (!LooksSame(shown[col], Shown{shown[col].glyph, pen_})) return false;
     }
     return true;
 }
 
 void FrameWriter::MoveTo(int row, int col) {
     if (cursor_.known && cursor_.row == row && cursor_.col == col) return;
-    if (!caps_.msgr && !(pen_known_ && pen_ == Pen{})) UsePen(Pen{});
-    out_ += CheapestMove(caps_, region_, cursor_, row, col);
+    if (!caps_.msgr && !(pen_known_ && pen_ == 0)) UsePen(0);
+    AppendCheapestMove(out_, motion_, region_, cursor_, row, col);
     cursor_ = CursorPosition{true, row, col};
 }
 
-void FrameWriter::UsePen(const Pen& pen) {
-    out_ += PenChange(pen_, pen_known_, pen, caps_);
+void FrameWriter::UsePen(PenId pen) {
+    if (pen_known_ && pen_ == pen) return;
+    const uint32_t key = (uint32_t(pen_known_ ? pen_ : 0xFFFF) << 16) | pen;
+    auto it = pen_changes_.find(key);
+    if (it == pen_changes_.end()) {
+        it = pen_changes_.emplace(key, PenChange(pens_[pen_].pen, pen_known_, pens_[pen].pen, caps_)).first;
+    }
+    out_ += it->second;
     pen_ = pen;
     pen_known_ = true;
 }
 
-void FrameWriter::WriteGlyph(char32_t glyph) { AppendUtf8(out_, glyph); }
-
-void FrameWriter::WriteCell(int row, int col, const Shown& cell) {
-    if (NeedsWrapGuard(row, col)) {
-        WriteGuardedCell(row, col, cell);
-        return;
+void FrameWriter::WriteGlyph(uint16_t glyph) {
+    if (glyph < 0x80) {
+        out_ += char(glyph);
+    } else {
+        AppendUtf8(out_, glyph);
     }
+}
+
+// A blank is written in the current pen when that shows it alike, saving a pen change.
+bool FrameWriter::WriteCell(int row, int col, const Shown& cell) {
+    if (NeedsWrapGuard(row, col)) return WriteGuardedCell(row, col, cell);
     MoveTo(row, col);
-    UsePen(cell.pen);
+    const bool blank_alike = cell.glyph == u' ' && pen_known_ && pens_[pen_].look == pens_[cell.pen].look;
+    if (!blank_alike) UsePen(cell.pen);
     WriteGlyph(cell.glyph);
-    ShadowAt(row, col) = Shown{true, cell.glyph, pen_};
+    ShadowRow(row)[col] = Shown{cell.glyph, pen_};
     // After the last column the terminal may have wrapped, or wait to wrap.
     if (col + 1 >= columns_) {
         cursor_ = CursorPosition{};
     } else {
         cursor_.col = col + 1;
     }
+    return true;
 }
 
 // Writing the terminal's last column wraps to the next line. In the bottom-right cell that would
@@ -372,30 +665,30 @@ bool FrameWriter::NeedsWrapGuard(int row, int col) const {
     return row == rows_ - 1 || (!caps_.xenl && row == region_.bottom);
 }
 
-void FrameWriter::WriteGuardedCell(int row, int col, const Shown& cell) {
-    Shown& shown = ShadowAt(row, col);
+bool FrameWriter::WriteGuardedCell(int row, int col, const Shown& cell) {
+    Shown* shown = ShadowRow(row);
     if (!caps_.rmam.empty() && !caps_.smam.empty()) {
         MoveTo(row, col);
         UsePen(cell.pen);
         out_ += caps_.rmam;
         WriteGlyph(cell.glyph);
         out_ += caps_.smam;
-        shown = Shown{true, cell.glyph, pen_};
-    } else if (col > 0 && ShadowAt(row, col - 1).known &&
-               (!caps_.ich1.empty() || !caps_.ich.empty() || (!caps_.smir.empty() && !caps_.rmir.empty()))) {
+        shown[col] = Shown{cell.glyph, pen_};
+    } else if (col > 0 && shown[col - 1].glyph != 0 &&
+               (!caps_.ich1.empty() || !ich_.empty() || (!caps_.smir.empty() && !caps_.rmir.empty()))) {
         // Write the cell one column early, then insert the cell before it in front of it, which
         // pushes it into the last column without the cursor ever going past it. Terminals ignore
         // the insert-character command outside the scroll region; insert mode works anywhere.
         const bool insert_mode = !caps_.smir.empty() && !caps_.rmir.empty();
         const bool in_region = row >= region_.top && row <= region_.bottom;
-        const bool insert_character = (!caps_.ich1.empty() || !caps_.ich.empty()) && (in_region || !insert_mode);
+        const bool insert_character = (!caps_.ich1.empty() || !ich_.empty()) && (in_region || !insert_mode);
         if (insert_character && !in_region) {
-            out_ += ExpandCap(caps_.csr, 0, rows_ - 1);
+            csr_.Append(out_, 0, rows_ - 1);
             region_ = ScrollRegion{0, rows_ - 1};
             region_dirty_ = false;
             cursor_ = CursorPosition{};
         }
-        const Shown before = ShadowAt(row, col - 1);
+        const Shown before = shown[col - 1];
         MoveTo(row, col - 1);
         UsePen(cell.pen);
         WriteGlyph(cell.glyph);
@@ -406,20 +699,21 @@ void FrameWriter::WriteGuardedCell(int row, int col, const Shown& cell) {
             out_ += caps_.ich1;
             WriteGlyph(before.glyph);
         } else if (insert_character) {
-            out_ += ExpandCap(caps_.ich, 1);
+            ich_.Append(out_, 1);
             WriteGlyph(before.glyph);
         } else {
             out_ += caps_.smir;
             WriteGlyph(before.glyph);
             out_ += caps_.rmir;
         }
-        shown = Shown{true, cell.glyph, cell.pen};
+        shown[col] = Shown{cell.glyph, cell.pen};
     } else {
         // No way to write it without scrolling: that one cell is left out, and the shadow keeps
         // what the terminal shows there, so it is drawn once a scroll moves it elsewhere.
-        return;
+        return false;
     }
     cursor_ = CursorPosition{};
+    return true;
 }
 
 // The BIOS cursor is shown when its start line is not below its end line and within the cell;

@@ -55,6 +55,31 @@ KeyDecoder::KeyDecoder(std::vector<KeyBinding> bindings, uint8_t erase_byte, int
     for (KeyBinding& b : bindings) {
         if (b.bytes.size() >= 2 && b.bytes[0] == kEsc) bindings_.push_back(std::move(b));
     }
+    // Sorted by their bytes, so that a key is found by binary search; of equal ones the first
+    // given stays first.
+    std::vector<uint16_t> order(bindings_.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = uint16_t(i);
+    std::sort(order.begin(), order.end(), [&](uint16_t a, uint16_t b) {
+        const int c = bindings_[a].bytes.compare(bindings_[b].bytes);
+        return c < 0 || (c == 0 && a < b);
+    });
+    std::vector<KeyBinding> sorted;
+    sorted.reserve(bindings_.size());
+    for (uint16_t i : order) sorted.push_back(std::move(bindings_[i]));
+    bindings_ = std::move(sorted);
+    for (const KeyBinding& b : bindings_) longest_binding_ = std::max(longest_binding_, b.bytes.size());
+}
+
+const KeyBinding* KeyDecoder::FindBinding(std::string_view bytes) const {
+    const auto it = std::lower_bound(bindings_.begin(), bindings_.end(), bytes,
+                                     [](const KeyBinding& b, std::string_view v) { return std::string_view(b.bytes) < v; });
+    return it != bindings_.end() && it->bytes == bytes ? &*it : nullptr;
+}
+
+bool KeyDecoder::CouldGrow(std::string_view bytes) const {
+    auto it = std::upper_bound(bindings_.begin(), bindings_.end(), bytes,
+                               [](std::string_view v, const KeyBinding& b) { return v < std::string_view(b.bytes); });
+    return it != bindings_.end() && std::string_view(it->bytes).substr(0, bytes.size()) == bytes;
 }
 
 void KeyDecoder::Feed(std::string_view bytes, int64_t now_ms) {
@@ -130,16 +155,8 @@ bool KeyDecoder::StepEscape(bool timed_out, std::vector<int>& keys) {
     // The longest sequence of the table the bytes start with; wait while they could still
     // become a longer one.
     const KeyBinding* match = nullptr;
-    bool could_grow = false;
-    for (const KeyBinding& b : bindings_) {
-        if (pending.size() >= b.bytes.size()) {
-            if (pending.substr(0, b.bytes.size()) == b.bytes && (!match || b.bytes.size() > match->bytes.size())) {
-                match = &b;
-            }
-        } else if (std::string_view(b.bytes).substr(0, pending.size()) == pending) {
-            could_grow = true;
-        }
-    }
+    for (size_t n = std::min(pending.size(), longest_binding_); n >= 2 && !match; --n) match = FindBinding(pending.substr(0, n));
+    const bool could_grow = pending.size() < longest_binding_ && CouldGrow(pending);
     if (could_grow && !timed_out) return false;
     if (match) {
         Consume(match->bytes.size());

@@ -38,10 +38,14 @@ private:
     bool StepEscape(bool timed_out, std::vector<int>& keys);
     bool StepUtf8(bool timed_out, std::vector<int>& keys);
     bool SkipRestOfSequence();
+    // The binding of exactly `bytes`; whether a binding is longer than `bytes` and starts with them.
+    const KeyBinding* FindBinding(std::string_view bytes) const;
+    bool CouldGrow(std::string_view bytes) const;
     std::string_view Pending() const { return std::string_view(pending_).substr(head_); }
     void Consume(size_t n) { head_ = std::min(pending_.size(), head_ + n); }
 
     std::vector<KeyBinding> bindings_;
+    size_t longest_binding_ = 0;
     uint8_t erase_byte_;
     int escape_timeout_ms_;
     // Bytes fed and not yet decoded start at head_: decoding moves head_, so it is linear in the

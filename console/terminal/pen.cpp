@@ -1,5 +1,7 @@
 #include "console/terminal/pen.h"
 
+#include <string_view>
+
 #include "console/cp437.h"
 
 ColourMode ColourModeOf(const TerminalCaps& caps) {
@@ -87,6 +89,33 @@ char32_t GlyphForCell(uint8_t ch, uint8_t attr, ColourMode mode) {
     return Cp437ToUnicode(ch);
 }
 
+namespace {
+
+// "\E[" parameters "m": a select-graphic-rendition sequence.
+bool IsSgr(std::string_view s) {
+    if (s.size() < 3 || s[0] != '\x1b' || s[1] != '[' || s.back() != 'm') return false;
+    for (size_t i = 2; i + 1 < s.size(); ++i) {
+        if ((s[i] < '0' || s[i] > '9') && s[i] != ';') return false;
+    }
+    return true;
+}
+
+// Appends `piece`; when it is a rendition sequence and `out` ends in one (at or after `from`),
+// the two become one: "\E[1m" and "\E[33m" are "\E[1;33m".
+void AppendMerged(std::string& out, size_t from, std::string_view piece) {
+    if (IsSgr(piece) && out.size() > from) {
+        const size_t start = out.rfind("\x1b[");
+        if (start != std::string::npos && start >= from && IsSgr(std::string_view(out).substr(start))) {
+            out.back() = ';';
+            out.append(piece.substr(2));
+            return;
+        }
+    }
+    out.append(piece);
+}
+
+}  // namespace
+
 std::string PenChange(const Pen& from, bool from_known, const Pen& to, const TerminalCaps& caps) {
     if (from_known && from == to) return "";
     std::string out;
@@ -98,26 +127,25 @@ std::string PenChange(const Pen& from, bool from_known, const Pen& to, const Ter
         out += caps.sgr0;
         now = Pen{};
     }
-    if (to.bold && !now.bold) out += caps.bold;
-    if (to.blink && !now.blink) out += caps.blink;
-    if (to.reverse && !now.reverse) out += caps.rev;
-    if (to.underline && !now.underline) out += caps.smul;
-    std::string direct;  // both colours of a direct-colour pen go in one sequence
+    if (to.bold && !now.bold) AppendMerged(out, 0, caps.bold);
+    if (to.blink && !now.blink) AppendMerged(out, 0, caps.blink);
+    if (to.reverse && !now.reverse) AppendMerged(out, 0, caps.rev);
+    if (to.underline && !now.underline) AppendMerged(out, 0, caps.smul);
     const auto add_direct = [&](int selector, int colour) {
         const uint32_t rgb = PcColourRgb(colour - kDirectColour);
-        direct += (direct.empty() ? "\x1b[" : ";") + std::to_string(selector) + ";2;" + std::to_string(rgb >> 16) + ";" +
-                  std::to_string((rgb >> 8) & 0xFF) + ";" + std::to_string(rgb & 0xFF);
+        AppendMerged(out, 0,
+                     "\x1b[" + std::to_string(selector) + ";2;" + std::to_string(rgb >> 16) + ";" +
+                         std::to_string((rgb >> 8) & 0xFF) + ";" + std::to_string(rgb & 0xFF) + "m");
     };
     if (to.fg != now.fg && to.fg >= kDirectColour) {
         add_direct(38, to.fg);
     } else if (to.fg != now.fg && to.fg >= 0) {
-        out += ExpandCap(caps.setaf, to.fg);
+        AppendMerged(out, 0, ExpandCap(caps.setaf, to.fg));
     }
     if (to.bg != now.bg && to.bg >= kDirectColour) {
         add_direct(48, to.bg);
     } else if (to.bg != now.bg && to.bg >= 0) {
-        out += ExpandCap(caps.setab, to.bg);
+        AppendMerged(out, 0, ExpandCap(caps.setab, to.bg));
     }
-    if (!direct.empty()) out += direct + "m";
     return out;
 }

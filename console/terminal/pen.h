@@ -48,5 +48,6 @@ Pen PenForAttribute(uint8_t attr, bool blink_enabled, ColourMode mode, const Ter
 char32_t GlyphForCell(uint8_t ch, uint8_t attr, ColourMode mode);
 
 // Bytes that take the terminal from pen `from` (unknown when !from_known) to pen `to`. Modes
-// can only be turned off all at once (sgr0), which also resets the colours.
+// can only be turned off all at once (sgr0), which also resets the colours. Rendition sequences
+// that follow each other are sent as one.
 std::string PenChange(const Pen& from, bool from_known, const Pen& to, const TerminalCaps& caps);

@@ -29,6 +29,15 @@ std::atomic<int> active_buffer{0};
 RestoreBuffer resume_bytes;
 termios raw_modes{};
 bool raw_modes_known = false;
+// The raw modes with reads that return at once: set by a notice, so that a read waiting for a
+// key, or about to, returns and the loop sees the notice.
+termios waking_modes{};
+
+// Notices given (by the handlers) and taken (by the loop).
+std::atomic<unsigned> notices_given{0};
+unsigned notices_taken = 0;
+// Set while the terminal is in the raw modes, the only time a notice may change them.
+std::atomic<bool> wake_reads{false};
 
 int output_fd = -1;
 int terminal_fd = -1;
@@ -55,10 +64,12 @@ void WriteAll(const RestoreBuffer& buffer) {
 }
 
 void NoticeToLoop() {
+    notices_given.fetch_add(1);
     const char byte = 1;
     if (write(resize_pipe[1], &byte, 1) < 0) {
         // The pipe is full: a notice is pending anyway.
     }
+    if (terminal_fd >= 0 && raw_modes_known && wake_reads.load()) tcsetattr(terminal_fd, TCSANOW, &waking_modes);
 }
 
 void OnStop(int);
@@ -129,10 +140,11 @@ void GuardSignals(int out_fd, int tty_fd, const termios& saved_modes) {
         // A signal the user had ignored (nohup) stays ignored.
         if (previous_terminating[i].sa_handler == SIG_IGN) sigaction(kTerminatingSignals[i], &previous_terminating[i], nullptr);
     }
+    // Not restarted: a read waiting for a key returns at the window change.
     struct sigaction winch {};
     sigemptyset(&winch.sa_mask);
     winch.sa_handler = OnWindowChange;
-    winch.sa_flags = SA_RESTART;
+    winch.sa_flags = 0;
     sigaction(SIGWINCH, &winch, &previous_winch);
     // A printer command that ends early must make the write fail (and show in the I/O result),
     // not end the reader with the terminal still raw.
@@ -151,6 +163,9 @@ void SetResumeState(const std::string& bytes, const termios& raw) {
     resume_bytes.size = std::min(bytes.size(), kRestoreCapacity);
     std::memcpy(resume_bytes.bytes, bytes.data(), resume_bytes.size);
     raw_modes = raw;
+    waking_modes = raw;
+    waking_modes.c_cc[VMIN] = 0;
+    waking_modes.c_cc[VTIME] = 0;
     raw_modes_known = true;
 }
 
@@ -175,10 +190,21 @@ void ReleaseSignals() {
 
 int ResizeNoticeFd() { return resize_pipe[0]; }
 
+void SetReadsWakeable(bool raw) { wake_reads.store(raw); }
+
+bool ResizeNoticePending() { return notices_given.load() != notices_taken; }
+
 bool TakeResizeNotice() {
-    if (resize_pipe[0] < 0) return false;
-    bool any = false;
+    const unsigned given = notices_given.load();
+    if (given == notices_taken) return false;
     char buffer[64];
-    while (read(resize_pipe[0], buffer, sizeof buffer) > 0) any = true;
-    return any;
+    while (read(resize_pipe[0], buffer, sizeof buffer) > 0) {
+    }
+    // Reads wait for a key again; a notice that comes meanwhile counts as not taken.
+    if (guarded && terminal_fd >= 0 && raw_modes_known && wake_reads.load()) {
+        while (tcsetattr(terminal_fd, TCSANOW, &raw_modes) != 0 && errno == EINTR) {
+        }
+    }
+    notices_taken = given;
+    return true;
 }

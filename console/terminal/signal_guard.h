@@ -1,8 +1,11 @@
 // Signals while the reader owns the screen. A terminating signal (SIGTERM, SIGHUP, SIGINT,
 // SIGQUIT, and the crash signals SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) gives the terminal
 // back before the process dies of it; the bytes for that are prepared
-// beforehand, since the handler may only write() and tcsetattr(). A window size change is
-// reported through a pipe, so a wait in poll() wakes up for it.
+// beforehand, since the handler may only write() and tcsetattr(). A window size change (or a
+// continue after a stop) is a notice: counted, so the loop sees it without a system call;
+// written to a pipe, so a wait in poll() wakes up for it; and a read waiting for a key returns
+// (the signal interrupts it, and the raw modes are set to reads that return at once until the
+// notice is taken), so the loop can wait for keys with one blocking read.
 #pragma once
 
 #include <termios.h>
@@ -23,5 +26,11 @@ void ReleaseSignals();
 
 // The read end of the window-change pipe (for poll), -1 before GuardSignals.
 int ResizeNoticeFd();
-// True once per burst of window changes since the last call; empties the pipe.
+// Whether the terminal is in the raw modes now, so that a notice may make reads return: set
+// after the modes are made raw, cleared before they are given back.
+void SetReadsWakeable(bool raw);
+// True while a notice has not been taken. No system call.
+bool ResizeNoticePending();
+// True once per burst of window changes since the last call; empties the pipe and lets reads
+// wait again. No system call when there is none.
 bool TakeResizeNotice();

@@ -45,6 +45,7 @@ TerminalCaps CapsFromDescription(const CapabilityString& string_cap, const Capab
 }
 
 std::string StripPadding(const std::string& cap) {
+    if (cap.find("$<") == std::string::npos) return cap;
     std::string out;
     for (size_t i = 0; i < cap.size(); ++i) {
         if (cap[i] == '$' && i + 1 < cap.size() && cap[i + 1] == '<') {

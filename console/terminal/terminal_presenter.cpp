@@ -80,6 +80,7 @@ struct TerminalPresenter::State {
 
     // Writes all of `bytes` to the terminal. Once the terminal is gone, nothing more is tried.
     void Write(const std::string& bytes) {
+        if (bytes.empty()) return;
         size_t done = 0;
         while (!output_gone && done < bytes.size()) {
             const ssize_t n = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
@@ -103,6 +104,7 @@ struct TerminalPresenter::State {
             return;
         }
         Write(writer->RestoreBytes());
+        SetReadsWakeable(false);
         tty.Restore();
         ReleaseSignals();
         taken_over = false;
@@ -158,6 +160,7 @@ void TerminalPresenter::Present(VirtualPc& pc) {
     // Taken first, so a pending notice never keeps a wait from sleeping.
     const bool resized = TakeResizeNotice();
     if (s.output_gone) return;
+    std::string bytes;
     if (!s.taken_over) {
         // The window may have changed size since Open.
         const TerminalSize size = CurrentSize(s.caps, s.input_fd);
@@ -170,12 +173,14 @@ void TerminalPresenter::Present(VirtualPc& pc) {
         SetResumeState(s.writer->TakeOverBytes(), s.tty.RawModes());
         GuardSignals(STDOUT_FILENO, s.tty.IsCaptured() ? s.tty.Fd() : -1, s.tty.SavedModes());
         s.tty.MakeRaw();
+        SetReadsWakeable(s.tty.IsCaptured());
         SetRestoreBytes(s.writer->RestoreBytes());
         s.taken_over = true;
         s.early_output.clear();
         pc.record_scrolls = true;
-        pc.scrolls.clear();  // the first frame draws everything
-        s.Write(s.writer->Begin());
+        pc.ClearChanges();  // the first frame draws everything
+        // The takeover and the first frame go out in one write.
+        bytes = s.writer->Begin();
     }
     if (resized) {
         s.size = CurrentSize(s.caps, s.input_fd);
@@ -183,8 +188,9 @@ void TerminalPresenter::Present(VirtualPc& pc) {
         SetRestoreBytes(s.writer->RestoreBytes());
         RequestRows(pc);
     }
-    s.Write(s.writer->Frame(pc));
-    pc.scrolls.clear();
+    bytes += s.writer->Frame(pc);
+    s.Write(bytes);
+    pc.ClearChanges();
     s.last_present_ms = NowMs();
     s.busy_polls = 0;
 }
@@ -206,6 +212,18 @@ namespace {
 // What waiting for input found.
 enum class InputEvent { None, Bytes, Resize, End };
 
+// Reads what input there is into `decoder` after a wait that found some.
+InputEvent ReadInput(int input_fd, KeyDecoder& decoder) {
+    char buffer[4096];
+    const ssize_t n = read(input_fd, buffer, sizeof buffer);
+    if (n > 0) {
+        decoder.Feed(std::string_view(buffer, size_t(n)), NowMs());
+        return InputEvent::Bytes;
+    }
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return InputEvent::None;
+    return InputEvent::End;
+}
+
 // Waits up to timeout_ms (< 0: without limit) for input or a window change, and reads what input
 // there is into `decoder`.
 InputEvent WaitForInput(int input_fd, KeyDecoder& decoder, int timeout_ms) {
@@ -215,18 +233,32 @@ InputEvent WaitForInput(int input_fd, KeyDecoder& decoder, int timeout_ms) {
     if (ready < 0) return errno == EINTR ? InputEvent::None : InputEvent::End;
     if (ready == 0) return InputEvent::None;
     if (count == 2 && (fds[1].revents & POLLIN)) return InputEvent::Resize;
-    if (fds[0].revents & POLLIN) {
-        char buffer[4096];
+    if (fds[0].revents & POLLIN) return ReadInput(input_fd, decoder);
+    if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) return InputEvent::End;
+    return InputEvent::None;
+}
+
+// Waits for input with one read, which a window change interrupts (see signal_guard.h): the
+// bytes that came, a window change, or the end of the terminal. A read of a full buffer (a long
+// paste) is followed by what else is there at once, each read decoded before the next.
+InputEvent BlockingRead(int input_fd, KeyDecoder& decoder) {
+    char buffer[4096];
+    for (;;) {
+        if (ResizeNoticePending()) return InputEvent::Resize;
         const ssize_t n = read(input_fd, buffer, sizeof buffer);
         if (n > 0) {
             decoder.Feed(std::string_view(buffer, size_t(n)), NowMs());
-            return InputEvent::Bytes;
+            if (size_t(n) < sizeof buffer) return InputEvent::Bytes;
+            InputEvent more;
+            while ((more = WaitForInput(input_fd, decoder, 0)) == InputEvent::Bytes) {
+            }
+            return more == InputEvent::End ? InputEvent::End : InputEvent::Bytes;
         }
-        if (n < 0 && (errno == EINTR || errno == EAGAIN)) return InputEvent::None;
+        if (n < 0 && errno == EINTR) continue;
+        // A read that returns nothing at once: a notice made it so, or the terminal is gone.
+        if (n == 0 && ResizeNoticePending()) continue;
         return InputEvent::End;
     }
-    if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) return InputEvent::End;
-    return InputEvent::None;
 }
 
 // Types the decoded keys into the keyboard queue; true when there were any. Keys that come while
@@ -254,7 +286,13 @@ bool TerminalPresenter::FetchKeys(VirtualPc& pc, int wait_ms) {
         if (dropped) s.Write(s.caps.bel.empty() ? "\a" : s.caps.bel);
         dropped = false;
     };
-    for (;;) {
+    const auto resize = [&] {
+        Present(pc);
+        DeliverKeys(*s.decoder, pc, dropped);
+        beep_if_dropped();
+        return true;
+    };
+    if (wait_ms == 0) {
         // Take what is already there without waiting, each read decoded before the next, so a
         // long paste never piles up.
         InputEvent event;
@@ -263,11 +301,16 @@ bool TerminalPresenter::FetchKeys(VirtualPc& pc, int wait_ms) {
             delivered = DeliverKeys(*s.decoder, pc, dropped) || delivered;
         }
         if (event == InputEvent::End) ExitProgram(0);  // the terminal is gone
-        const bool resized = event == InputEvent::Resize;
-        if (resized) Present(pc);
-        delivered = DeliverKeys(*s.decoder, pc, dropped) || delivered;
+        if (event == InputEvent::Resize) return resize();
+        DeliverKeys(*s.decoder, pc, dropped);
         beep_if_dropped();
-        if (delivered || wait_ms == 0 || resized) return true;
+        return true;
+    }
+    for (;;) {
+        if (ResizeNoticePending()) return resize();
+        const bool delivered = DeliverKeys(*s.decoder, pc, dropped);
+        beep_if_dropped();
+        if (delivered) return true;
         const int64_t now = NowMs();
         int timeout = s.decoder->MsUntilTimeout(now);
         if (wait_ms > 0) {
@@ -275,14 +318,12 @@ bool TerminalPresenter::FetchKeys(VirtualPc& pc, int wait_ms) {
             const int left = int(deadline - now);
             timeout = timeout < 0 ? left : std::min(timeout, left);
         }
-        event = WaitForInput(s.input_fd, *s.decoder, timeout);
-        if (event == InputEvent::End) ExitProgram(0);
-        if (event == InputEvent::Resize) {
-            Present(pc);
-            DeliverKeys(*s.decoder, pc, dropped);
-            beep_if_dropped();
-            return true;
-        }
+        // Waiting for a key with nothing pending: one blocking read. Else a wait that ends in
+        // time (an Esc that may start a sequence, a limited wait).
+        const InputEvent event = timeout < 0 && s.tty.IsCaptured() ? BlockingRead(s.input_fd, *s.decoder)
+                                                                    : WaitForInput(s.input_fd, *s.decoder, timeout);
+        if (event == InputEvent::End) ExitProgram(0);  // the terminal is gone
+        if (event == InputEvent::Resize) return resize();
     }
 }
 

@@ -1,6 +1,7 @@
 #include "console/terminal/terminfo_keys.h"
 
 #include <cstdio>
+#include <set>
 #include <string>
 
 #include "console/virtual_pc.h"
@@ -26,17 +27,34 @@ ModifierGroup GroupOf(int modifier) {
     return kPlain;
 }
 
+// `text` followed by the decimal digits of n (0..99).
+std::string WithNumber(const char* text, int n) {
+    std::string s = text;
+    if (n >= 10) s += char('0' + n / 10);
+    s += char('0' + n % 10);
+    return s;
+}
+
+// Reads a decimal number at `pos`; -1 when there is none.
+int ReadNumber(const std::string& s, size_t& pos) {
+    if (pos >= s.size() || s[pos] < '0' || s[pos] > '9') return -1;
+    int n = 0;
+    while (pos < s.size() && s[pos] >= '0' && s[pos] <= '9' && n < 1000) n = n * 10 + (s[pos++] - '0');
+    return n;
+}
+
 // "\E[1;mP".."\E[1;mS" (F1..F4) or "\E[n;m~" (F5..F12): the F-key number and m; 0 otherwise.
 int ParseModifiedFunctionKey(const std::string& s, int& modifier) {
     static const int kTildeNumber[25] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                          0, 0, 5, 0, 6, 7, 8, 9, 10, 0, 11, 12};
-    int first = 0, m = 0;
-    char final_byte = 0;
-    int consumed = 0;
-    if (std::sscanf(s.c_str(), "\033[%d;%d%c%n", &first, &m, &final_byte, &consumed) != 3 ||
-        size_t(consumed) != s.size()) {
-        return 0;
-    }
+    if (s.size() < 6 || s[0] != '\033' || s[1] != '[') return 0;
+    size_t pos = 2;
+    const int first = ReadNumber(s, pos);
+    if (first < 0 || pos >= s.size() || s[pos] != ';') return 0;
+    ++pos;
+    const int m = ReadNumber(s, pos);
+    if (m < 0 || pos + 1 != s.size()) return 0;
+    const char final_byte = s[pos];
     modifier = m;
     if (first == 1 && final_byte >= 'P' && final_byte <= 'S') return final_byte - 'P' + 1;
     return final_byte == '~' && first > 0 && first < 25 ? kTildeNumber[first] : 0;
@@ -46,23 +64,24 @@ class TableBuilder {
 public:
     explicit TableBuilder(const CapabilityString& string_cap) : string_cap_(string_cap) {}
 
-    void Cap(const std::string& name, int pc_key) { Add(string_cap_(name.c_str()), pc_key); }
+    void Cap(const char* name, int pc_key) { Add(string_cap_(name), pc_key); }
+    void Cap(const std::string& name, int pc_key) { Cap(name.c_str(), pc_key); }
 
     // Descriptions come first; of two keys with the same bytes, the first one stays.
     void Add(const std::string& bytes, int pc_key) {
-        if (bytes.empty()) return;
-        for (const KeyBinding& b : table_) {
-            if (b.bytes == bytes) return;
-        }
+        if (bytes.empty() || !known_.insert(bytes).second) return;
         table_.push_back({bytes, pc_key});
     }
 
-    // A sequence the description may lack: added only where it clashes with no key it has.
+    // A sequence the description may lack: added only where it clashes with no key it has (no
+    // key is the start of it, nor it the start of a key).
     void Fallback(const std::string& bytes, int pc_key) {
-        for (const KeyBinding& b : table_) {
-            const size_t n = std::min(b.bytes.size(), bytes.size());
-            if (b.bytes.compare(0, n, bytes, 0, n) == 0) return;
+        for (size_t n = 1; n <= bytes.size(); ++n) {
+            if (known_.count(bytes.substr(0, n))) return;
         }
+        const auto after = known_.lower_bound(bytes);
+        if (after != known_.end() && after->compare(0, bytes.size(), bytes) == 0) return;
+        known_.insert(bytes);
         table_.push_back({bytes, pc_key});
     }
 
@@ -71,6 +90,7 @@ public:
 private:
     const CapabilityString& string_cap_;
     std::vector<KeyBinding> table_;
+    std::set<std::string> known_;  // the bytes of table_, in order
 };
 
 void AddFixedKeys(TableBuilder& t) {
@@ -94,9 +114,9 @@ void AddFixedKeys(TableBuilder& t) {
 // Shift-F1..F10 send F11..F20.
 void AddFunctionKeys(TableBuilder& t, const CapabilityString& string_cap) {
     bool has_modified = false;
+    const auto function_key = [](int n) { return WithNumber("kf", n); };
     for (int n = 1; n <= 63; ++n) {
-        const std::string name = "kf" + std::to_string(n);
-        const std::string bytes = string_cap(name.c_str());
+        const std::string bytes = string_cap(function_key(n).c_str());
         if (bytes.empty()) continue;
         int modifier = 0;
         if (const int f = ParseModifiedFunctionKey(bytes, modifier); f != 0) {
@@ -105,9 +125,9 @@ void AddFunctionKeys(TableBuilder& t, const CapabilityString& string_cap) {
         }
     }
     if (!has_modified && !string_cap("kf13").empty()) {
-        for (int n = 11; n <= 20; ++n) t.Cap("kf" + std::to_string(n), ExtendedKeyCode(kFunctionScan[kShift][n - 11]));
+        for (int n = 11; n <= 20; ++n) t.Cap(function_key(n), ExtendedKeyCode(kFunctionScan[kShift][n - 11]));
     }
-    for (int n = 1; n <= 12; ++n) t.Cap("kf" + std::to_string(n), ExtendedKeyCode(kFunctionScan[kPlain][n - 1]));
+    for (int n = 1; n <= 12; ++n) t.Cap(function_key(n), ExtendedKeyCode(kFunctionScan[kPlain][n - 1]));
 }
 
 // The navigation keys with modifiers: kUP (Shift) and kUP3..kUP8 for the xterm modifier 3..8.
@@ -123,8 +143,7 @@ void AddModifiedNavigation(TableBuilder& t) {
         t.Cap(k.cap, ExtendedKeyCode(k.plain));
         for (int m = 3; m <= 8; ++m) {
             const ModifierGroup g = GroupOf(m);
-            t.Cap(std::string(k.cap) + std::to_string(m),
-                  ExtendedKeyCode(g == kAlt ? k.alt : g == kCtrl ? k.ctrl : k.plain));
+            t.Cap(WithNumber(k.cap, m), ExtendedKeyCode(g == kAlt ? k.alt : g == kCtrl ? k.ctrl : k.plain));
         }
     }
 }
@@ -176,12 +195,8 @@ void AddFallbacks(TableBuilder& t) {
     static const int kTildeNumber[] = {0, 0, 0, 0, 0, 15, 17, 18, 19, 20, 21};
     for (int m : {2, 3, 5}) {
         for (int f = 1; f <= 10; ++f) {
-            char bytes[16];
-            if (f <= 4) {
-                std::snprintf(bytes, sizeof bytes, "\033[1;%d%c", m, 'P' + f - 1);
-            } else {
-                std::snprintf(bytes, sizeof bytes, "\033[%d;%d~", kTildeNumber[f], m);
-            }
+            const std::string bytes = f <= 4 ? WithNumber("\033[1;", m) + char('P' + f - 1)
+                                             : WithNumber(WithNumber("\033[", kTildeNumber[f]).append(";").c_str(), m) + "~";
             t.Fallback(bytes, ExtendedKeyCode(kFunctionScan[GroupOf(m)][f - 1]));
         }
     }

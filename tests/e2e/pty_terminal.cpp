@@ -222,13 +222,18 @@ bool PtyTerminal::CursorKeysInApplicationMode() {
     return sent == "\x1bOA";
 }
 
-bool PtyTerminal::SendKey(const std::string& capability) {
+std::optional<std::string> PtyTerminal::KeyBytes(const std::string& capability) {
     std::optional<std::string> bytes = TerminfoString(options_.term, capability);
-    if (!bytes || bytes->empty()) return false;
+    if (!bytes || bytes->empty()) return std::nullopt;
     std::string& s = *bytes;
     if (s.size() == 3 && s[0] == '\x1b' && s[1] == 'O' && std::strchr("ABCDHF", s[2]) && !CursorKeysInApplicationMode())
         s[1] = '[';
-    return Send(s);
+    return bytes;
+}
+
+bool PtyTerminal::SendKey(const std::string& capability) {
+    const std::optional<std::string> bytes = KeyBytes(capability);
+    return bytes && Send(*bytes);
 }
 
 void PtyTerminal::Feed(const char* bytes, size_t count) {
@@ -251,6 +256,7 @@ bool PtyTerminal::Pump(int wait_ms) {
     for (;;) {
         const ssize_t n = read(master_, buffer, sizeof buffer);
         if (n > 0) {
+            last_byte_time_ = Clock::now();
             Feed(buffer, size_t(n));
             got = true;
             continue;

@@ -84,6 +84,8 @@ public:
     // not switch on keypad transmit), an "ESC O x" cursor key arrives as "ESC [ x", as xterm
     // and libvterm send it. False when the description has no such key.
     bool SendKey(const std::string& capability);
+    // The bytes SendKey would send, or nothing.
+    std::optional<std::string> KeyBytes(const std::string& capability);
     // True when the program put the emulator's cursor keys into application mode.
     bool CursorKeysInApplicationMode();
 
@@ -110,6 +112,8 @@ public:
     int Bells() const { return bells_; }
     // Bytes the program has written to the terminal so far, and the bytes themselves.
     uint64_t BytesReceived() const { return bytes_received_; }
+    // When the last bytes from the program were read (the start, before any).
+    Clock::time_point LastByteTime() const { return last_byte_time_; }
     const std::string& Received() const { return received_; }
 
     static constexpr int kDefaultWaitMs = 15000;
@@ -133,6 +137,7 @@ private:
     bool cursor_visible_ = true;
     int bells_ = 0;
     uint64_t bytes_received_ = 0;
+    Clock::time_point last_byte_time_ = Clock::now();
     std::string received_;
     // While set, what the emulator would send to the program is kept here instead.
     std::string* captured_output_ = nullptr;

@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <unistd.h>
 
 #include "console/console.h"
+#include "console/screen.h"
 #include "console/text_file.h"
 #include "console/virtual_pc.h"
 
@@ -51,6 +53,53 @@ protected:
     }
     VirtualPc pc{AdapterKind::Vga, 25};
 };
+
+// The presenter draws only the rows the console marked: every service that writes video memory
+// marks exactly the rows it wrote.
+TEST_F(ConsoleTest, EveryWriteMarksTheRowsItTouched) {
+    const struct {
+        const char* name;
+        std::function<void()> write;
+        int first, last;  // the rows marked; 0: none
+    } kCases[] = {
+        {"FastWrite in a row", [] { FastWrite(3, 5, 7, "abc"); }, 5, 5},
+        {"FastWrite running on into the next row", [] { FastWrite(79, 5, 7, "abcd"); }, 5, 6},
+        {"FastWrite cut at the last cell", [] { FastWrite(78, 25, 7, "abcdef"); }, 25, 25},
+        {"FastWrite of nothing", [] { FastWrite(1, 9, 7, ""); }, 0, 0},
+        {"standard output", [] {
+             MoveCursor(10, 3);
+             WriteString("xy");
+         }, 3, 3},
+        {"a line feed at the window's bottom scrolls the window", [] {
+             SetWindow(1, 10, 80, 14);
+             MoveCursor(1, 5);
+             WriteLineEnd();
+         }, 10, 14},
+        {"line insert", [] {
+             SetWindow(1, 2, 80, 24);
+             MoveCursor(1, 1);
+             InsertLine();
+         }, 2, 24},
+        {"line delete in a narrow window", [] {
+             SetWindow(20, 10, 40, 12);
+             MoveCursor(1, 2);
+             DeleteLine();
+         }, 11, 12},
+        {"a new video mode", [] { SetTextMode(3); }, 1, 25},
+    };
+    for (const auto& c : kCases) {
+        SetWindow(1, 1, 80, 25);
+        pc.ClearChanges();
+        c.write();
+        for (int row = 1; row <= 25; ++row) {
+            EXPECT_EQ(pc.RowChanged(row), row >= c.first && row <= c.last && c.first > 0) << c.name << ", row " << row;
+        }
+    }
+    pc.requested_rows = 40;
+    pc.ClearChanges();
+    ApplyScreenResize();
+    for (int row = 1; row <= 40; ++row) EXPECT_TRUE(pc.RowChanged(row)) << "a new height, row " << row;
+}
 
 TEST_F(ConsoleTest, StandardOutputWritesAtTheCursorInCurrentAttrAndCountsBeeps) {
     CurrentAttr = 0x1E;

@@ -59,7 +59,7 @@ TEST_F(FrameWriterTest, NothingChangedSendsNothing) {
 
 TEST_F(FrameWriterTest, FirstFrameClearsInTheCommonBackgroundAndSendsOnlyText) {
     Start("xterm-256color", 80, 25);
-    EXPECT_EQ(Visible(first_frame), "\\E(B\\E[m\\E[37m\\E[40m\\E[H\\E[2J");
+    EXPECT_EQ(Visible(first_frame), "\\E(B\\E[;37;40m\\E[H\\E[2J");
     EXPECT_EQ(Visible(writer->Begin()), "\\E[?1049h\\E[22;0;0t\\E[?1007h\\E[?1h\\E=\\E[?25l")
         << "the alternate screen with the wheel as cursor keys, keypad mode, no cursor";
 }
@@ -78,12 +78,36 @@ TEST_F(FrameWriterTest, ChangedCellsAreReachedByTheCheapestMove) {
     EXPECT_EQ(Next(), "^J^MV") << "line feed and carriage return to the next row's start";
 }
 
+TEST(CursorMotion, RelativeMovesEnterTheScrollRegionButNeverLeaveIt) {
+    const MotionCaps caps(CapsFor("xterm-256color"));
+    const ScrollRegion body{1, 23};
+    const struct {
+        const char* name;
+        CursorPosition from;
+        int row, col;
+        const char* bytes;
+    } kCases[] = {
+        {"up into the region from below it", {true, 24, 78}, 23, 0, "\\E[A^M"},
+        {"down out of the region: row addressing", {true, 23, 5}, 24, 5, "\\E[25d"},
+        {"up out of the region: home", {true, 1, 0}, 0, 0, "\\E[H"},
+        {"down into the region from above it", {true, 0, 3}, 2, 3, "^J^J"},
+        {"from nowhere to a row start: row addressing and a carriage return", {}, 23, 0, "\\E[24d^M"},
+        {"from nowhere elsewhere: cursor addressing", {}, 4, 9, "\\E[5;10H"},
+        {"where it is already", {true, 7, 7}, 7, 7, ""},
+    };
+    for (const auto& c : kCases) {
+        EXPECT_EQ(Visible(CheapestMove(caps, body, c.from, c.row, c.col)), c.bytes) << c.name;
+        EXPECT_EQ(CheapestMoveLength(caps, body, c.from, c.row, c.col), CheapestMove(caps, body, c.from, c.row, c.col).size())
+            << c.name;
+    }
+}
+
 TEST_F(FrameWriterTest, ColoursChangeOnlyWhereTheyDiffer) {
     Start("xterm-256color", 80, 25);
     Put(pc, 1, 3, "AB", 0x1F);  // white on blue
     Put(pc, 3, 3, "CD", 0x1E);  // yellow on blue: only the foreground changes
     Put(pc, 5, 3, "EF", 0x1E);
-    EXPECT_EQ(Next(), "^J^J\\E[97m\\E[44mAB\\E[93mCDEF");
+    EXPECT_EQ(Next(), "^J^J\\E[97;44mAB\\E[93mCDEF");
     Put(pc, 1, 4, "G", 0x0E);   // yellow on black: only the background changes
     EXPECT_EQ(Next(), "^J^M\\E[40mG");
 }
@@ -92,19 +116,104 @@ TEST_F(FrameWriterTest, BrightBackgroundOrBlinkFromBitSeven) {
     Start("xterm-256color", 80, 25);
     pc.blink_enabled = false;
     Put(pc, 1, 2, "A", 0x9F);
-    EXPECT_EQ(Next(), "^J\\E[97m\\E[104mA") << "bright blue background";
+    EXPECT_EQ(Next(), "^J\\E[97;104mA") << "bright blue background";
     pc.blink_enabled = true;
-    EXPECT_EQ(Next(), "^H\\E[5m\\E[44mA") << "the same cell blinking on blue";
+    EXPECT_EQ(Next(), "^H\\E[5;44mA") << "the same cell blinking on blue";
 }
 
 TEST_F(FrameWriterTest, BodyScrollUsesTheScrollRegionAndKeepsIt) {
     Start("xterm-256color", 80, 25);
     BodyScroll(true, "New");
-    EXPECT_EQ(Next(), "\\E[2;24r\\E[24;1H^JNew\\E[K");
+    EXPECT_EQ(Next(), "\\E[2;24r\\E[24d^M^JNew") << "the new row comes in blank in its background: no erase";
     BodyScroll(true, "Next");
-    EXPECT_EQ(Next(), "^J^MNext\\E[K") << "region already set, cursor already on its bottom row";
+    EXPECT_EQ(Next(), "^J^MNext") << "region already set, cursor already on its bottom row";
     BodyScroll(false, "Top");
-    EXPECT_EQ(Next(), "\\E[2d^M\\EMTop\\E[K") << "reverse index on the region's top row";
+    EXPECT_EQ(Next(), "\\E[2d^M\\EMTop") << "reverse index on the region's top row";
+}
+
+TEST_F(FrameWriterTest, RowsMovedWithoutARecordedScrollAreScrolledOnTheTerminal) {
+    const struct {
+        const char* name;
+        int shift;           // the new row r shows the old row r + shift
+        const char* scroll;  // what moves them on the terminal
+    } kCases[] = {
+        {"ten rows up, as a repeated find", 10, "\\E[2;24r\\E[24d^M\\E[10S"},
+        {"three rows down", -3, "\\E[2;24r\\E[2d^M\\E[3T"},
+        {"a page down that keeps one row", 22, "\\E[2;24r\\E[24d^M\\E[22S"},
+    };
+    for (const auto& c : kCases) {
+        Start("xterm-256color", 80, 25);
+        // Every line its own letters, so that no row can be drawn cheaply over another.
+        const auto text = [](int line) {
+            std::string s;
+            uint32_t h = uint32_t(line) * 2654435761u;
+            for (int i = 0; i < 50; ++i) {
+                h = h * 1103515245u + 12345u;
+                s += char('a' + (h >> 16) % 26);
+            }
+            return s;
+        };
+        for (int row = 2; row <= 24; ++row) Put(pc, 1, row, text(row), 7);
+        Next();
+        for (int row = 2; row <= 24; ++row) Put(pc, 1, row, text(row + c.shift), 7);
+        const std::string bytes = Next();
+        EXPECT_EQ(bytes.find(c.scroll), 0u) << c.name << ": " << bytes;
+        for (int row = 2; row <= 24; ++row) {
+            const int line = row + c.shift;
+            const bool moved = line >= 2 && line <= 24;
+            EXPECT_EQ(bytes.find(text(line)) == std::string::npos, moved)
+                << c.name << ": line " << line << (moved ? " is on the terminal already" : " is new") << ": " << bytes;
+        }
+        EXPECT_EQ(Next(), "") << c.name;
+    }
+}
+
+TEST_F(FrameWriterTest, APageOfRowsLikeTheShownOnesSomeRowsOffIsScrolledThere) {
+    // Line n reads its number and one of seven texts: a page 23 lines on shows, two rows higher,
+    // rows that differ from the shown ones in their numbers only.
+    static const char* const kTexts[] = {"alpha beta gamma delta epsilon zeta eta theta", "one two three four five six",
+                                         "red orange yellow green blue indigo violet", "north east south west",
+                                         "spring summer autumn winter and again spring", "do re mi fa so la ti do",
+                                         "mercury venus earth mars jupiter saturn"};
+    const auto line = [](int n) { return std::to_string(100 + n) + " " + kTexts[n % 7]; };
+    Start("xterm-256color", 80, 25);
+    for (int row = 2; row <= 24; ++row) Put(pc, 1, row, line(row), 7);
+    Next();
+    for (int row = 2; row <= 24; ++row) {
+        Put(pc, 1, row, std::string(80, ' '), 7);
+        Put(pc, 1, row, line(row + 23), 7);
+    }
+    const std::string bytes = Next();
+    EXPECT_EQ(bytes.find("\\E[2;24r\\E[24d^M^J^J"), 0u) << "two line feeds on the region's bottom row: " << bytes;
+    EXPECT_LT(bytes.size(), 350u) << "only the numbers of the rows moved, and two new rows: " << bytes;
+    EXPECT_EQ(Next(), "");
+}
+
+TEST_F(FrameWriterTest, BlanksThatLookTheSameAreNotSentAgain) {
+    Start("xterm-256color", 80, 25);
+    Put(pc, 1, 5, std::string(80, ' '), 0x0F);  // white on black: black blanks, as the clear left them
+    Put(pc, 1, 6, std::string(30, ' '), 0x01);
+    EXPECT_EQ(Next(), "") << "blanks show their background only";
+    Put(pc, 1, 5, "Text", 0x0E);
+    Next();
+    Put(pc, 1, 5, "    ", 0x07);
+    EXPECT_EQ(Next(), "^M\\E[K") << "the rest of the row is blank in any pen on black";
+    Put(pc, 1, 7, std::string(80, ' '), 0x17);
+    EXPECT_EQ(Next(), "^J^J\\E[44m\\E[K") << "another background is sent, and only the background";
+    Put(pc, 1, 7, std::string(80, ' '), 0x1F);
+    EXPECT_EQ(Next(), "");
+}
+
+TEST_F(FrameWriterTest, BlanksKeepTheirLookOnAMonochromeTerminal) {
+    Start("xterm-mono", 80, 25);
+    Put(pc, 1, 3, std::string(10, ' '), 0x0F);  // bold blanks show as blanks
+    EXPECT_EQ(Next(), "");
+    Put(pc, 1, 3, std::string(10, ' '), 0x70);  // reverse blanks do not
+    EXPECT_NE(Next(), "");
+    Put(pc, 1, 3, std::string(10, ' '), 0x07);
+    EXPECT_NE(Next(), "");
+    Put(pc, 1, 3, std::string(10, ' '), 0x01);  // underlined blanks show the line
+    EXPECT_NE(Next(), "");
 }
 
 TEST_F(FrameWriterTest, BodyScrollWithoutScrollRegionDeletesAndInsertsLines) {
@@ -116,7 +225,7 @@ TEST_F(FrameWriterTest, BodyScrollWithoutScrollRegionDeletesAndInsertsLines) {
     writer.emplace(caps, 80, 25);
     writer->Frame(pc);
     BodyScroll(true, "New");
-    EXPECT_EQ(Next(), "^J\\E[M\\E[24;1H\\E[L\\E[24;1HNew\\E[K") << "the position is not trusted after an insert";
+    EXPECT_EQ(Next(), "^J\\E[M\\E[24;1H\\E[L\\E[24d^MNew") << "the position is not trusted after an insert";
 }
 
 TEST_F(FrameWriterTest, BodyScrollWithNoWayToScrollRedrawsTheRows) {
@@ -162,7 +271,7 @@ TEST_F(FrameWriterTest, CellsBeyondTheTerminalAreNotSent) {
     EXPECT_EQ(Next(), "");
     pc.At(40, 5) = Cell{'L', 7};  // the terminal's last column
     pc.At(1, 6) = Cell{'N', 7};
-    EXPECT_EQ(Next(), "\\E[5;40HL\\E[6;1HN") << "position unknown after the last column";
+    EXPECT_EQ(Next(), "\\E[5;40HL\\E[6d^MN") << "position unknown after the last column: row addressing and a carriage return";
 }
 
 TEST_F(FrameWriterTest, WideTerminalIsNeverErasedBeyondColumnEighty) {
@@ -287,8 +396,8 @@ TEST(Pens, ModesGoOffThroughTheResetAndColoursAreSentAgain) {
     const Pen bold_yellow{3, 4, true};
     const Pen plain_yellow{3, 4};
     EXPECT_EQ(Visible(PenChange(plain_yellow, true, bold_yellow, caps)), "\\E[1m");
-    EXPECT_EQ(Visible(PenChange(bold_yellow, true, plain_yellow, caps)), "\\E(B\\E[m\\E[33m\\E[44m");
-    EXPECT_EQ(Visible(PenChange(plain_yellow, false, plain_yellow, caps)), "\\E(B\\E[m\\E[33m\\E[44m")
+    EXPECT_EQ(Visible(PenChange(bold_yellow, true, plain_yellow, caps)), "\\E(B\\E[;33;44m");
+    EXPECT_EQ(Visible(PenChange(plain_yellow, false, plain_yellow, caps)), "\\E(B\\E[;33;44m")
         << "an unknown pen is reset first";
     EXPECT_EQ(PenChange(plain_yellow, true, plain_yellow, caps), "");
 }

@@ -50,6 +50,15 @@ int Index(const VTermColor& c, bool is_fg) {
     return VTERM_COLOR_IS_INDEXED(&c) ? c.indexed.idx : -2;
 }
 
+// How a cell looks: its glyph and pen. A blank shows only its background, unless it is reversed
+// or underlined, so the text colour of a blank is no part of it.
+std::string Look(char32_t glyph, int fg, int bg, bool bold, bool blink, bool reverse, bool underline) {
+    if (glyph == 0) glyph = U' ';
+    if (glyph == U' ' && !reverse && !underline) return "blank bg " + std::to_string(bg);
+    return std::to_string(glyph) + " fg " + std::to_string(fg) + " bg " + std::to_string(bg) + (bold ? " bold" : "") +
+           (blink ? " blink" : "") + (reverse ? " reverse" : "") + (underline ? " underline" : "");
+}
+
 // What the terminal should show for one cell of the virtual screen (or beyond it: a blank in
 // the default colours).
 std::string Expected(const VirtualPc& pc, int row, int col, ColourMode mode, const TerminalCaps& caps) {
@@ -60,18 +69,13 @@ std::string Expected(const VirtualPc& pc, int row, int col, ColourMode mode, con
         glyph = GlyphForCell(cell.ch, cell.attr, mode);
         pen = PenForAttribute(cell.attr, pc.blink_enabled, mode, caps);
     }
-    return std::to_string(glyph) + " fg " + std::to_string(pen.fg) + " bg " + std::to_string(pen.bg) +
-           (pen.bold ? " bold" : "") + (pen.blink ? " blink" : "") + (pen.reverse ? " reverse" : "") +
-           (pen.underline ? " underline" : "");
+    return Look(glyph, pen.fg, pen.bg, pen.bold, pen.blink, pen.reverse, pen.underline);
 }
 
 std::string Shown(const EmulatedTerminal& terminal, int row, int col) {
     const VTermScreenCell cell = terminal.Cell(row, col);
-    const uint32_t glyph = cell.chars[0] == 0 ? U' ' : cell.chars[0];
-    return std::to_string(glyph) + " fg " + std::to_string(Index(cell.fg, true)) + " bg " +
-           std::to_string(Index(cell.bg, false)) + (cell.attrs.bold ? " bold" : "") +
-           (cell.attrs.blink ? " blink" : "") + (cell.attrs.reverse ? " reverse" : "") +
-           (cell.attrs.underline ? " underline" : "");
+    return Look(cell.chars[0], Index(cell.fg, true), Index(cell.bg, false), cell.attrs.bold, cell.attrs.blink,
+                cell.attrs.reverse, cell.attrs.underline);
 }
 
 // A terminal that wraps in its last column and can neither switch that off nor insert a
@@ -98,18 +102,26 @@ std::string Differences(const VirtualPc& pc, const EmulatedTerminal& terminal, i
 }
 
 // Changes the virtual screen the way the reader does: runs of text in a few attributes, body
-// scrolls with a new row, now and then the blink state or the cursor.
+// scrolls with a new row, pages moved a few lines without any scroll recorded (as find and the
+// page keys draw them), blanks in other text colours, runs of changing colours, now and then
+// the blink state or the cursor.
 class ScreenScript {
 public:
     explicit ScreenScript(unsigned seed) : random_(seed) {}
 
     void Step(VirtualPc& pc) {
-        const int what = Pick(10);
+        const int what = Pick(14);
         if (what < 5) {
             WriteRun(pc, 1 + Pick(pc.rows), 1 + Pick(80), 1 + Pick(30));
         } else if (what < 8 && pc.rows >= 4) {
             Scroll(pc, 1 + Pick(3), Pick(2) == 0);
-        } else if (what == 8) {
+        } else if (what < 10 && pc.rows >= 4) {
+            MovePage(pc);
+        } else if (what == 10) {
+            BlankRun(pc, 1 + Pick(pc.rows), 1 + Pick(80), 1 + Pick(80));
+        } else if (what == 11) {
+            ColourRun(pc, 1 + Pick(pc.rows), 1 + Pick(80), 1 + Pick(60));
+        } else if (what == 12) {
             pc.blink_enabled = !pc.blink_enabled;
         } else {
             pc.cursor_col = 1 + Pick(80);
@@ -137,6 +149,46 @@ private:
         const Cell cell = RandomCell();
         const bool same_char = Pick(2) == 0;
         for (int i = 0; i < length && col + i <= 80; ++i) pc.At(col + i, row) = same_char ? cell : Cell{RandomCell().ch, cell.attr};
+    }
+
+    // Blanks whose attributes differ in the text colour only, which a terminal shows alike, and
+    // now and then one that shows otherwise (another background, reverse, underline).
+    void BlankRun(VirtualPc& pc, int row, int col, int length) {
+        static const uint8_t kSameLook[][4] = {{0x07, 0x0F, 0x0E, 0x01}, {0x1F, 0x17, 0x1E, 0x10}, {0x70, 0x7F, 0x74, 0x78}};
+        const auto& looks = kSameLook[Pick(3)];
+        for (int i = 0; i < length && col + i <= 80; ++i) {
+            const uint8_t attr = Pick(8) == 0 ? RandomCell().attr : looks[Pick(4)];
+            pc.At(col + i, row) = Cell{Pick(6) == 0 ? uint8_t(0) : uint8_t(' '), attr};
+        }
+    }
+
+    // Text whose colour changes every few cells, foreground and background together or alone.
+    void ColourRun(VirtualPc& pc, int row, int col, int length) {
+        uint8_t attr = RandomCell().attr;
+        for (int i = 0; i < length && col + i <= 80; ++i) {
+            if (Pick(3) == 0) attr = Pick(2) == 0 ? RandomCell().attr : uint8_t((attr & 0xF0) | Pick(16));
+            pc.At(col + i, row) = Cell{uint8_t('a' + Pick(26)), attr};
+        }
+    }
+
+    // Rows top..bottom of the body moved by a few rows straight in video memory, with new text
+    // where they left room: no scroll is recorded, and part of the screen now stands elsewhere.
+    void MovePage(VirtualPc& pc) {
+        const int top = 2 + Pick(2), bottom = pc.rows - 1 - Pick(2);
+        if (bottom - top < 2) return;
+        const int shift = (1 + Pick(std::min(10, bottom - top))) * (Pick(2) == 0 ? 1 : -1);
+        std::vector<Cell> rows;
+        for (int r = top; r <= bottom; ++r)
+            for (int c = 1; c <= 80; ++c) rows.push_back(pc.At(c, r));
+        for (int r = top; r <= bottom; ++r) {
+            const int from = r + shift;
+            for (int c = 1; c <= 80; ++c) {
+                pc.At(c, r) = from >= top && from <= bottom ? rows[size_t((from - top) * 80 + c - 1)] : Cell{' ', 0x07};
+            }
+            if (from < top || from > bottom) WriteRun(pc, r, 1 + Pick(20), 1 + Pick(60));
+        }
+        // Now and then a row of the moved block is changed as well.
+        if (Pick(3) == 0) WriteRun(pc, top + Pick(bottom - top + 1), 1 + Pick(80), 1 + Pick(10));
     }
 
     // A body scroll of rows 2..rows-1, recorded as the console records it.
