@@ -14,6 +14,8 @@
 #include "viewer/page_renderer.h"
 #include "viewer/status_row.h"
 
+namespace selfdoc {
+
 namespace {
 
 using namespace key_code;
@@ -135,3 +137,5 @@ void CommandLoop(ViewerState& state) {
         }
     }
 }
+
+}  // namespace selfdoc

@@ -3,4 +3,8 @@
 
 #include "document/viewer_state.h"
 
+namespace selfdoc {
+
 [[noreturn]] void CommandLoop(ViewerState& state);
+
+}  // namespace selfdoc

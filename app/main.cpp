@@ -13,6 +13,8 @@
 #include "console/linux/linux_printer.h"
 #include "console/terminal/terminal_presenter.h"
 
+using namespace selfdoc;
+
 int main(int argc, char** argv) {
     if (!isatty(STDOUT_FILENO)) {
         const std::string text = PlainBodyText();

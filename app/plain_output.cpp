@@ -5,6 +5,8 @@
 #include "document/line_index.h"
 #include "document/page_layout.h"
 
+namespace selfdoc {
+
 std::string PlainBodyText() {
     ViewerState state;
     state.TextStart = DetectHeaderLine();
@@ -28,3 +30,5 @@ std::string PlainBodyText() {
     if (line_open) out += '\n';
     return out;
 }
+
+}  // namespace selfdoc

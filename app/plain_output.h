@@ -3,5 +3,9 @@
 
 #include <string>
 
+namespace selfdoc {
+
 // UTF-8 with LF line ends, tabs as 8 blanks, style codes and hidden link targets left out.
 std::string PlainBodyText();
+
+}  // namespace selfdoc

@@ -10,6 +10,8 @@
 #include "search/find.h"
 #include "viewer/key_reader.h"
 
+namespace selfdoc {
+
 namespace {
 ViewerState reader_state;
 }
@@ -30,3 +32,5 @@ void ResetProgramState() {
     ResetConsoleState();
     ResetTextFileState();
 }
+
+}  // namespace selfdoc

@@ -4,6 +4,8 @@
 
 #include "document/viewer_state.h"
 
+namespace selfdoc {
+
 // The command loop's record of the current run. Large (the line table), so not on the stack.
 ViewerState& ReaderState();
 
@@ -11,3 +13,5 @@ ViewerState& ReaderState();
 // program starts (the block as StartupBlock() holds it). RunReader calls it first, so that two
 // runs in one process behave as two fresh starts.
 void ResetProgramState();
+
+}  // namespace selfdoc

@@ -8,6 +8,8 @@
 #include "viewer/page_renderer.h"
 #include "viewer/status_row.h"
 
+namespace selfdoc {
+
 void TakeNewScreenHeight(ViewerState& state) {
     // The line in the top body row stays on top; with no body rows before, the first line.
     const int old_body_rows = int(ScreenRows) - 2;
@@ -23,3 +25,5 @@ void TakeNewScreenHeight(ViewerState& state) {
     state.LastKey = 0;
     DrawPage(state);
 }
+
+}  // namespace selfdoc

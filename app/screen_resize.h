@@ -3,6 +3,10 @@
 
 #include "document/viewer_state.h"
 
+namespace selfdoc {
+
 // Takes the host's new height as ScreenRows and draws the title row, the page from the same top
 // line and the status row for it. Page moves, finds, links and the help box then use it.
 void TakeNewScreenHeight(ViewerState& state);
+
+}  // namespace selfdoc

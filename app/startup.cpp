@@ -8,6 +8,8 @@
 #include "document/line_index.h"
 #include "document/program_values.h"
 
+namespace selfdoc {
+
 namespace {
 
 struct SchemeColours {
@@ -88,3 +90,5 @@ int RunReader(VirtualPc& pc, const std::vector<std::string>& arguments) {
         return exit.code;
     }
 }
+
+}  // namespace selfdoc

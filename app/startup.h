@@ -9,6 +9,8 @@
 #include "console/virtual_pc.h"
 #include "document/viewer_state.h"
 
+namespace selfdoc {
+
 void SetColourScheme(uint8_t n);
 
 // Runs the whole program on the machine: the reset of all program state (ResetProgramState),
@@ -17,3 +19,5 @@ void SetColourScheme(uint8_t n);
 int RunReader(VirtualPc& pc, const std::vector<std::string>& arguments);
 
 [[noreturn]] void Shutdown(ViewerState& state);
+
+}  // namespace selfdoc

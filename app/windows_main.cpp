@@ -14,6 +14,8 @@
 #include "console/windows/windows_console_host.h"
 #include "console/windows/windows_printer.h"
 
+using namespace selfdoc;
+
 int main(int argc, char** argv) {
     if (!StandardOutputIsConsole()) {
         // Byte for byte: LF line ends as on every other system.

@@ -21,6 +21,8 @@
 #include "tests/e2e/bound_reader.h"
 #include "tests/e2e/launch.h"
 
+namespace selfdoc {
+
 namespace {
 
 // Line downs in the runs under callgrind and strace; the figure per key is the difference to a
@@ -208,6 +210,10 @@ std::vector<std::string> CallgrindTool(const std::string& out) {
 std::vector<std::string> StraceTool(const std::string& out) { return {FindInPath("strace"), "-f", "-c", "-o", out}; }
 
 }  // namespace
+
+}  // namespace selfdoc
+
+using namespace selfdoc;
 
 int main(int argc, char** argv) {
     Options options;

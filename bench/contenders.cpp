@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace selfdoc {
+
 namespace {
 
 // The reader's key summary. less shows characters outside ASCII in a prompt as escapes, so its
@@ -126,3 +128,5 @@ Contender LessContender(const std::string& less_path, const std::string& text_pa
 }
 
 std::string LessOptionsText() { return std::string("-S -L '") + kLessPrompt + "'"; }
+
+}  // namespace selfdoc

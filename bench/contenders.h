@@ -11,6 +11,8 @@
 #include "tests/e2e/pty_terminal.h"
 #include "tests/e2e/screen_expectations.h"
 
+namespace selfdoc {
+
 constexpr int kBenchRows = 25;
 constexpr int kBenchColumns = 80;
 constexpr const char* kBenchTerm = "xterm-256color";
@@ -63,3 +65,5 @@ Contender LessContender(const std::string& less_path, const std::string& text_pa
                         bool large);
 // The less options used, for the report.
 std::string LessOptionsText();
+
+}  // namespace selfdoc

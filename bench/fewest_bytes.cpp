@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace selfdoc {
+
 namespace {
 
 char32_t GlyphOf(const ScreenCell& c) { return c.glyph == 0 || c.glyph == char32_t(-1) ? U' ' : c.glyph; }
@@ -234,3 +236,5 @@ long FewestStartBytes(const ScreenCells& after, long mode_bytes) {
     }
     return best + mode_bytes;
 }
+
+}  // namespace selfdoc

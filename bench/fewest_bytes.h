@@ -11,6 +11,8 @@
 
 #include "tests/e2e/pty_terminal.h"
 
+namespace selfdoc {
+
 using ScreenCells = std::vector<std::vector<ScreenCell>>;  // [row][column]
 
 ScreenCells CaptureScreen(const PtyTerminal& terminal);
@@ -24,3 +26,5 @@ long FewestBytes(const ScreenCells& before, const ScreenCells& after, int row, i
 // the default colours; clearing it in another background is one way), plus `mode_bytes` for
 // the modes the program sets.
 long FewestStartBytes(const ScreenCells& after, long mode_bytes);
+
+}  // namespace selfdoc

@@ -6,6 +6,8 @@
 #include "bench/proc_stats.h"
 #include "tests/e2e/terminfo_keys.h"
 
+namespace selfdoc {
+
 namespace {
 
 // Output that trails the frame (cursor placement, a prompt redraw) belongs to the key too: a
@@ -168,3 +170,5 @@ bool RunUnderTool(const Contender& contender, const std::vector<std::string>& to
     terminal.WaitQuiet(kSettleMs, kToolTimeoutMs);
     return Quit(terminal, contender, kToolTimeoutMs, error);
 }
+
+}  // namespace selfdoc

@@ -9,6 +9,8 @@
 
 #include "bench/contenders.h"
 
+namespace selfdoc {
+
 struct RunFigures {
     double first_frame_ms = 0;          // from start to the first complete, correct frame
     double start_bytes = 0;             // bytes written until then (and while it settled)
@@ -36,3 +38,5 @@ std::optional<RunFigures> MeasureRun(const Contender& contender, std::string& er
 // False, with the reason, when a frame was wrong or it did not end.
 bool RunUnderTool(const Contender& contender, const std::vector<std::string>& tool, int line_downs,
                   std::string& error);
+
+}  // namespace selfdoc

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <string>
 
+namespace selfdoc {
+
 std::optional<double> CpuTimeMs(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
     std::string line;
@@ -54,3 +56,5 @@ std::optional<long> PeakMemoryKib(pid_t pid) { return StatusSum(pid, {"VmHWM"});
 std::optional<long> ContextSwitches(pid_t pid) {
     return StatusSum(pid, {"voluntary_ctxt_switches", "nonvoluntary_ctxt_switches"});
 }
+
+}  // namespace selfdoc

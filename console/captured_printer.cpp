@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace selfdoc {
+
 namespace {
 
 // One job to a captured printer: appends to its stream until the printer's limit is reached.
@@ -37,3 +39,5 @@ std::unique_ptr<OutputSink> CapturedPrinter::StartJob(int& result) {
     result = io_result::kOk;
     return std::make_unique<CapturedJob>(*this);
 }
+
+}  // namespace selfdoc

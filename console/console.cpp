@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace selfdoc {
+
 uint8_t CurrentAttr = 7;
 
 namespace {
@@ -236,3 +238,5 @@ std::string Argument(int i) {
 }
 
 void ExitProgram(int code) { throw ProgramExit{code}; }
+
+}  // namespace selfdoc

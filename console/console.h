@@ -10,6 +10,8 @@
 
 #include "console/virtual_pc.h"
 
+namespace selfdoc {
+
 // The console's current attribute: used by its standard output and by the rows it blanks.
 extern uint8_t CurrentAttr;
 
@@ -75,3 +77,5 @@ struct ProgramExit {
 
 // Thrown when a test's keyboard has run dry while the program waits for a key.
 struct KeyboardExhausted {};
+
+}  // namespace selfdoc

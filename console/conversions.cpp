@@ -4,6 +4,8 @@
 
 #include "console/console.h"
 
+namespace selfdoc {
+
 namespace {
 
 int HexValue(char ch) {
@@ -54,3 +56,5 @@ std::string IntegerToText(long value, int width) {
 }
 
 uint8_t UpperCaseChar(uint8_t ch) { return (ch >= 'a' && ch <= 'z') ? uint8_t(ch - 'a' + 'A') : ch; }
+
+}  // namespace selfdoc

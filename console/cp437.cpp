@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace selfdoc {
+
 namespace {
 
 const char32_t kLow[32] = {
@@ -47,3 +49,5 @@ void AppendUtf8(std::string& out, char32_t ch) {
         out += char(0x80 | (ch & 0x3F));
     }
 }
+
+}  // namespace selfdoc

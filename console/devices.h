@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace selfdoc {
+
 // I/O result codes, as LastIOResult reports them.
 namespace io_result {
 constexpr int kOk = 0;
@@ -74,3 +76,5 @@ public:
     uint8_t Status() override { return status; }
     std::unique_ptr<OutputSink> StartJob(int& result) override;
 };
+
+}  // namespace selfdoc

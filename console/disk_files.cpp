@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+namespace selfdoc {
+
 namespace {
 
 // An open disk file. Bytes go to the system at once; the text file services buffer before this.
@@ -88,3 +90,5 @@ FileDevice& HostDiskFiles() {
     static PosixDiskFiles files;
     return files;
 }
+
+}  // namespace selfdoc

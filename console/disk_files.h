@@ -4,7 +4,11 @@
 
 #include "console/devices.h"
 
+namespace selfdoc {
+
 FileDevice& HostDiskFiles();
 
 // The I/O result code for a failed system call's errno.
 int IoResultFromErrno(int error_number, int fallback);
+
+}  // namespace selfdoc

@@ -5,6 +5,8 @@
 #include "console/console.h"
 #include "console/virtual_pc.h"
 
+namespace selfdoc {
+
 uint16_t VideoBase = 0xB800;
 bool SnowCheck = false;
 uint8_t CursorTopLine = 6;
@@ -137,3 +139,5 @@ static void SetBlinking(uint8_t mode, bool blink) {
 void BrightBackgroundOn(uint8_t mode) { SetBlinking(mode, false); }
 
 void BrightBackgroundOff(uint8_t mode) { SetBlinking(mode, true); }
+
+}  // namespace selfdoc

@@ -8,6 +8,8 @@
 
 #include "console/virtual_pc.h"
 
+namespace selfdoc {
+
 extern uint16_t VideoBase;      // 0xB000 on the monochrome adapter, else 0xB800
 extern bool SnowCheck;          // a CGA: every cell write waits for a retrace
 extern uint8_t CursorTopLine;   // first scan line of the visible cursor: 12 or 6
@@ -29,3 +31,5 @@ void CursorOff();
 void CursorOn();
 void BrightBackgroundOn(uint8_t mode);
 void BrightBackgroundOff(uint8_t mode);
+
+}  // namespace selfdoc

@@ -3,6 +3,8 @@
 #include "console/console.h"
 #include "console/virtual_pc.h"
 
+namespace selfdoc {
+
 namespace {
 
 constexpr size_t kBufferSize = 4096;
@@ -106,3 +108,5 @@ int LastIOResult() {
     last_io_result = 0;
     return result;
 }
+
+}  // namespace selfdoc

@@ -10,6 +10,8 @@
 
 #include "console/devices.h"
 
+namespace selfdoc {
+
 enum class FileKind { Disk, Printer };
 
 struct TextFile {
@@ -38,3 +40,5 @@ bool IsOpen(const TextFile& f);
 int LastIOResult();
 // Forgets the latest result, as at start-up.
 void ResetTextFileState();
+
+}  // namespace selfdoc

@@ -6,6 +6,8 @@
 
 #include "console/disk_files.h"
 
+namespace selfdoc {
+
 namespace {
 
 VirtualPc* current_machine = nullptr;
@@ -177,3 +179,5 @@ VirtualPc& Machine() {
 }
 
 void SetMachine(VirtualPc* pc) { current_machine = pc; }
+
+}  // namespace selfdoc

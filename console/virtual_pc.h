@@ -11,6 +11,8 @@
 
 #include "console/devices.h"
 
+namespace selfdoc {
+
 constexpr int kScreenColumns = 80;
 constexpr int kMaxScreenRows = 255;
 
@@ -173,3 +175,5 @@ constexpr int ExtendedKeyCode(int scan) { return 0x100 | scan; }
 // set, Machine() ends the program with a message (std::abort) in every build type.
 VirtualPc& Machine();
 void SetMachine(VirtualPc* pc);
+
+}  // namespace selfdoc

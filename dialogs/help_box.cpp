@@ -9,6 +9,8 @@
 #include "document/program_values.h"
 #include "viewer/page_renderer.h"
 
+namespace selfdoc {
+
 namespace {
 
 constexpr uint8_t kShade = 178;
@@ -83,3 +85,5 @@ void ShowHelp(ViewerState& state) {
     state.TextPos = state.LineStart[state.LastShownLine + 1];
     DrawPage(state);
 }
+
+}  // namespace selfdoc

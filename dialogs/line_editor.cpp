@@ -8,6 +8,8 @@
 #include "viewer/key_codes.h"
 #include "viewer/key_reader.h"
 
+namespace selfdoc {
+
 uint16_t EditResult = 0;
 
 void ResetLineEditor() { EditResult = 0; }
@@ -144,3 +146,5 @@ std::string EditLine(uint8_t column, uint8_t row, const std::string& initial_tex
     CurrentAttr = NormalColour;
     return entered ? edit.Text() : initial_text;
 }
+
+}  // namespace selfdoc

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace selfdoc {
+
 // Outcome of the latest field edit anywhere in the program: 1 after Enter, 0 after Esc.
 extern uint16_t EditResult;
 // Puts EditResult back as it is at start-up.
@@ -15,3 +17,5 @@ void ResetLineEditor();
 // after Enter, the initial text unchanged after Esc. A proposal longer than the field is shown
 // and edited cut to the field's width.
 std::string EditLine(uint8_t column, uint8_t row, const std::string& initial_text, uint8_t width, uint16_t& outcome);
+
+}  // namespace selfdoc

@@ -8,6 +8,8 @@
 #include "viewer/bottom_row.h"
 #include "viewer/status_row.h"
 
+namespace selfdoc {
+
 bool AskYesNo(std::string_view question) {
     ShowPrompt(std::string(question) + " ? (Y/N) ");
     // Raw codes: the 0 of an extended key is ignored and its second code is tested like a
@@ -19,3 +21,5 @@ bool AskYesNo(std::string_view question) {
     ShowStatusBar();
     return answer == 'Y';
 }
+
+}  // namespace selfdoc

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace selfdoc {
+
 namespace {
 
 constexpr size_t At(long offset) { return size_t(offset - block_layout::kStart); }
@@ -55,3 +57,5 @@ BlockContents ReadBlockImage(const BlockImage& image) {
     contents.highlight_colour = image[At(block_layout::kSavedColours) + 2];
     return contents;
 }
+
+}  // namespace selfdoc

@@ -8,6 +8,8 @@
 
 #include "document/document_block.h"
 
+namespace selfdoc {
+
 using BlockImage = std::array<uint8_t, block_layout::kSize>;
 
 struct BlockContents {
@@ -26,3 +28,5 @@ BlockImage MakeBlockImage(const BlockContents& contents);
 // taken as it is stored but cut to what TextArea holds.
 BlockContents ReadBlockImage(const BlockImage& image);
 uint16_t ImageDocLength(const BlockImage& image);
+
+}  // namespace selfdoc

@@ -1,5 +1,7 @@
 #include "document/document_block.h"
 
+namespace selfdoc {
+
 // Defined by the build from the shipped document (or by the preparation tool's rewrite of the
 // executable file).
 extern DocumentBlock SelfdocDocumentBlock;
@@ -73,3 +75,5 @@ uint16_t DetectHeaderLine() {
     block.PrintAllowed = mark == 'p' ? 1 : 0;
     return uint16_t(text_start);
 }
+
+}  // namespace selfdoc

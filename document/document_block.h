@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace selfdoc {
+
 constexpr int kTextAreaSize = 10000;
 constexpr uint8_t kCarriageReturn = 13;
 constexpr uint8_t kTab = 9;
@@ -86,3 +88,5 @@ bool IsPrintableChar(uint8_t c);
 // Header-line detection: returns TextStart and sets the permission flags from the header mark.
 // A header line whose CR is missing takes the whole text.
 uint16_t DetectHeaderLine();
+
+}  // namespace selfdoc

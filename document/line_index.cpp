@@ -6,6 +6,8 @@
 #include "document/document_block.h"
 #include "document/program_values.h"
 
+namespace selfdoc {
+
 namespace {
 constexpr int kLastPickLine = 99;
 }
@@ -56,3 +58,5 @@ void DrawTitleRow(ViewerState& state) {
     }
     FastWrite(kScreenColumns, 1, StatusColour, " ");
 }
+
+}  // namespace selfdoc

@@ -2,6 +2,8 @@
 
 #include "document/document_block.h"
 
+namespace selfdoc {
+
 PageStep PageStepAt(long p, long last_digit) {
     const uint8_t c = TextAt(p);
     if (c == kTab) return PageStep{PageItem::Tab, p + 1, kTabWidth};
@@ -22,3 +24,5 @@ uint16_t SkipHiddenParts(uint16_t p, uint16_t text_end) {
     }
     return p;
 }
+
+}  // namespace selfdoc

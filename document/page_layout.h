@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+namespace selfdoc {
+
 enum class PageItem { Character, Tab, StyleCode, LinkTarget };
 
 struct PageStep {
@@ -25,3 +27,5 @@ PageStep PageStepAt(long p, long last_digit);
 // the run of hidden parts that directly follow each other), never beyond text_end + 1; any other
 // p is returned as it is.
 uint16_t SkipHiddenParts(uint16_t p, uint16_t text_end);
+
+}  // namespace selfdoc

@@ -1,5 +1,7 @@
 #include "document/program_values.h"
 
+namespace selfdoc {
+
 // The values the program starts with; ResetProgramValues gives the same.
 uint8_t ScreenRows = 25;
 uint8_t IntensityMode = 3;
@@ -21,3 +23,5 @@ void ResetProgramValues() {
     FindText.clear();
     InsertMode = true;
 }
+
+}  // namespace selfdoc

@@ -5,6 +5,8 @@
 
 #include "console/cp437.h"
 
+namespace selfdoc {
+
 namespace {
 
 // Decodes one UTF-8 character at text[i]; returns its length, or 0 when the bytes are not UTF-8.
@@ -77,3 +79,5 @@ std::string DocumentBytesToUtf8(std::string_view bytes) {
     }
     return out;
 }
+
+}  // namespace selfdoc

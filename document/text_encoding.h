@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace selfdoc {
+
 struct EncodingResult {
     std::string bytes;     // the document text (code page 437, CR line ends)
     std::string error;     // empty on success; else what is wrong and where ("line 3, column 7: ...")
@@ -14,3 +16,5 @@ EncodingResult EncodeDocumentText(std::string_view utf8);
 
 // The other way, for showing a document as plain text: UTF-8 with LF line ends.
 std::string DocumentBytesToUtf8(std::string_view bytes);
+
+}  // namespace selfdoc

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace selfdoc {
+
 // Every document that fits the block fits the line table: 9,999 bytes of text can hold at most
 // 9,999 line ends, and the table uses entries 1..LineCount + 1.
 constexpr int kLineTableEntries = 10001;
@@ -33,3 +35,5 @@ struct ViewerState {
     uint8_t PageLength = 66;
     std::array<uint16_t, kMenuPickEntries + 1> MenuPicks{};      // indexed 1..9
 };
+
+}  // namespace selfdoc

@@ -13,6 +13,8 @@
 #include "document/text_encoding.h"
 #include "fuzz/fuzz_input.h"
 
+namespace selfdoc {
+
 namespace {
 
 uint8_t At(const BlockImage& image, long offset) { return image[size_t(offset - block_layout::kStart)]; }
@@ -53,3 +55,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(again.bytes == expected, "extracted and bound again, the text is the same");
     return 0;
 }
+
+}  // namespace selfdoc

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace selfdoc {
+
 class FuzzInput {
 public:
     FuzzInput(const uint8_t* data, size_t size) : data_(data), size_(size) {}
@@ -47,3 +49,5 @@ private:
     do {                                                                \
         if (!(condition)) FuzzFailure(#condition __VA_OPT__(, ) __VA_ARGS__); \
     } while (0)
+
+}  // namespace selfdoc

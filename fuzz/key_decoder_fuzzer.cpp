@@ -17,6 +17,8 @@
 #include "fuzz/fuzz_input.h"
 #include "fuzz/pc_keys.h"
 
+namespace selfdoc {
+
 namespace {
 
 // Installed with Debian's ncurses-base.
@@ -131,3 +133,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     return 0;
 }
+
+}  // namespace selfdoc

@@ -4,6 +4,8 @@
 
 #include "console/virtual_pc.h"
 
+namespace selfdoc {
+
 inline bool IsPcExtendedScan(int scan) {
     // Alt-Esc, Ctrl-@, Alt-Backspace, Shift-Tab, the Alt letters and punctuation, F1..F10, the
     // cursor block and keypad, Shift/Ctrl/Alt-F1..F10, the Ctrl and Alt cursor keys, Alt-1..Alt-=,
@@ -21,3 +23,5 @@ inline bool IsPcKey(int key) {
     if (key >= 1 && key <= 255) return true;
     return (key & ~0xFF) == 0x100 && IsPcExtendedScan(key & 0xFF);
 }
+
+}  // namespace selfdoc

@@ -30,6 +30,8 @@
 #include "fuzz/scratch_files.h"
 #include "fuzz/scripted_user.h"
 
+namespace selfdoc {
+
 namespace {
 
 // Extended keys the reader and its dialogs know, and a few they do not.
@@ -261,3 +263,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(second == first, "a second run of the same input comes out as the first");
     return 0;
 }
+
+}  // namespace selfdoc

@@ -10,10 +10,11 @@
 #include "console/disk_files.h"
 #include "fuzz/fuzz_input.h"
 
+namespace selfdoc {
+
 namespace {
 
 constexpr char kSubfolder[] = "FOLDER";
-
 
 // A created file: takes `room` bytes (< 0: any number), then fails every write as on a full
 // disk; counts its Close.
@@ -80,3 +81,5 @@ std::unique_ptr<OutputSink> ScratchFiles::Create(const std::string& name, int& r
     ++created_;
     return std::make_unique<ScratchSink>(std::move(file), room_, closed_);
 }
+
+}  // namespace selfdoc

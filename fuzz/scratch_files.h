@@ -8,6 +8,8 @@
 
 #include "console/devices.h"
 
+namespace selfdoc {
+
 class ScratchFiles : public FileDevice {
 public:
     // Makes the folder, with a subfolder that no export can replace.
@@ -31,3 +33,5 @@ private:
     long room_ = -1;
     int created_ = 0, closed_ = 0;
 };
+
+}  // namespace selfdoc

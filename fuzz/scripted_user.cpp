@@ -7,6 +7,8 @@
 #include "document/program_values.h"
 #include "fuzz/fuzz_input.h"
 
+namespace selfdoc {
+
 namespace {
 
 // The attributes the find highlights with, on a colour and a monochrome screen.
@@ -134,3 +136,5 @@ void ScriptedUser::CompareRedrawnScreen(const VirtualPc& pc) {
                    "highlighted '" + shown + "' for the find '" + found_.find_upper + "'");
     }
 }
+
+}  // namespace selfdoc

@@ -9,6 +9,8 @@
 
 #include "console/virtual_pc.h"
 
+namespace selfdoc {
+
 struct UserEvent {
     enum Kind {
         kStroke,        // keys typed together
@@ -63,3 +65,5 @@ private:
     long busy_presents_ = 0;
     Found found_;
 };
+
+}  // namespace selfdoc

@@ -17,6 +17,8 @@
 #include "document/text_encoding.h"
 #include "fuzz/fuzz_input.h"
 
+namespace selfdoc {
+
 namespace {
 
 // Line ends of the source as the conversion counts them: LF, CR LF or a lone CR.
@@ -71,3 +73,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(ImageDocLength(MakeBlockImage(contents)) == held + 1, "DocLength counts the closing byte");
     return 0;
 }
+
+}  // namespace selfdoc

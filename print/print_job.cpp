@@ -12,6 +12,8 @@
 #include "viewer/key_codes.h"
 #include "viewer/status_row.h"
 
+namespace selfdoc {
+
 namespace {
 
 using key_code::kEsc;
@@ -231,3 +233,5 @@ void PrintDocument(ViewerState& state) {
     }
     SendBody(state, range_start, range_end, pause_each_page);
 }
+
+}  // namespace selfdoc

@@ -4,6 +4,8 @@
 
 #include "document/viewer_state.h"
 
+namespace selfdoc {
+
 // The whole job, from the first question to the closed output. Ends early on Esc at any question
 // or field, on Esc while sending, and on every failure, always with the output closed.
 void PrintDocument(ViewerState& state);
@@ -15,3 +17,5 @@ bool PrinterReady();
 // The page number right-aligned in 73 columns, a point, and six line ends in all.
 void PrintPageHeader(ViewerState& state);
 void ShowPrintingBanner();
+
+}  // namespace selfdoc

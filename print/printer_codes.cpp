@@ -2,6 +2,8 @@
 
 #include "document/document_block.h"
 
+namespace selfdoc {
+
 TextFile PrintFile;
 bool ToFile = false;
 
@@ -63,3 +65,5 @@ void EmitChar(uint8_t ch) {
     // Reading the result clears it, so the flag tells of this character's writes only.
     Block().OutputError = LastIOResult() != 0 ? 1 : 0;
 }
+
+}  // namespace selfdoc

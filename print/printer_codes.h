@@ -8,6 +8,8 @@
 
 #include "console/text_file.h"
 
+namespace selfdoc {
+
 // The output of the running job: the printer or the export file.
 extern TextFile PrintFile;
 // The running job writes to a disk file, not to the printer.
@@ -26,3 +28,5 @@ void SendEscape(int sequence);
 // Writes ch to PrintFile, translated for the destination and the block's EpsonCodes and
 // StyleToFile, and sets the block's OutputError from the result of that write.
 void EmitChar(uint8_t ch);
+
+}  // namespace selfdoc

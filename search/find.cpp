@@ -13,6 +13,8 @@
 #include "viewer/page_renderer.h"
 #include "viewer/status_row.h"
 
+namespace selfdoc {
+
 std::string FindTextUpper;
 
 void ResetFind() { FindTextUpper.clear(); }
@@ -95,3 +97,5 @@ void FindCommand(ViewerState& state, uint8_t letter) {
     const uint8_t row = ShowFoundLine(state, found_line);
     HighlightFound(state, found_line, row, IsColourAdapter() ? kFoundColour : kFoundMono);
 }
+
+}  // namespace selfdoc

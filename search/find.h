@@ -7,6 +7,8 @@
 
 #include "document/viewer_state.h"
 
+namespace selfdoc {
+
 // The find text with a..z made upper case; rebuilt before every search.
 extern std::string FindTextUpper;
 // Empties FindTextUpper, as at start-up.
@@ -14,3 +16,5 @@ void ResetFind();
 
 // letter is 'F' or 'R'.
 void FindCommand(ViewerState& state, uint8_t letter);
+
+}  // namespace selfdoc

@@ -7,6 +7,8 @@
 #include "document/document_block.h"
 #include "document/page_layout.h"
 
+namespace selfdoc {
+
 namespace {
 
 constexpr int kLastColumn = kScreenColumns;
@@ -59,3 +61,5 @@ void HighlightFound(const ViewerState& state, uint16_t found_line, uint8_t row, 
         FastWrite(uint8_t(c.column), row, attr, std::string(1, char(TextAt(c.pos))));
     }
 }
+
+}  // namespace selfdoc

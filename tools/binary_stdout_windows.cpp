@@ -4,8 +4,12 @@
 #include <io.h>
 #include <stdio.h>
 
+namespace selfdoc {
+
 namespace {
 
 const int kBinaryStdout = _setmode(_fileno(stdout), _O_BINARY);
 
 }  // namespace
+
+}  // namespace selfdoc

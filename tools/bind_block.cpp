@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace selfdoc {
+
 namespace {
 
 constexpr size_t kBytesBeforeMarker = size_t(-block_layout::kStart);
@@ -67,3 +69,5 @@ std::string WithBlockImage(std::string_view file, size_t marker, const BlockImag
     std::copy(image.begin(), image.end(), result.begin() + long(marker - kBytesBeforeMarker));
     return result;
 }
+
+}  // namespace selfdoc

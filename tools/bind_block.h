@@ -7,6 +7,8 @@
 
 #include "document/block_image.h"
 
+namespace selfdoc {
+
 struct BlockLocation {
     size_t marker = 0;    // file offset of the marker's first "Z"
     std::string error;    // empty when the file holds exactly one whole block
@@ -22,3 +24,5 @@ BlockImage BlockImageAt(std::string_view file, size_t marker);
 
 // The file with the block around `marker` replaced by `image`.
 std::string WithBlockImage(std::string_view file, size_t marker, const BlockImage& image);
+
+}  // namespace selfdoc

@@ -7,6 +7,8 @@
 #include "document/document_block.h"
 #include "tools/bind_document.h"
 
+namespace selfdoc {
+
 namespace {
 
 constexpr size_t kScreenColumns = 80;
@@ -187,3 +189,5 @@ Diagnostics CheckAuthorText(std::string_view text, const std::vector<SourcePosit
     SortByPosition(found);
     return found;
 }
+
+}  // namespace selfdoc

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace selfdoc {
+
 bool HasErrors(const Diagnostics& diagnostics) {
     return std::any_of(diagnostics.begin(), diagnostics.end(), [](const Diagnostic& d) { return !d.warning; });
 }
@@ -21,3 +23,5 @@ void SortByPosition(Diagnostics& diagnostics) {
         return a.where.column < b.where.column;
     });
 }
+
+}  // namespace selfdoc

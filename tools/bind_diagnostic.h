@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace selfdoc {
+
 // A place in the author's source: lines and columns count from 1, a column is one character.
 struct SourcePosition {
     size_t line = 1, column = 1;
@@ -26,3 +28,5 @@ std::string FormatDiagnostic(const Diagnostic& diagnostic);
 
 // In source order; of two at one place, the one found first.
 void SortByPosition(Diagnostics& diagnostics);
+
+}  // namespace selfdoc

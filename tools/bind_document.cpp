@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace selfdoc {
+
 namespace {
 
 bool IsHeaderMark(char c) { return c == '#' || c == 'f' || c == 'p'; }
@@ -57,3 +59,5 @@ std::string CheckDocumentText(std::string_view text, const std::vector<SourcePos
     }
     return "";
 }
+
+}  // namespace selfdoc

@@ -10,6 +10,8 @@
 #include "document/document_block.h"
 #include "tools/bind_diagnostic.h"
 
+namespace selfdoc {
+
 // With the closing byte a document fills at most the whole TextArea.
 constexpr size_t kMaxTextLength = kTextAreaSize - 1;
 // The line table of the reader holds this many body lines.
@@ -27,3 +29,5 @@ TextOutline OutlineText(std::string_view text);
 // Why the text (code page 437, without the closing byte) cannot be bound, saying where; empty
 // when it can. With `where`, the source position of each byte, places are the source's.
 std::string CheckDocumentText(std::string_view text, const std::vector<SourcePosition>* where = nullptr);
+
+}  // namespace selfdoc

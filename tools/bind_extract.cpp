@@ -5,6 +5,8 @@
 #include "console/cp437.h"
 #include "document/document_block.h"
 
+namespace selfdoc {
+
 namespace {
 
 bool IsOwnCode(uint8_t c) {
@@ -47,3 +49,5 @@ EditableSource TextAsSource(std::string_view text) {
     }
     return source;
 }
+
+}  // namespace selfdoc

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace selfdoc {
+
 struct EditableSource {
     std::string utf8;
     std::string error;     // a byte no source can bind back to; utf8 is then empty
@@ -13,3 +15,5 @@ struct EditableSource {
 };
 
 EditableSource TextAsSource(std::string_view text);
+
+}  // namespace selfdoc

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <filesystem>
 
+namespace selfdoc {
+
 #ifndef _WIN32
 
 namespace {
@@ -210,3 +212,5 @@ std::string ReaderBesideThisProgram(std::string& error) {
 }
 
 #endif
+
+}  // namespace selfdoc

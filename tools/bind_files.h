@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace selfdoc {
+
 struct FileRead {
     std::string bytes;
     struct stat info {};
@@ -40,3 +42,5 @@ std::string WriteFileAtomically(const std::string& path, std::string_view bytes,
 // The reader in the folder of the running selfdoc-bind (selfdoc, selfdoc.exe on Windows), or empty
 // with the reason in `error`.
 std::string ReaderBesideThisProgram(std::string& error);
+
+}  // namespace selfdoc

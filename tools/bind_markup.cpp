@@ -8,6 +8,8 @@
 #include "document/document_block.h"
 #include "tools/bind_document.h"
 
+namespace selfdoc {
+
 namespace {
 
 struct Style {
@@ -247,3 +249,5 @@ MarkedText ApplyMarkup(std::string_view cp437) {
     SortByPosition(marked.diagnostics);
     return marked;
 }
+
+}  // namespace selfdoc

@@ -14,6 +14,8 @@
 
 #include "tools/bind_diagnostic.h"
 
+namespace selfdoc {
+
 // For messages and --help.
 inline constexpr const char kMarkupSummary[] =
     "{b} {/b} {u} {/u} {i} {/i} {anchor NAME} {link NAME} {link LINE}, and {{ for a literal {";
@@ -28,3 +30,5 @@ struct MarkedText {
 // stand in it as typed, one byte a character, one CR a line end, so positions in it are the
 // source's own.
 MarkedText ApplyMarkup(std::string_view cp437);
+
+}  // namespace selfdoc

@@ -4,6 +4,8 @@
 #include <set>
 #include <string_view>
 
+namespace selfdoc {
+
 namespace {
 
 // A decimal number with digits only (no sign, no blanks) in 0..maximum.
@@ -221,3 +223,5 @@ Exit status: 0 when OUTPUT is written (warnings or not) or a read-only form succ
 }
 
 std::string BindVersion() { return std::string("selfdoc-bind ") + SELFDOC_VERSION + "\n"; }
+
+}  // namespace selfdoc

@@ -7,6 +7,8 @@
 
 #include "document/block_image.h"
 
+namespace selfdoc {
+
 enum class BindMode { Bind, Show, Extract, Help, Version };
 
 struct BindOptions {
@@ -33,3 +35,5 @@ ParsedOptions ParseBindOptions(const std::vector<std::string>& arguments);
 std::string BindUsage();
 // The line --version prints.
 std::string BindVersion();
+
+}  // namespace selfdoc

@@ -5,6 +5,8 @@
 
 #include "console/cp437.h"
 
+namespace selfdoc {
+
 namespace {
 
 // What each of the document's codes does in the reader; empty for an ordinary byte.
@@ -52,3 +54,5 @@ Diagnostics FindCodePictures(std::string_view utf8, std::string_view cp437) {
     }
     return found;
 }
+
+}  // namespace selfdoc

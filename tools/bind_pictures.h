@@ -7,7 +7,11 @@
 
 #include "tools/bind_diagnostic.h"
 
+namespace selfdoc {
+
 // `utf8` is the author's source and `cp437` what EncodeDocumentText made of it (without error).
 // One error for each symbol that became a code; a code typed as the control character itself is
 // what the author meant and passes.
 Diagnostics FindCodePictures(std::string_view utf8, std::string_view cp437);
+
+}  // namespace selfdoc

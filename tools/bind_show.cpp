@@ -5,6 +5,8 @@
 #include "document/text_encoding.h"
 #include "tools/bind_document.h"
 
+namespace selfdoc {
+
 namespace {
 
 constexpr unsigned kMaxMargin = 79;
@@ -82,3 +84,5 @@ std::string DescribeBlock(const BlockImage& image, size_t marker_offset) {
            Line("Title", EscapedTitle(outline.title)) +
            Line("BodyLines", Number(unsigned(outline.body_lines)));
 }
+
+}  // namespace selfdoc

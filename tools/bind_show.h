@@ -5,6 +5,8 @@
 
 #include "document/block_image.h"
 
+namespace selfdoc {
+
 // One "name: value" line per field; the names are listed in the tool's --help. A value outside
 // its range says so; bytes that have no glyph of their own in the title show as escapes.
 std::string DescribeBlock(const BlockImage& image, size_t marker_offset);
@@ -15,3 +17,5 @@ std::string BlockFieldProblem(const BlockImage& image);
 
 // Positions 1..DocLength - 1, with DocLength cut to what TextArea holds.
 std::string DocumentTextOf(const BlockImage& image);
+
+}  // namespace selfdoc

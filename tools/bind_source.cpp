@@ -6,6 +6,8 @@
 #include "tools/bind_markup.h"
 #include "tools/bind_pictures.h"
 
+namespace selfdoc {
+
 PreparedText PrepareDocumentText(std::string_view source, bool raw, uint8_t left_margin) {
     PreparedText prepared;
     if (raw) {
@@ -29,3 +31,5 @@ PreparedText PrepareDocumentText(std::string_view source, bool raw, uint8_t left
     prepared.diagnostics = CheckAuthorText(prepared.text, marked.where, left_margin);
     return prepared;
 }
+
+}  // namespace selfdoc

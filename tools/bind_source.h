@@ -8,6 +8,8 @@
 
 #include "tools/bind_diagnostic.h"
 
+namespace selfdoc {
+
 struct PreparedText {
     std::string text;          // code page 437, CR line ends, without the closing byte
     std::string error;         // what makes the text unusable, with its place where it has one
@@ -17,3 +19,5 @@ struct PreparedText {
 // The text is usable when `error` is empty and `diagnostics` holds no error. With `raw` the
 // bytes are the text, checked against the block's limits only.
 PreparedText PrepareDocumentText(std::string_view source, bool raw, uint8_t left_margin);
+
+}  // namespace selfdoc

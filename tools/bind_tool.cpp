@@ -14,6 +14,8 @@
 #include "tools/bind_show.h"
 #include "tools/bind_source.h"
 
+namespace selfdoc {
+
 namespace {
 
 // No document that fits the block comes near this, even as UTF-8 with CR LF line ends; the
@@ -183,3 +185,5 @@ int RunSelfdocBind(const std::vector<std::string>& arguments) {
     }
     return Bind(parsed.options);
 }
+
+}  // namespace selfdoc

@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+namespace selfdoc {
+
 // `arguments` are the words after the program name. Returns the exit code; messages go to
 // standard error, --show, --extract and --help write to standard output.
 int RunSelfdocBind(const std::vector<std::string>& arguments);
+
+}  // namespace selfdoc

@@ -9,6 +9,8 @@
 #include "document/block_image.h"
 #include "document/text_encoding.h"
 
+using namespace selfdoc;
+
 int main(int argc, char** argv) {
     if (argc != 3) {
         std::cerr << "usage: make_block_source DOCUMENT OUTPUT.cpp\n";
@@ -38,6 +40,7 @@ int main(int argc, char** argv) {
     out << "// Generated from " << argv[1] << " by make_block_source. Do not edit.\n"
         << "#include \"document/document_block.h\"\n\n"
         << "// In writable data, so the block's bytes stand in the executable file as laid out.\n"
+        << "namespace selfdoc {\n\n"
         << "__attribute__((used, aligned(16))) DocumentBlock SelfdocDocumentBlock = {\n";
     // The struct's members are all bytes or byte arrays in layout order; brace elision lets one
     // flat list of the image's bytes initialise them.
@@ -45,7 +48,7 @@ int main(int argc, char** argv) {
         out << int(image[i]) << (i + 1 < image.size() ? "," : "");
         if (i % 24 == 23) out << "\n";
     }
-    out << "};\n";
+    out << "};\n\n}  // namespace selfdoc\n";
     std::ofstream file(argv[2], std::ios::binary | std::ios::trunc);
     file << out.str();
     if (!file) {

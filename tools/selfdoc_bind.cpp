@@ -5,4 +5,6 @@
 
 #include "tools/bind_tool.h"
 
+using namespace selfdoc;
+
 int main(int argc, char** argv) { return RunSelfdocBind(std::vector<std::string>(argv + 1, argv + argc)); }

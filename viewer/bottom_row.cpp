@@ -2,4 +2,8 @@
 
 #include "document/program_values.h"
 
+namespace selfdoc {
+
 void ShowPrompt(std::string_view text, uint8_t attr) { FastWrite(1, ScreenRows, attr, text); }
+
+}  // namespace selfdoc

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace selfdoc {
+
 namespace key_code {
 
 // Characters.
@@ -31,3 +33,5 @@ constexpr uint8_t kAlt0 = 129;
 constexpr uint8_t kCtrlPgUp = 132;
 
 }  // namespace key_code
+
+}  // namespace selfdoc

@@ -2,6 +2,8 @@
 
 #include "console/console.h"
 
+namespace selfdoc {
+
 bool ExtendedKey = false;
 
 void ResetKeyReader() { ExtendedKey = false; }
@@ -16,3 +18,5 @@ uint8_t ReadCommandKey() {
     ExtendedKey = false;
     return code;
 }
+
+}  // namespace selfdoc

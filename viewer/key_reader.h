@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace selfdoc {
+
 // True when the last key ReadCommandKey returned came as two codes (0, then a scan code).
 extern bool ExtendedKey;
 
@@ -11,3 +13,5 @@ extern bool ExtendedKey;
 uint8_t ReadCommandKey();
 // Puts ExtendedKey back as it is at start-up.
 void ResetKeyReader();
+
+}  // namespace selfdoc

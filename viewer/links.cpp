@@ -8,6 +8,8 @@
 #include "viewer/page_renderer.h"
 #include "viewer/status_row.h"
 
+namespace selfdoc {
+
 namespace {
 constexpr int kMaxTargetDigits = 5;
 constexpr uint8_t kBeep = 7;
@@ -75,3 +77,5 @@ void MenuPick(ViewerState& state, int k) {
     }
     DrawPage(state);
 }
+
+}  // namespace selfdoc

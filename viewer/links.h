@@ -6,6 +6,8 @@
 
 #include "document/viewer_state.h"
 
+namespace selfdoc {
+
 // Shows the line whose number follows the link marker at p in row 2, or reports
 // "Invalid line number".
 void GoToLine(ViewerState& state, uint16_t p);
@@ -13,3 +15,5 @@ void GoToLine(ViewerState& state, uint16_t p);
 void FollowLink(ViewerState& state);
 void MenuPick(ViewerState& state, int k);
 bool HasMenuPicks();
+
+}  // namespace selfdoc

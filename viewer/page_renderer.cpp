@@ -9,6 +9,8 @@
 #include "document/program_values.h"
 #include "viewer/key_codes.h"
 
+namespace selfdoc {
+
 namespace {
 
 constexpr int kLastColumn = kScreenColumns;
@@ -74,3 +76,5 @@ void ScrollBody(bool insert) {
     }
     SetWindow(1, 1, kLastColumn, ScreenRows);
 }
+
+}  // namespace selfdoc

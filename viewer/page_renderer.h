@@ -5,9 +5,13 @@
 
 #include "document/viewer_state.h"
 
+namespace selfdoc {
+
 // Draws the line at TextPos into the row; TextPos moves to the next line, LastShownLine up one.
 void DrawLine(ViewerState& state, uint8_t row);
 // Fills the body from the line at TextPos, LastShownLine being the number of the line before it.
 void DrawPage(ViewerState& state);
 // Moves the body down (insert) or up by one row; the freed row is blank in CurrentAttr.
 void ScrollBody(bool insert);
+
+}  // namespace selfdoc

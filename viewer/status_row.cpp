@@ -6,6 +6,8 @@
 #include "document/program_values.h"
 #include "viewer/bottom_row.h"
 
+namespace selfdoc {
+
 namespace {
 constexpr int kMessageMs = 2000;
 }
@@ -39,3 +41,5 @@ void ShowMessage(std::string_view text) {
     DelayMs(kMessageMs);
     ShowStatusBar();
 }
+
+}  // namespace selfdoc

@@ -15,8 +15,9 @@
 #include <ctime>
 
 #include "console/disk_files.h"
-
 extern char** environ;
+
+namespace selfdoc {
 
 namespace {
 
@@ -333,3 +334,5 @@ uint8_t BiosStatusFromLinuxStatus(int lp_status) {
     if ((lp_status & LP_PERRORP) == 0) status |= printer_status::kIoError;
     return status;
 }
+
+}  // namespace selfdoc

@@ -12,6 +12,8 @@
 
 #include "console/devices.h"
 
+namespace selfdoc {
+
 class LinuxPrinter : public PrinterDevice {
 public:
     // target: the setting's value, empty for /dev/lp0. A write that cannot go on for
@@ -42,3 +44,5 @@ std::string PrinterSettingFromEnvironment();
 // The BIOS status byte for a Linux parallel port status (LPGETSTATUS): the busy and error lines
 // are active low there, the BIOS reports "not busy" and "I/O error" as set bits.
 uint8_t BiosStatusFromLinuxStatus(int lp_status);
+
+}  // namespace selfdoc

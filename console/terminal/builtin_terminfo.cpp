@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+namespace selfdoc {
+
 const BuiltinTerminal* FindBuiltinTerminal(std::string_view name) {
     for (const BuiltinTerminal& t : BuiltinTerminals()) {
         if (name == t.name) return &t;
@@ -54,3 +56,5 @@ std::optional<TerminalDescription> LoadTerminalDescription(const char* term, int
     }
     return std::nullopt;
 }
+
+}  // namespace selfdoc

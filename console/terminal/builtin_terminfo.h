@@ -11,6 +11,8 @@
 
 #include "console/terminal/terminal_description.h"
 
+namespace selfdoc {
+
 // A terminal's capabilities as runs of NUL-ended fields, one run per kind: strings as name and
 // value (padding removed, never empty), numbers as name and decimal value, flags as the names of
 // those set. Capabilities not listed are absent. Runs of text rather than arrays of pointers keep
@@ -30,3 +32,5 @@ TerminalDescription DescriptionFromBuiltin(const BuiltinTerminal& terminal);
 // the built-in one of that name when the database has none. Nothing, with the reason, for a type
 // neither knows or that the database describes as a printing terminal.
 std::optional<TerminalDescription> LoadTerminalDescription(const char* term, int fd, std::string& error);
+
+}  // namespace selfdoc

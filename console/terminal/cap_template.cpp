@@ -2,6 +2,8 @@
 
 #include "console/terminal/terminal_caps.h"
 
+namespace selfdoc {
+
 namespace {
 
 size_t DecimalLength(int value) {
@@ -110,3 +112,5 @@ size_t CapTemplate::Length(int p1, int p2) const {
     }
     return n;
 }
+
+}  // namespace selfdoc

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace selfdoc {
+
 class CapTemplate {
 public:
     CapTemplate() = default;
@@ -40,3 +42,5 @@ private:
     bool compiled_ = false;
     std::vector<Piece> pieces_;
 };
+
+}  // namespace selfdoc

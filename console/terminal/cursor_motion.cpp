@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace selfdoc {
+
 namespace {
 
 // Repeating a one-step move is only worth it for a few steps.
@@ -203,3 +205,5 @@ std::string CheapestMove(const MotionCaps& caps, const ScrollRegion& region, con
     AppendCheapestMove(out, caps, region, from, row, col);
     return out;
 }
+
+}  // namespace selfdoc

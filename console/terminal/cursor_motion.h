@@ -7,6 +7,8 @@
 #include "console/terminal/cap_template.h"
 #include "console/terminal/terminal_caps.h"
 
+namespace selfdoc {
+
 // Where the terminal's cursor is, 0-based; unknown after anything whose effect on it is not
 // certain (writing the last column, setting the scroll region, a resize).
 struct CursorPosition {
@@ -40,3 +42,5 @@ size_t CheapestMoveLength(const MotionCaps& caps, const ScrollRegion& region, co
                           int col);
 std::string CheapestMove(const MotionCaps& caps, const ScrollRegion& region, const CursorPosition& from, int row,
                          int col);
+
+}  // namespace selfdoc

@@ -8,6 +8,8 @@
 
 #include "console/cp437.h"
 
+namespace selfdoc {
+
 namespace {
 
 static_assert(sizeof(Cell) == 2, "a row of video memory is compared and hashed as bytes");
@@ -734,3 +736,5 @@ void FrameWriter::UpdateCursor(const VirtualPc& pc) {
         cursor_shown_ = false;
     }
 }
+
+}  // namespace selfdoc

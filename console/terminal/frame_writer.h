@@ -19,6 +19,8 @@
 #include "console/terminal/terminal_caps.h"
 #include "console/virtual_pc.h"
 
+namespace selfdoc {
+
 class FrameWriter {
 public:
     // A terminal of `columns` x `rows` cells described by `caps`.
@@ -138,3 +140,5 @@ private:
     std::unordered_map<uint32_t, std::string> pen_changes_;
     std::string out_;
 };
+
+}  // namespace selfdoc

@@ -6,6 +6,8 @@
 #include "console/cp437.h"
 #include "console/virtual_pc.h"
 
+namespace selfdoc {
+
 namespace {
 
 constexpr char kEsc = '\x1b';
@@ -230,3 +232,5 @@ bool KeyDecoder::StepUtf8(bool timed_out, std::vector<int>& keys) {
     if (const int byte = UnicodeToCp437(ch); byte >= 0) keys.push_back(byte);
     return true;
 }
+
+}  // namespace selfdoc

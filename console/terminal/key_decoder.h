@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace selfdoc {
+
 // One key sequence of the terminal and the PC key it stands for (0..255 a character,
 // ExtendedKeyCode(scan) an extended key).
 struct KeyBinding {
@@ -57,3 +59,5 @@ private:
     bool skipping_sequence_ = false;
     int64_t last_byte_ms_ = 0;
 };
+
+}  // namespace selfdoc

@@ -4,6 +4,8 @@
 
 #include "console/cp437.h"
 
+namespace selfdoc {
+
 ColourMode ColourModeOf(const TerminalCaps& caps) {
     if (caps.setaf.empty() || caps.setab.empty() || caps.colors < 8) return ColourMode::None;
     if (caps.direct_colour) return ColourMode::Direct;
@@ -149,3 +151,5 @@ std::string PenChange(const Pen& from, bool from_known, const Pen& to, const Ter
     }
     return out;
 }
+
+}  // namespace selfdoc

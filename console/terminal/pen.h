@@ -7,6 +7,8 @@
 
 #include "console/terminal/terminal_caps.h"
 
+namespace selfdoc {
+
 // What the terminal can show of the PC's colours.
 enum class ColourMode {
     None,     // no colours: shown as a monochrome screen shows attributes
@@ -51,3 +53,5 @@ char32_t GlyphForCell(uint8_t ch, uint8_t attr, ColourMode mode);
 // can only be turned off all at once (sgr0), which also resets the colours. Rendition sequences
 // that follow each other are sent as one.
 std::string PenChange(const Pen& from, bool from_known, const Pen& to, const TerminalCaps& caps);
+
+}  // namespace selfdoc

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
+namespace selfdoc {
+
 namespace {
 
 // Signals that end the process: from outside, and the crash signals, whose default action then
@@ -208,3 +210,5 @@ bool TakeResizeNotice() {
     notices_taken = given;
     return true;
 }
+
+}  // namespace selfdoc

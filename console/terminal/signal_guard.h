@@ -12,6 +12,8 @@
 
 #include <string>
 
+namespace selfdoc {
+
 // Installs the handlers. `tty_fd` < 0: no terminal modes to restore. SIGTSTP from outside gives
 // the terminal back while stopped and takes it over again on SIGCONT, with a notice (as for a
 // window change) so that the screen is drawn anew.
@@ -34,3 +36,5 @@ bool ResizeNoticePending();
 // True once per burst of window changes since the last call; empties the pipe and lets reads
 // wait again. No system call when there is none.
 bool TakeResizeNotice();
+
+}  // namespace selfdoc

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace selfdoc {
+
 // <term.h> defines capability names as macros (lines, columns, bell...); nothing here may use
 // them as identifiers.
 
@@ -98,3 +100,5 @@ std::string ExpandCap(const std::string& cap, int p1, int p2) {
     const char* expanded = tiparm(text.data(), p1, p2);
     return expanded ? StripPadding(expanded) : "";
 }
+
+}  // namespace selfdoc

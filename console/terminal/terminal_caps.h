@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+namespace selfdoc {
+
 struct TerminalCaps {
     // Cursor motion.
     std::string cup, home, cr, hpa, vpa, cuf, cub, cuu, cud, cuf1, cub1, cuu1, cud1;
@@ -56,3 +58,5 @@ std::string ExpandCap(const std::string& cap, int p1, int p2 = 0);
 // Removes the "$<5>" style padding marks: on a pseudo-terminal or a modern terminal they only
 // cost bytes.
 std::string StripPadding(const std::string& cap);
+
+}  // namespace selfdoc

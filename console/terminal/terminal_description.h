@@ -7,6 +7,8 @@
 #include "console/terminal/key_decoder.h"
 #include "console/terminal/terminal_caps.h"
 
+namespace selfdoc {
+
 struct TerminalDescription {
     TerminalCaps caps;
     std::vector<KeyBinding> keys;
@@ -17,3 +19,5 @@ TerminalDescription ReadDescription(const CapabilityString& string_cap, const Ca
                                     const CapabilityFlag& flag_cap);
 // The description LoadTerminfo loaded.
 TerminalDescription DescriptionFromTerminfo();
+
+}  // namespace selfdoc

@@ -20,6 +20,8 @@
 #include "console/terminal/terminal_caps.h"
 #include "console/terminal/tty_mode.h"
 
+namespace selfdoc {
+
 namespace {
 
 constexpr int kDefaultEscapeDelayMs = 25;
@@ -371,3 +373,5 @@ void TerminalPresenter::StandardOutput(VirtualPc&, uint8_t ch) {
 }
 
 void TerminalPresenter::Close(VirtualPc&) { state_->GiveBack(); }
+
+}  // namespace selfdoc

@@ -7,6 +7,8 @@
 
 #include "console/virtual_pc.h"
 
+namespace selfdoc {
+
 class TerminalPresenter : public PcHost {
 public:
     TerminalPresenter();
@@ -41,3 +43,5 @@ private:
     struct State;
     std::unique_ptr<State> state_;
 };
+
+}  // namespace selfdoc

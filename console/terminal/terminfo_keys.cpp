@@ -6,6 +6,8 @@
 
 #include "console/virtual_pc.h"
 
+namespace selfdoc {
+
 namespace {
 
 enum ModifierGroup { kPlain, kShift, kCtrl, kAlt };
@@ -212,3 +214,5 @@ std::vector<KeyBinding> KeyTableFromDescription(const CapabilityString& string_c
     AddFallbacks(t);
     return t.Take();
 }
+
+}  // namespace selfdoc

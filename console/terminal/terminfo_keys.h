@@ -8,5 +8,9 @@
 #include "console/terminal/key_decoder.h"
 #include "console/terminal/terminal_caps.h"
 
+namespace selfdoc {
+
 // `string_cap` answers for the description's key capabilities (kf1, kcuu1, kUP5...).
 std::vector<KeyBinding> KeyTableFromDescription(const CapabilityString& string_cap);
+
+}  // namespace selfdoc

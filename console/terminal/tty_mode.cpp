@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+namespace selfdoc {
+
 TerminalSize ReadTerminalSize(const int* fds, int count, TerminalSize fallback) {
     for (int i = 0; i < count; ++i) {
         winsize ws{};
@@ -50,3 +52,5 @@ void TtyMode::Restore() {
     }
     raw_ = false;
 }
+
+}  // namespace selfdoc

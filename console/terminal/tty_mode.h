@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace selfdoc {
+
 struct TerminalSize {
     int columns = 80;
     int rows = 25;
@@ -38,3 +40,5 @@ private:
     int fd_ = -1;
     termios saved_{};
 };
+
+}  // namespace selfdoc

@@ -4,6 +4,8 @@
 
 #include "console/cp437.h"
 
+namespace selfdoc {
+
 uint16_t ConsoleAttributes(uint8_t pc_attr, bool blink_enabled) {
     return uint16_t(blink_enabled ? (pc_attr & 0x7F) : pc_attr);
 }
@@ -37,3 +39,5 @@ ConsoleCursor ConsoleCursorFor(uint8_t cursor_top, uint8_t cursor_bottom) {
     const int lines = cursor_bottom - cursor_top + 1;
     return ConsoleCursor{true, std::clamp(lines * 100 / cell_lines, 1, 100)};
 }
+
+}  // namespace selfdoc

@@ -7,6 +7,8 @@
 
 #include "console/virtual_pc.h"
 
+namespace selfdoc {
+
 struct ConsoleCell {
     char16_t character = u' ';
     uint16_t attributes = 7;
@@ -40,3 +42,5 @@ struct ConsoleCursor {
     bool operator==(const ConsoleCursor&) const = default;
 };
 ConsoleCursor ConsoleCursorFor(uint8_t cursor_top, uint8_t cursor_bottom);
+
+}  // namespace selfdoc

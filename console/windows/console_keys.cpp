@@ -3,6 +3,8 @@
 #include "console/cp437.h"
 #include "console/virtual_pc.h"
 
+namespace selfdoc {
+
 namespace {
 
 namespace state = console_key_state;
@@ -121,3 +123,5 @@ int PcKeyFromConsoleKey(const ConsoleKeyEvent& event) {
     if (ch == 0) return -1;
     return UnicodeToCp437(char32_t(ch));
 }
+
+}  // namespace selfdoc

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace selfdoc {
+
 // The fields of a console KEY_EVENT_RECORD that decide the key.
 struct ConsoleKeyEvent {
     bool key_down = true;
@@ -27,3 +29,5 @@ constexpr uint32_t kEnhancedKey = 0x0100;
 // for an event that types nothing: a key release, a modifier on its own, a character code page
 // 437 lacks, a key the PC keyboard does not have.
 int PcKeyFromConsoleKey(const ConsoleKeyEvent& event);
+
+}  // namespace selfdoc

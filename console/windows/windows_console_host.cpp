@@ -11,6 +11,8 @@
 #include "console/windows/console_cells.h"
 #include "console/windows/console_keys.h"
 
+namespace selfdoc {
+
 namespace {
 
 int64_t NowMs() { return int64_t(GetTickCount64()); }
@@ -345,3 +347,5 @@ bool StandardOutputIsConsole() {
     DWORD mode = 0;
     return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
 }
+
+}  // namespace selfdoc

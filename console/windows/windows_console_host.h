@@ -8,6 +8,8 @@
 
 #include "console/virtual_pc.h"
 
+namespace selfdoc {
+
 class WindowsConsoleHost : public PcHost {
 public:
     WindowsConsoleHost();
@@ -40,3 +42,5 @@ private:
 
 // True when standard output is a console screen buffer (not a file or a pipe).
 bool StandardOutputIsConsole();
+
+}  // namespace selfdoc

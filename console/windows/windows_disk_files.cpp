@@ -7,6 +7,8 @@
 #include "console/disk_files.h"
 #include "console/windows/windows_text.h"
 
+namespace selfdoc {
+
 namespace {
 
 // An open disk file. Bytes go to the system at once; the text file services buffer before this.
@@ -67,3 +69,5 @@ FileDevice& HostDiskFiles() {
     static WindowsDiskFiles files;
     return files;
 }
+
+}  // namespace selfdoc

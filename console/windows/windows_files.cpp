@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace selfdoc {
+
 namespace {
 
 std::wstring Wide(const std::string& text) {
@@ -177,3 +179,5 @@ std::string HostExecutablePath(std::string& error) {
         path.resize(path.size() * 2);
     }
 }
+
+}  // namespace selfdoc

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace selfdoc {
+
 // What a path leads to. Windows' stat has no file identity; the volume and file index are one.
 struct HostFileInfo {
     bool directory = false;
@@ -40,3 +42,5 @@ std::string WriteHostFileAtomically(const std::string& path, const std::string& 
 
 // The full path of the running program.
 std::string HostExecutablePath(std::string& error);
+
+}  // namespace selfdoc

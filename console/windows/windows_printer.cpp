@@ -7,6 +7,8 @@
 
 #include "console/windows/windows_text.h"
 
+namespace selfdoc {
+
 namespace {
 
 bool IsCommand(const std::wstring& target) { return !target.empty() && target[0] == L'|'; }
@@ -260,3 +262,5 @@ std::wstring WindowsPrinterSetting() {
     value.resize(length < size ? length : 0);
     return value;
 }
+
+}  // namespace selfdoc

@@ -10,6 +10,8 @@
 
 #include "console/devices.h"
 
+namespace selfdoc {
+
 class WindowsPrinter : public PrinterDevice {
 public:
     // target: the setting's value, empty for LPT1. A write that cannot go on for stall_timeout_ms
@@ -37,3 +39,5 @@ private:
 
 // The value of SELFDOC_LPT1, or empty when it is not set.
 std::wstring WindowsPrinterSetting();
+
+}  // namespace selfdoc

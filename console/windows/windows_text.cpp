@@ -5,6 +5,8 @@
 #include "console/cp437.h"
 #include "console/devices.h"
 
+namespace selfdoc {
+
 std::wstring WideFromCp437(std::string_view bytes) {
     std::wstring wide;
     for (unsigned char c : bytes) wide += wchar_t(Cp437ToUnicode(c));
@@ -47,3 +49,5 @@ int IoResultFromWindowsError(uint32_t error, int fallback) {
         default: return fallback;
     }
 }
+
+}  // namespace selfdoc

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace selfdoc {
+
 // A name the program holds in code page 437 (as the user typed it), for the wide API.
 std::wstring WideFromCp437(std::string_view bytes);
 // UTF-8 text (the tool's messages and paths) and back.
@@ -14,3 +16,5 @@ std::string Utf8FromWide(std::wstring_view text);
 
 // The I/O result code for a failed call's GetLastError().
 int IoResultFromWindowsError(uint32_t error, int fallback);
+
+}  // namespace selfdoc

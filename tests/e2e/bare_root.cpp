@@ -9,6 +9,8 @@
 #include <system_error>
 #include <vector>
 
+namespace selfdoc {
+
 namespace {
 
 // The files the dynamic loader maps for `program`, as ldd lists them; none for a static one.
@@ -72,3 +74,5 @@ BareRoot::~BareRoot() {
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
 }
+
+}  // namespace selfdoc

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace selfdoc {
+
 class BareRoot {
 public:
     // The program is copied in as kProgram.
@@ -23,3 +25,5 @@ private:
     std::string folder_;
     std::string error_;
 };
+
+}  // namespace selfdoc

@@ -12,6 +12,8 @@
 #include "tests/e2e/launch.h"
 #include "tests/e2e/screen_expectations.h"
 
+namespace selfdoc {
+
 namespace {
 
 // Runs a command line and returns its standard output, or "" when it failed.
@@ -59,3 +61,5 @@ TEST(BoundCopy, StartsWithTheDocumentMarginAndColoursItWasBoundWith) {
 }
 
 }  // namespace
+
+}  // namespace selfdoc

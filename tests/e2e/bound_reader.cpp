@@ -8,6 +8,8 @@
 #include <fstream>
 #include <iterator>
 
+namespace selfdoc {
+
 namespace {
 
 // Offsets from the first "Z" of the marker.
@@ -104,3 +106,5 @@ BoundReader::~BoundReader() {
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
 }
+
+}  // namespace selfdoc

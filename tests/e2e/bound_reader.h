@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+namespace selfdoc {
+
 struct BlockDocument {
     std::string text;                   // code page 437 bytes, CR line ends, no closing byte
     uint8_t left_margin = 0;
@@ -35,3 +37,5 @@ private:
     std::string path_;
     std::string error_;
 };
+
+}  // namespace selfdoc

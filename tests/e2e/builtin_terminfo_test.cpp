@@ -15,6 +15,8 @@
 #include "tests/e2e/launch.h"
 #include "tests/e2e/screen_expectations.h"
 
+namespace selfdoc {
+
 namespace {
 
 const std::string kStaticReader = SELFDOC_STATIC_PATH;
@@ -90,3 +92,5 @@ TEST(BuiltinTerminfo, StaticReaderBoundBySelfdocBindShowsItsDocument) {
 }
 
 }  // namespace
+
+}  // namespace selfdoc

@@ -9,6 +9,8 @@
 #include "tests/e2e/launch.h"
 #include "tests/e2e/screen_expectations.h"
 
+namespace selfdoc {
+
 namespace {
 
 // The cells of columns first..last of a row whose colours are not those of the PC attribute
@@ -120,3 +122,5 @@ TEST(Colours, TerminalWithoutColoursUsesTheMonochromeScheme) {
 }
 
 }  // namespace
+
+}  // namespace selfdoc

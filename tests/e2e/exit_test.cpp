@@ -10,6 +10,8 @@
 #include "tests/e2e/launch.h"
 #include "tests/e2e/screen_expectations.h"
 
+namespace selfdoc {
+
 namespace {
 
 TEST(Exit, EscClearsTheScreenAndShowsTheCursorAtTheTopLeft) {
@@ -159,3 +161,5 @@ TEST(Exit, EveryEndingSignalRestoresTheTerminal) {
 }
 
 }  // namespace
+
+}  // namespace selfdoc

@@ -15,6 +15,8 @@
 #include "tests/e2e/screen_expectations.h"
 #include "tests/e2e/terminfo_keys.h"
 
+namespace selfdoc {
+
 namespace {
 
 // The PC attributes the reader uses here.
@@ -467,3 +469,5 @@ TEST(HelpBox, ShowsOverTheBodyAndAnyKeyBringsBackThePage) {
 }
 
 }  // namespace
+
+}  // namespace selfdoc

@@ -6,6 +6,8 @@
 #include "tests/e2e/launch.h"
 #include "tests/e2e/screen_expectations.h"
 
+namespace selfdoc {
+
 namespace {
 
 TEST(FirstFrame, ShowsTitleBodyAndStatusRow) {
@@ -107,3 +109,5 @@ TEST(FirstFrame, StatusRowOffersPrintingOnlyWhenAllowed) {
 }
 
 }  // namespace
+
+}  // namespace selfdoc

@@ -7,6 +7,8 @@
 #include "tests/e2e/launch.h"
 #include "tests/e2e/screen_expectations.h"
 
+namespace selfdoc {
+
 namespace {
 
 TEST(Glyphs, TextBytesShowAsTheirPcGlyphs) {
@@ -96,3 +98,5 @@ TEST(Glyphs, TabsMarginStyleCodesAndLinkTargetsInTheColumns) {
 }
 
 }  // namespace
+
+}  // namespace selfdoc

@@ -8,6 +8,8 @@
 #include "tests/e2e/launch.h"
 #include "tests/e2e/screen_expectations.h"
 
+namespace selfdoc {
+
 namespace {
 
 TEST(Hardening, AMegabytePasteIsRefusedPastTheKeyboardBufferAndEscStillEnds) {
@@ -58,3 +60,5 @@ TEST(Hardening, AStopFromOutsideGivesTheTerminalBackAndAContinueRedraws) {
 }
 
 }  // namespace
+
+}  // namespace selfdoc

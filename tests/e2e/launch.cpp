@@ -8,6 +8,8 @@
 
 #include <chrono>
 
+namespace selfdoc {
+
 TerminalOptions ReaderOn(const std::string& program, const std::string& term, int rows,
                          std::vector<std::string> arguments, int columns) {
     TerminalOptions options;
@@ -73,3 +75,5 @@ PipeResult RunWithOutputToPipe(const std::string& program, const std::vector<std
     }
     return result;
 }
+
+}  // namespace selfdoc

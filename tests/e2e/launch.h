@@ -7,6 +7,8 @@
 
 #include "tests/e2e/pty_terminal.h"
 
+namespace selfdoc {
+
 // The reader that the build made, carrying the shipped document.
 inline const std::string kShippedReader = SELFDOC_PATH;
 
@@ -21,3 +23,5 @@ struct PipeResult {
 // Runs the program with standard input from /dev/null and standard output into a pipe.
 PipeResult RunWithOutputToPipe(const std::string& program, const std::vector<std::string>& arguments,
                                int timeout_ms = PtyTerminal::kDefaultWaitMs);
+
+}  // namespace selfdoc

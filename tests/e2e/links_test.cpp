@@ -7,6 +7,8 @@
 #include "tests/e2e/launch.h"
 #include "tests/e2e/screen_expectations.h"
 
+namespace selfdoc {
+
 namespace {
 
 // Six link markers in lines 30..35, which are also the six menu picks.
@@ -111,3 +113,5 @@ TEST(Links, BadTargetShowsInvalidLineNumberForTwoSeconds) {
 }
 
 }  // namespace
+
+}  // namespace selfdoc

@@ -8,6 +8,8 @@
 #include "tests/e2e/launch.h"
 #include "tests/e2e/screen_expectations.h"
 
+namespace selfdoc {
+
 namespace {
 
 struct Step {
@@ -113,3 +115,5 @@ INSTANTIATE_TEST_SUITE_P(Walks, Navigation,
                          [](const testing::TestParamInfo<Walk>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace selfdoc

@@ -23,6 +23,8 @@
 #include "tests/e2e/launch.h"
 #include "tests/e2e/screen_expectations.h"
 
+namespace selfdoc {
+
 namespace {
 
 constexpr int kBottomRow = 24;  // 0-based, on 25 rows
@@ -535,3 +537,5 @@ TEST_F(PrintExport, ExportFailuresShowTheirMessageForTwoSeconds) {
 }
 
 }  // namespace
+
+}  // namespace selfdoc

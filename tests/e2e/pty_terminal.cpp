@@ -19,8 +19,9 @@
 
 #include "console/cp437.h"
 #include "tests/e2e/terminfo_keys.h"
-
 extern char** environ;
+
+namespace selfdoc {
 
 namespace {
 
@@ -352,3 +353,5 @@ std::optional<termios> PtyTerminal::Modes() const {
     if (master_ < 0 || tcgetattr(master_, &modes) != 0) return std::nullopt;
     return modes;
 }
+
+}  // namespace selfdoc

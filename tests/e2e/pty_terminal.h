@@ -14,9 +14,10 @@
 #include <optional>
 #include <string>
 #include <vector>
-
 struct VTerm;
 struct VTermScreen;
+
+namespace selfdoc {
 
 struct TerminalOptions {
     std::string program;                 // path of the executable
@@ -142,3 +143,5 @@ private:
     // While set, what the emulator would send to the program is kept here instead.
     std::string* captured_output_ = nullptr;
 };
+
+}  // namespace selfdoc

@@ -12,6 +12,8 @@
 
 #include "tests/e2e/launch.h"
 
+namespace selfdoc {
+
 namespace {
 
 // What the test needs to know of the sample's source: the body line of each anchor and the
@@ -119,3 +121,5 @@ TEST_F(SampleDocument, ALinkByAnchorAndAMenuPickLeadToTheAnchorsLines) {
 }
 
 }  // namespace
+
+}  // namespace selfdoc

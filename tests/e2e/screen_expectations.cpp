@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdio>
 
+namespace selfdoc {
+
 namespace {
 
 constexpr size_t kScreenColumns = 80;
@@ -175,3 +177,5 @@ std::string WaitForFrame(PtyTerminal& terminal, const std::vector<std::u32string
     if (terminal.WaitFor([&] { return FrameDifference(terminal, rows).empty(); }, timeout_ms)) return "";
     return FrameDifference(terminal, rows) + terminal.Dump();
 }
+
+}  // namespace selfdoc

@@ -10,6 +10,8 @@
 
 #include "tests/e2e/pty_terminal.h"
 
+namespace selfdoc {
+
 // The code page 437 glyph of a byte, as the PC shows it (0 as a blank). Bytes 128..255 come from
 // the C library's CP437 converter, the control pictures from a table of their own.
 char32_t Cp437Glyph(uint8_t byte);
@@ -61,3 +63,5 @@ std::string WaitForFrame(PtyTerminal& terminal, const std::vector<std::u32string
 
 // The glyphs of one terminal row, all columns.
 std::u32string RowGlyphs(const PtyTerminal& terminal, int row);
+
+}  // namespace selfdoc

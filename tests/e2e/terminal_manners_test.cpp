@@ -10,6 +10,8 @@
 #include "tests/e2e/launch.h"
 #include "tests/e2e/screen_expectations.h"
 
+namespace selfdoc {
+
 namespace {
 
 // The status row on `row`, showing `last_shown_line` as the bottom body line.
@@ -195,3 +197,5 @@ TEST(TerminalManners, PlainOutputThatCannotBeWrittenSaysSo) {
 }
 
 }  // namespace
+
+}  // namespace selfdoc

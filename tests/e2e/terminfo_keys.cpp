@@ -7,6 +7,8 @@
 #include <map>
 #include <utility>
 
+namespace selfdoc {
+
 std::optional<std::string> TerminfoString(const std::string& term, const std::string& capability) {
     static std::map<std::pair<std::string, std::string>, std::optional<std::string>> cache;
     const auto key = std::make_pair(term, capability);
@@ -23,3 +25,5 @@ std::optional<std::string> TerminfoString(const std::string& term, const std::st
     cache[key] = result;
     return result;
 }
+
+}  // namespace selfdoc

@@ -18,6 +18,8 @@
 #include "tests/e2e/launch.h"
 #include "tests/e2e/screen_expectations.h"
 
+namespace selfdoc {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -225,3 +227,5 @@ TEST_F(WindowsReader, OutputToAFileIsThePlainTextTheLinuxReaderWrites) {
 }
 
 }  // namespace
+
+}  // namespace selfdoc

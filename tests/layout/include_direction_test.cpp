@@ -9,6 +9,8 @@
 #include <regex>
 #include <string>
 
+namespace selfdoc {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -72,3 +74,5 @@ TEST(IncludeDirection, TheToolsUseTheDocumentAndConsoleLayersOnly) {
 }
 
 }  // namespace
+
+}  // namespace selfdoc

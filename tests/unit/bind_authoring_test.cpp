@@ -8,6 +8,8 @@
 #include "document/text_encoding.h"
 #include "tests/unit/bind_fixture.h"
 
+namespace selfdoc {
+
 namespace {
 
 class BindAuthoringTest : public BindFixture {
@@ -140,3 +142,5 @@ TEST_F(BindAuthoringTest, HelpAndVersion) {
 }
 
 }  // namespace
+
+}  // namespace selfdoc

@@ -7,6 +7,8 @@
 
 #include "tools/bind_source.h"
 
+namespace selfdoc {
+
 namespace {
 
 std::string Repeat(const std::string& piece, int times) {
@@ -154,3 +156,5 @@ TEST(BindChecksTest, WarningsAboutWhatTheReaderWouldShow) {
 }
 
 }  // namespace
+
+}  // namespace selfdoc

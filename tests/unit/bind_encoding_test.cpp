@@ -5,6 +5,8 @@
 
 #include "document/text_encoding.h"
 
+namespace selfdoc {
+
 namespace {
 
 TEST(BindEncodingTest, LineEndsBecomeOneCarriageReturnEach) {
@@ -84,3 +86,5 @@ TEST(BindEncodingTest, AProblemNamesItsLineAndColumnAndGivesNoBytes) {
 }
 
 }  // namespace
+
+}  // namespace selfdoc

@@ -8,6 +8,8 @@
 
 #include "tests/unit/bind_fixture.h"
 
+namespace selfdoc {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -152,3 +154,5 @@ TEST_F(BindErrorsTest, EachRefusalSaysWhatAndWhereAndTouchesNoFile) {
 }
 
 }  // namespace
+
+}  // namespace selfdoc

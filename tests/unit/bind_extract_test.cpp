@@ -6,6 +6,8 @@
 #include "tools/bind_extract.h"
 #include "tools/bind_source.h"
 
+namespace selfdoc {
+
 namespace {
 
 TEST(BindExtractTest, TheTextAsASourceToEdit) {
@@ -78,3 +80,5 @@ TEST(BindExtractTest, BindingTheSourceAgainGivesTheSameText) {
 }
 
 }  // namespace
+
+}  // namespace selfdoc

@@ -7,6 +7,8 @@
 #include "tests/unit/bind_fixture.h"
 #include "tools/bind_files.h"
 
+namespace selfdoc {
+
 namespace {
 
 class BindFilesTest : public BindFixture {};
@@ -67,3 +69,5 @@ TEST_F(BindFilesTest, ReadingStopsAtTheLimit) {
 }
 
 }  // namespace
+
+}  // namespace selfdoc

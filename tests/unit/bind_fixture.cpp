@@ -10,6 +10,8 @@
 #include <fstream>
 #include <iterator>
 
+namespace selfdoc {
+
 std::string ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -90,3 +92,5 @@ std::string BindFixture::BindText(const std::string& document, const std::vector
     EXPECT_EQ(run.err, "");
     return ReadBytes(Work(output));
 }
+
+}  // namespace selfdoc

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace selfdoc {
+
 struct ToolRun {
     int exit_code = -1;    // -1 when the program did not exit normally
     std::string out, err;
@@ -42,3 +44,5 @@ protected:
 
     std::string root_, work_;
 };
+
+}  // namespace selfdoc

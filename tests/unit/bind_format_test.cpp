@@ -7,6 +7,8 @@
 #include "tools/bind_block.h"
 #include "tools/bind_document.h"
 
+namespace selfdoc {
+
 namespace {
 
 std::string Lines(size_t n) { return std::string(n, '\r'); }
@@ -127,3 +129,5 @@ TEST(BindFindBlockTest, WritingAnImageChangesOnlyTheBlocksBytes) {
 }
 
 }  // namespace
+
+}  // namespace selfdoc

@@ -6,6 +6,8 @@
 
 #include "tools/bind_source.h"
 
+namespace selfdoc {
+
 namespace {
 
 std::string Messages(const PreparedText& prepared) {
@@ -53,3 +55,5 @@ TEST(BindMarkupTest, RawTakesMarksAndSymbolsAsText) {
 }
 
 }  // namespace
+
+}  // namespace selfdoc

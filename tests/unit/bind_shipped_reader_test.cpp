@@ -8,6 +8,8 @@
 #include "document/text_encoding.h"
 #include "tests/unit/bind_fixture.h"
 
+namespace selfdoc {
+
 namespace {
 
 class BindShippedReaderTest : public testing::Test {
@@ -74,3 +76,5 @@ TEST_F(BindShippedReaderTest, TheTextIsTheShippedDocumentAsTheToolConvertsIt) {
 }
 
 }  // namespace
+
+}  // namespace selfdoc

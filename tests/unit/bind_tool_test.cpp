@@ -9,6 +9,8 @@
 #include "document/document_block.h"
 #include "tests/unit/bind_fixture.h"
 
+namespace selfdoc {
+
 namespace {
 
 std::string Repeat(const std::string& piece, int times) {
@@ -232,3 +234,5 @@ TEST_F(BindToolTest, HelpNamesTheOptionsAndTheShowFields) {
 }
 
 }  // namespace
+
+}  // namespace selfdoc

@@ -4,6 +4,8 @@
 #include "console/virtual_pc.h"
 #include "console/windows/console_cells.h"
 
+namespace selfdoc {
+
 namespace {
 
 TEST(ConsoleCellsTest, GlyphsAreTheCodePage437Characters) {
@@ -70,3 +72,5 @@ TEST(ConsoleCellsTest, TheCursorIsHiddenOrSizedAsTheBiosShapeSays) {
 }
 
 }  // namespace
+
+}  // namespace selfdoc

@@ -5,6 +5,8 @@
 #include "console/virtual_pc.h"
 #include "console/windows/console_keys.h"
 
+namespace selfdoc {
+
 namespace {
 
 namespace ks = console_key_state;
@@ -94,3 +96,5 @@ TEST(ConsoleKeysTest, EventsThatTypeNothingAreDropped) {
 }
 
 }  // namespace
+
+}  // namespace selfdoc

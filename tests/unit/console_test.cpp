@@ -11,6 +11,8 @@
 #include "console/text_file.h"
 #include "console/virtual_pc.h"
 
+namespace selfdoc {
+
 namespace {
 
 TEST(ParseIntegerTest, AcceptsSignDecimalAndHexAndReportsTheFirstBadCharacter) {
@@ -335,3 +337,5 @@ TEST(PrinterServiceTest, InterruptAnswersThePortStatus) {
 }
 
 }  // namespace
+
+}  // namespace selfdoc

@@ -11,6 +11,8 @@
 #include "tests/unit/reader_fixture.h"
 #include "viewer/status_row.h"
 
+namespace selfdoc {
+
 namespace {
 
 using namespace keys;
@@ -229,3 +231,5 @@ TEST_F(HelpBoxTest, OnAShortScreenTheBoxIsCutAboveTheStatusRow) {
 }
 
 }  // namespace
+
+}  // namespace selfdoc

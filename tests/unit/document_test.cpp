@@ -10,6 +10,8 @@
 #include "document/program_values.h"
 #include "tests/unit/reader_fixture.h"
 
+namespace selfdoc {
+
 namespace {
 
 const std::string kCR = "\r";
@@ -218,3 +220,5 @@ TEST(ShippedDocumentTest, HasTheShippedBlocksProperties) {
 }
 
 }  // namespace
+
+}  // namespace selfdoc

@@ -7,6 +7,8 @@
 #include "tests/unit/reader_fixture.h"
 #include "viewer/status_row.h"
 
+namespace selfdoc {
+
 namespace {
 
 using namespace keys;
@@ -319,3 +321,5 @@ TEST_F(FindTest, HighlightLiesOnTheDrawnCharactersOfRandomLines) {
 }
 
 }  // namespace
+
+}  // namespace selfdoc

@@ -7,6 +7,8 @@
 #include "document/program_values.h"
 #include "tests/unit/reader_fixture.h"
 
+namespace selfdoc {
+
 namespace {
 
 using namespace keys;
@@ -170,3 +172,5 @@ TEST_F(MonochromeLineEditorTest, TheFieldIsWhiteOnBlueOnEveryAdapter) {
 }
 
 }  // namespace
+
+}  // namespace selfdoc

@@ -25,6 +25,8 @@
 #include <string>
 #include <thread>
 
+namespace selfdoc {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -603,3 +605,5 @@ TEST(LinuxPrinterCommand, CommandLeftRunningIsReapedOnceItEnds) {
 }
 
 }  // namespace
+
+}  // namespace selfdoc

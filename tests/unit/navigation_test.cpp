@@ -2,6 +2,8 @@
 
 #include "tests/unit/reader_fixture.h"
 
+namespace selfdoc {
+
 namespace {
 
 using namespace keys;
@@ -218,3 +220,5 @@ TEST_F(NavigationTest, TinyScreensDoNotBreak) {
 }
 
 }  // namespace
+
+}  // namespace selfdoc

@@ -3,6 +3,8 @@
 #include "app/plain_output.h"
 #include "tests/unit/reader_fixture.h"
 
+namespace selfdoc {
+
 namespace {
 
 TEST(PlainOutputTest, BodyAsUtf8WithoutStylesOrLinkTargets) {
@@ -29,3 +31,5 @@ TEST(PlainOutputTest, BodyAsUtf8WithoutStylesOrLinkTargets) {
 }
 
 }  // namespace
+
+}  // namespace selfdoc

@@ -11,6 +11,8 @@
 #include "print/printer_codes.h"
 #include "tests/unit/reader_fixture.h"
 
+namespace selfdoc {
+
 namespace {
 
 using namespace keys;
@@ -573,3 +575,5 @@ TEST(PrinterCodesTest, EmitCharSetsOutputErrorFromEachCharactersWrites) {
 }
 
 }  // namespace
+
+}  // namespace selfdoc

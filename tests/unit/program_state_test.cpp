@@ -14,6 +14,8 @@
 #include "tests/unit/reader_fixture.h"
 #include "viewer/key_reader.h"
 
+namespace selfdoc {
+
 namespace {
 
 using namespace keys;
@@ -188,3 +190,5 @@ TEST(ProgramState, AJobLeftOpenIsClosedByTheReset) {
 }
 
 }  // namespace
+
+}  // namespace selfdoc

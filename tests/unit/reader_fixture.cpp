@@ -5,6 +5,8 @@
 #include "app/startup.h"
 #include "console/console.h"
 
+namespace selfdoc {
+
 BlockSwap::BlockSwap() : saved_(StartupBlock()) {}
 
 BlockSwap::~BlockSwap() { ReplaceStartupBlock(saved_); }
@@ -51,3 +53,5 @@ int ShownLineNumber(const VirtualPc& pc) {
     }
     return digits.empty() ? -1 : std::stoi(digits);
 }
+
+}  // namespace selfdoc

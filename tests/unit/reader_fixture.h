@@ -10,6 +10,8 @@
 #include "document/block_image.h"
 #include "document/document_block.h"
 
+namespace selfdoc {
+
 // Puts a document into the reader's block as the preparation tool would: the reader starts with
 // it from then on, every run. The block it started with before comes back when the test ends.
 class BlockSwap {
@@ -75,3 +77,5 @@ constexpr int kEnter = 13;
 constexpr int kEsc = 27;
 constexpr int Alt(int digit) { return ExtendedKeyCode(digit == 0 ? 129 : 119 + digit); }
 }  // namespace keys
+
+}  // namespace selfdoc

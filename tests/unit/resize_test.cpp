@@ -4,6 +4,8 @@
 #include "document/program_values.h"
 #include "tests/unit/reader_fixture.h"
 
+namespace selfdoc {
+
 namespace {
 
 using namespace keys;
@@ -89,3 +91,5 @@ TEST_F(ResizeTest, ADialogKeepsTheOldHeightUntilItEnds) {
 }
 
 }  // namespace
+
+}  // namespace selfdoc

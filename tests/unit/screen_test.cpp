@@ -4,6 +4,8 @@
 #include "console/screen.h"
 #include "console/virtual_pc.h"
 
+namespace selfdoc {
+
 namespace {
 
 class ScreenTest : public testing::Test {
@@ -126,3 +128,5 @@ TEST_F(ScreenTest, BrightBackgroundsOnAndOffForEachIntensityMode) {
 }
 
 }  // namespace
+
+}  // namespace selfdoc

@@ -6,6 +6,8 @@
 #include "document/program_values.h"
 #include "tests/unit/reader_fixture.h"
 
+namespace selfdoc {
+
 namespace {
 
 class StartupTest : public testing::Test {
@@ -141,3 +143,5 @@ TEST_F(StartupTest, ShutdownBlanksEveryRowInTheStartAttributeAndShowsTheCursorAt
 }
 
 }  // namespace
+
+}  // namespace selfdoc

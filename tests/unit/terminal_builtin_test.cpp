@@ -15,6 +15,8 @@
 #include "console/virtual_pc.h"
 #include "tests/unit/terminal_test_support.h"
 
+namespace selfdoc {
+
 namespace {
 
 // The system's database, as the generator read it: no personal or test database of the user.
@@ -106,3 +108,5 @@ TEST(BuiltinTerminfo, OnlyTheNamedTypesAreBuiltIn) {
 }
 
 }  // namespace
+
+}  // namespace selfdoc

@@ -8,6 +8,8 @@
 #include "console/terminal/terminal_caps.h"
 #include "tests/unit/terminal_test_support.h"
 
+namespace selfdoc {
+
 namespace {
 
 constexpr int kValues[] = {0, 1, 2, 9, 10, 11, 79, 99, 100, 254, 999};
@@ -59,3 +61,5 @@ TEST(CapTemplate, TakesTheCommonFormsApartAndLeavesTheOthersToTheLibrary) {
 }
 
 }  // namespace
+
+}  // namespace selfdoc

@@ -8,6 +8,8 @@
 #include "console/virtual_pc.h"
 #include "tests/unit/terminal_test_support.h"
 
+namespace selfdoc {
+
 namespace {
 
 TerminalCaps CapsFor(const char* term) {
@@ -444,3 +446,5 @@ TEST(FrameWriterRestore, AHugeTerminalCostsNoMoreThanTheRowsTheScreenCanHave) {
 }
 
 }  // namespace
+
+}  // namespace selfdoc

@@ -10,6 +10,8 @@
 #include "console/virtual_pc.h"
 #include "tests/unit/terminal_test_support.h"
 
+namespace selfdoc {
+
 namespace {
 
 constexpr int kUp = ExtendedKeyCode(72);
@@ -171,3 +173,5 @@ TEST(KeyDecoder, ALongPasteDecodesInTimeProportionalToItsLength) {
 }
 
 }  // namespace
+
+}  // namespace selfdoc

@@ -9,6 +9,8 @@
 #include "console/virtual_pc.h"
 #include "tests/unit/terminal_test_support.h"
 
+namespace selfdoc {
+
 namespace {
 
 std::vector<KeyBinding> TableFor(const char* term) {
@@ -121,3 +123,5 @@ TEST(TerminfoKeys, DescriptionKeysWinOverFallbacks) {
 }
 
 }  // namespace
+
+}  // namespace selfdoc

@@ -14,6 +14,8 @@
 #include "console/virtual_pc.h"
 #include "tests/unit/terminal_test_support.h"
 
+namespace selfdoc {
+
 namespace {
 
 class EmulatedTerminal {
@@ -276,3 +278,5 @@ TEST(TerminalScreen, RepaintsRightAfterAResize) {
 }
 
 }  // namespace
+
+}  // namespace selfdoc

@@ -8,6 +8,8 @@
 #include "console/console.h"
 #include "console/virtual_pc.h"
 
+namespace selfdoc {
+
 // Escape as \E, other control characters as ^X.
 inline std::string Visible(const std::string& bytes) {
     std::string s;
@@ -54,3 +56,5 @@ inline void ScrollBodyRows(VirtualPc& pc, bool up) {
     pc.cursor_col = col;
     pc.cursor_row = row;
 }
+
+}  // namespace selfdoc

@@ -11,6 +11,8 @@
 #include "viewer/page_renderer.h"
 #include "viewer/status_row.h"
 
+namespace selfdoc {
+
 namespace {
 
 const std::string kCR = "\r";
@@ -194,3 +196,5 @@ TEST(StatusRowTest, AFiveDigitLineNumberStaysOnTheStatusRow) {
 }
 
 }  // namespace
+
+}  // namespace selfdoc
