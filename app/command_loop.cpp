@@ -99,7 +99,8 @@ void ExtendedCommand(ViewerState& state, uint8_t code) {
         case kF1: return ShowHelp(state);
         case kAlt0: return MenuPick(state, 0);
         default:
-            if (code >= kAlt1Upper && code <= kAlt3Upper) return MenuPick(state, code - kAlt1Upper + 1);
+            if (code >= kAlt1Upper && code <= kAlt3Upper)
+                return MenuPick(state, code - kAlt1Upper + 1);
             if (code >= kAlt4 && code <= kAlt9) return MenuPick(state, code - kAlt4 + 4);
             return;
     }

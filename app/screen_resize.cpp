@@ -14,7 +14,9 @@ void TakeNewScreenHeight(ViewerState& state) {
     // The line in the top body row stays on top; with no body rows before, the first line.
     const int old_body_rows = int(ScreenRows) - 2;
     const int last_line = std::max<int>(state.LineCount, 1);
-    const int top_line = old_body_rows > 0 ? std::clamp(int(state.LastShownLine) - old_body_rows + 1, 1, last_line) : 1;
+    const int top_line =
+        old_body_rows > 0 ? std::clamp(int(state.LastShownLine) - old_body_rows + 1, 1, last_line)
+                          : 1;
     CurrentAttr = NormalColour;
     ScreenRows = uint8_t(ApplyScreenResize());
     DrawTitleRow(state);

@@ -17,10 +17,10 @@ struct SchemeColours {
 };
 
 constexpr SchemeColours kSchemes[19] = {
-    {7, 14, 112}, {7, 12, 128},  {7, 12, 64},   {7, 14, 128},  {7, 15, 30},
-    {15, 14, 79}, {2, 3, 128},   {14, 15, 31},  {3, 15, 144},  {3, 15, 48},
-    {31, 30, 144}, {31, 30, 112}, {31, 30, 48}, {30, 31, 112}, {26, 31, 144},
-    {159, 158, 112}, {94, 95, 64}, {143, 142, 112}, {110, 111, 64}};
+    {7, 14, 112},    {7, 12, 128},  {7, 12, 64},     {7, 14, 128},  {7, 15, 30},
+    {15, 14, 79},    {2, 3, 128},   {14, 15, 31},    {3, 15, 144},  {3, 15, 48},
+    {31, 30, 144},   {31, 30, 112}, {31, 30, 48},    {30, 31, 112}, {26, 31, 144},
+    {159, 158, 112}, {94, 95, 64},  {143, 142, 112}, {110, 111, 64}};
 
 constexpr int kLastScheme = 18;
 
@@ -72,7 +72,8 @@ void SetColourScheme(uint8_t n) {
 void Shutdown(ViewerState& state) {
     BrightBackgroundOff(IntensityMode);
     CurrentAttr = state.StartAttr;
-    for (int row = 1; row <= ScreenRows; ++row) FastWrite(1, uint8_t(row), CurrentAttr, FillStr(' ', kScreenColumns));
+    for (int row = 1; row <= ScreenRows; ++row)
+        FastWrite(1, uint8_t(row), CurrentAttr, FillStr(' ', kScreenColumns));
     MoveCursor(1, 1);
     CursorOn();
     ExitProgram(0);

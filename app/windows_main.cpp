@@ -21,8 +21,11 @@ int main(int argc, char** argv) {
         // Byte for byte: LF line ends as on every other system.
         _setmode(_fileno(stdout), _O_BINARY);
         const std::string text = PlainBodyText();
-        if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0) return 0;
-        std::fprintf(stderr, "selfdoc: cannot write to standard output: %s\n", std::strerror(errno));
+        if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
+            std::fflush(stdout) == 0)
+            return 0;
+        std::fprintf(stderr, "selfdoc: cannot write to standard output: %s\n",
+                     std::strerror(errno));
         return 1;
     }
     WindowsConsoleHost host;

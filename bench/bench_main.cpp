@@ -112,7 +112,9 @@ struct Figure {
 class Table {
 public:
     explicit Table(size_t programs) : programs_(programs) {}
-    void Add(const std::string& name, size_t program, double value) { Find(name).values[program].push_back(value); }
+    void Add(const std::string& name, size_t program, double value) {
+        Find(name).values[program].push_back(value);
+    }
     void AddFewest(const std::string& name, double value) { Find(name).fewest.push_back(value); }
     // Columns in program order, then the fewest bytes; the ratios are the first program's figure
     // over the last one's and over the fewest.
@@ -137,7 +139,8 @@ public:
 
 private:
     Figure& Find(const std::string& name) {
-        auto it = std::find_if(figures_.begin(), figures_.end(), [&](const Figure& f) { return f.name == name; });
+        auto it = std::find_if(figures_.begin(), figures_.end(),
+                               [&](const Figure& f) { return f.name == name; });
         if (it != figures_.end()) return *it;
         figures_.push_back({name, std::vector<std::vector<double>>(programs_), {}});
         return figures_.back();
@@ -161,7 +164,8 @@ std::optional<double> CallgrindInstructions(const std::string& path) {
     std::string line;
     while (std::getline(in, line)) {
         for (const char* key : {"summary:", "totals:"}) {
-            if (line.rfind(key, 0) == 0) return std::strtod(line.c_str() + std::strlen(key), nullptr);
+            if (line.rfind(key, 0) == 0)
+                return std::strtod(line.c_str() + std::strlen(key), nullptr);
         }
     }
     return std::nullopt;
@@ -175,7 +179,8 @@ std::optional<double> StraceCalls(const std::string& path) {
         std::istringstream fields(line);
         std::vector<std::string> words;
         for (std::string w; fields >> w;) words.push_back(w);
-        if (words.size() >= 5 && words.back() == "total") return std::strtod(words[3].c_str(), nullptr);
+        if (words.size() >= 5 && words.back() == "total")
+            return std::strtod(words[3].c_str(), nullptr);
     }
     return std::nullopt;
 }
@@ -184,8 +189,8 @@ std::optional<double> StraceCalls(const std::string& path) {
 // count (start-up and quit) and the difference per line down.
 bool ToolFigures(const Contender& contender, const std::string& folder, const std::string& what,
                  std::optional<double> (*count)(const std::string&),
-                 std::vector<std::string> (*tool)(const std::string& out), double& start, double& per_key,
-                 std::string& error) {
+                 std::vector<std::string> (*tool)(const std::string& out), double& start,
+                 double& per_key, std::string& error) {
     double totals[2];
     for (int run = 0; run < 2; ++run) {
         const std::string out = folder + "/" + what + "-" + std::to_string(run) + ".out";
@@ -204,10 +209,13 @@ bool ToolFigures(const Contender& contender, const std::string& folder, const st
 }
 
 std::vector<std::string> CallgrindTool(const std::string& out) {
-    return {FindInPath("valgrind"), "--tool=callgrind", "--callgrind-out-file=" + out, "--log-file=" + out + ".log"};
+    return {FindInPath("valgrind"), "--tool=callgrind", "--callgrind-out-file=" + out,
+            "--log-file=" + out + ".log"};
 }
 
-std::vector<std::string> StraceTool(const std::string& out) { return {FindInPath("strace"), "-f", "-c", "-o", out}; }
+std::vector<std::string> StraceTool(const std::string& out) {
+    return {FindInPath("strace"), "-f", "-c", "-o", out};
+}
 
 }  // namespace
 
@@ -219,7 +227,8 @@ int main(int argc, char** argv) {
     Options options;
     if (!ParseOptions(argc, argv, options)) {
         std::fprintf(stderr,
-                     "usage: selfdoc_bench [--rounds N] [--reader PATH] [--baseline PATH] [--less PATH] [--no-tools] "
+                     "usage: selfdoc_bench [--rounds N] [--reader PATH] [--baseline PATH] [--less "
+                     "PATH] [--no-tools] "
                      "[--show-bytes]\n");
         return 2;
     }
@@ -228,7 +237,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (options.tools && (FindInPath("valgrind").empty() || FindInPath("strace").empty())) {
-        std::fprintf(stderr, "selfdoc_bench: valgrind or strace not found (Debian packages valgrind, strace)\n");
+        std::fprintf(
+            stderr,
+            "selfdoc_bench: valgrind or strace not found (Debian packages valgrind, strace)\n");
         return 1;
     }
 
@@ -251,25 +262,31 @@ int main(int argc, char** argv) {
 
     for (DocumentSet& set : sets) {
         for (const auto& [name, path] : readers) {
-            set.readers.push_back(std::make_unique<BoundReader>(path, BlockDocument{set.document.Text()}));
+            set.readers.push_back(
+                std::make_unique<BoundReader>(path, BlockDocument{set.document.Text()}));
             if (!set.readers.back()->Ok()) {
-                std::fprintf(stderr, "selfdoc_bench: %s: %s\n", name.c_str(), set.readers.back()->Error().c_str());
+                std::fprintf(stderr, "selfdoc_bench: %s: %s\n", name.c_str(),
+                             set.readers.back()->Error().c_str());
                 return 1;
             }
-            set.contenders.push_back(ReaderContender(name, set.readers.back()->Path(), set.document, set.large));
+            set.contenders.push_back(
+                ReaderContender(name, set.readers.back()->Path(), set.document, set.large));
         }
         const std::string& first = set.readers.front()->Path();
         const PipeResult plain = RunWithOutputToPipe(first, {});
         std::string expected_text;
-        for (int line = 1; line <= set.document.line_count; ++line) expected_text += set.document.Shown(line) + "\n";
+        for (int line = 1; line <= set.document.line_count; ++line)
+            expected_text += set.document.Shown(line) + "\n";
         if (plain.exit_code != 0 || plain.output != expected_text) {
-            std::fprintf(stderr, "selfdoc_bench: the reader's plain output is not the document's text\n");
+            std::fprintf(stderr,
+                         "selfdoc_bench: the reader's plain output is not the document's text\n");
             return 1;
         }
         const std::filesystem::path text_path =
             std::filesystem::path(first).parent_path() / (set.large ? "large.txt" : "document.txt");
         std::ofstream(text_path, std::ios::binary) << plain.output;
-        set.contenders.push_back(LessContender(options.less, text_path.string(), set.document, set.large));
+        set.contenders.push_back(
+            LessContender(options.less, text_path.string(), set.document, set.large));
     }
 
     Table table(names.size());
@@ -277,7 +294,8 @@ int main(int argc, char** argv) {
         for (DocumentSet& set : sets) {
             const size_t count = set.contenders.size();
             for (size_t turn = 0; turn < count; ++turn) {
-                const size_t which = (size_t(round) + turn) % count;  // who starts moves on each round
+                const size_t which =
+                    (size_t(round) + turn) % count;  // who starts moves on each round
                 const Contender& contender = set.contenders[which];
                 std::string error;
                 const std::optional<RunFigures> run = MeasureRun(contender, error);
@@ -291,18 +309,24 @@ int main(int argc, char** argv) {
                 if (which == 0) table.AddFewest(p + "bytes: start-up", run->start_fewest);
                 for (size_t s = 0; s < contender.steps.size(); ++s) {
                     table.Add(p + "bytes: " + contender.steps[s].figure, which, run->step_bytes[s]);
-                    if (which == 0) table.AddFewest(p + "bytes: " + contender.steps[s].figure, run->step_fewest[s]);
+                    if (which == 0)
+                        table.AddFewest(p + "bytes: " + contender.steps[s].figure,
+                                        run->step_fewest[s]);
                     if (options.show_bytes && round == 0)
                         std::fprintf(stderr, "%s%s %s: %s\n", p.c_str(), contender.name.c_str(),
-                                     contender.steps[s].figure.c_str(), Visible(run->step_output[s]).c_str());
+                                     contender.steps[s].figure.c_str(),
+                                     Visible(run->step_output[s]).c_str());
                 }
                 table.Add(p + "bytes per line down (median)", which, run->line_down_bytes);
-                if (which == 0) table.AddFewest(p + "bytes per line down (median)", run->line_down_fewest);
+                if (which == 0)
+                    table.AddFewest(p + "bytes per line down (median)", run->line_down_fewest);
                 if (set.large) continue;
                 table.Add("latency per line down (us)", which, run->line_down_latency_us);
                 table.Add("peak memory VmHWM (KiB)", which, run->peak_memory_kib);
-                table.Add("CPU idle " + std::to_string(kIdleSeconds) + " s (ms)", which, run->idle_cpu_ms);
-                table.Add("wakeups idle " + std::to_string(kIdleSeconds) + " s", which, run->idle_wakeups);
+                table.Add("CPU idle " + std::to_string(kIdleSeconds) + " s (ms)", which,
+                          run->idle_cpu_ms);
+                table.Add("wakeups idle " + std::to_string(kIdleSeconds) + " s", which,
+                          run->idle_wakeups);
             }
         }
         std::fprintf(stderr, "round %d of %d done\n", round + 1, options.rounds);
@@ -310,18 +334,20 @@ int main(int argc, char** argv) {
 
     if (options.tools) {
         const DocumentSet& set = sets[0];
-        const std::string folder = std::filesystem::path(set.readers.front()->Path()).parent_path().string();
+        const std::string folder =
+            std::filesystem::path(set.readers.front()->Path()).parent_path().string();
         for (size_t which = 0; which < set.contenders.size(); ++which) {
             std::string error;
             double start = 0, per_key = 0;
-            if (!ToolFigures(set.contenders[which], folder, "callgrind", CallgrindInstructions, CallgrindTool, start,
-                             per_key, error)) {
+            if (!ToolFigures(set.contenders[which], folder, "callgrind", CallgrindInstructions,
+                             CallgrindTool, start, per_key, error)) {
                 std::fprintf(stderr, "selfdoc_bench: callgrind: %s\n", error.c_str());
                 return 1;
             }
             table.Add("K instructions: start-up, quit", which, start / 1000);
             table.Add("K instructions per line down", which, per_key / 1000);
-            if (!ToolFigures(set.contenders[which], folder, "strace", StraceCalls, StraceTool, start, per_key, error)) {
+            if (!ToolFigures(set.contenders[which], folder, "strace", StraceCalls, StraceTool,
+                             start, per_key, error)) {
                 std::fprintf(stderr, "selfdoc_bench: strace: %s\n", error.c_str());
                 return 1;
             }
@@ -331,8 +357,9 @@ int main(int argc, char** argv) {
         }
     }
 
-    std::printf("selfdoc and less, %dx%d %s, median of %d rounds (alternating which starts first)\n", kBenchColumns,
-                kBenchRows, kBenchTerm, options.rounds);
+    std::printf(
+        "selfdoc and less, %dx%d %s, median of %d rounds (alternating which starts first)\n",
+        kBenchColumns, kBenchRows, kBenchTerm, options.rounds);
     std::printf("less %s\n\n", LessOptionsText().c_str());
     table.Print(names);
     return 0;

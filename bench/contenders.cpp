@@ -10,28 +10,28 @@ namespace {
 // prompt has "^/v" for the two arrows (4 bytes fewer on each prompt redraw than the UTF-8 arrows).
 constexpr const char* kKeySummary = "<F>ind, <R>epeat, F1: Help, ^/v,PgUp/Dn,Hm/End, Esc: quit";
 
-const char* const kWords[] = {"the", "reader", "shows", "its", "own", "document", "on", "a", "text", "screen",
-                              "of", "eighty", "columns", "and", "every", "glyph", "comes", "from", "code", "page",
-                              "437", "so", "frames", "stay", "drawn", "as", "they", "were", "meant"};
+const char* const kWords[] = {
+    "the", "reader", "shows",   "its",  "own",   "document", "on",    "a",    "text", "screen",
+    "of",  "eighty", "columns", "and",  "every", "glyph",    "comes", "from", "code", "page",
+    "437", "so",     "frames",  "stay", "drawn", "as",       "they",  "were", "meant"};
 
 // -S: cut long lines as the reader does; -L: no input preprocessor; -P: the prompt below.
 // In the prompt, "?e...:...." picks the text by end of file and %lb is the bottom line's number;
 // '.' and ':' are escaped where they are text.
 const char* const kLessPrompt =
-    "-Ps?e End   : More\\.\\..         <F>ind, <R>epeat, F1\\: Help, ^/v,PgUp/Dn,Hm/End, Esc\\: quit %lb";
+    "-Ps?e End   : More\\.\\..         <F>ind, <R>epeat, F1\\: Help, ^/v,PgUp/Dn,Hm/End, Esc\\: "
+    "quit %lb";
 
 // The line moves, then find and repeat: the reader shows a found line on its 11th body row,
 // less on its first row, so both move the page by the ten lines between the two occurrences.
-std::vector<MeasuredStep> Steps(const NumberedDocument& document, int window_lines, int page, int found_row,
-                                bool large, const char* find_key, const char* repeat_key) {
+std::vector<MeasuredStep> Steps(const NumberedDocument& document, int window_lines, int page,
+                                int found_row, bool large, const char* find_key,
+                                const char* repeat_key) {
     const int last_top = document.line_count - window_lines + 1;
     std::vector<MeasuredStep> steps = {
-        {"line down", {}, "kcud1", "", 2},
-        {"line up", {}, "kcuu1", "", 1},
-        {"page down", {}, "knp", "", 1 + page},
-        {"page up", {}, "kpp", "", 1},
-        {"End", {}, "kend", "", last_top},
-        {"Home", {}, "khome", "", 1},
+        {"line down", {}, "kcud1", "", 2},      {"line up", {}, "kcuu1", "", 1},
+        {"page down", {}, "knp", "", 1 + page}, {"page up", {}, "kpp", "", 1},
+        {"End", {}, "kend", "", last_top},      {"Home", {}, "khome", "", 1},
     };
     if (!large) {
         steps.push_back({"find", {find_key, kFindWord}, "", "\r", kFirstFindLine - found_row + 1});
@@ -50,14 +50,15 @@ NumberedDocument BenchDocument() {
     for (int line = 1; line <= document.line_count; ++line) {
         std::string bytes = LineLabel(line) + " ";
         if (line % 7 == 0) bytes += "\t";
-        if (line % 5 == 0) bytes += "\xB3 ";             // │
+        if (line % 5 == 0) bytes += "\xB3 ";               // │
         if (line % 11 == 0) bytes += "\xC4\xC4\xC4\xC4 ";  // ────
-        if (line == kFirstFindLine || line == kSecondFindLine) bytes += std::string(kFindWord) + " ";
+        if (line == kFirstFindLine || line == kSecondFindLine)
+            bytes += std::string(kFindWord) + " ";
         while (bytes.size() < 52) {
             bytes += kWords[word++ % std::size(kWords)];
             bytes += ' ';
         }
-        if (line % 9 == 0) bytes += "\xDB\xDB\xB1\xB0";    // █▒░ shading
+        if (line % 9 == 0) bytes += "\xDB\xDB\xB1\xB0";  // █▒░ shading
         while (bytes.back() == ' ') bytes.pop_back();
         std::u32string row = PlainLineRow(bytes);
         while (!row.empty() && row.back() == U' ') row.pop_back();
@@ -78,8 +79,8 @@ NumberedDocument LargeBenchDocument() {
     return document;
 }
 
-Contender ReaderContender(const std::string& name, const std::string& reader_path, const NumberedDocument& document,
-                          bool large) {
+Contender ReaderContender(const std::string& name, const std::string& reader_path,
+                          const NumberedDocument& document, bool large) {
     Contender reader;
     reader.name = name;
     reader.options.program = reader_path;
@@ -92,12 +93,13 @@ Contender ReaderContender(const std::string& name, const std::string& reader_pat
     reader.window_lines = kBenchRows - 2;
     reader.body_top = 1;
     reader.body_bottom = kBenchRows - 2;
-    reader.steps = Steps(document, reader.window_lines, reader.window_lines - 1, 11, large, "F", "R");
+    reader.steps =
+        Steps(document, reader.window_lines, reader.window_lines - 1, 11, large, "F", "R");
     return reader;
 }
 
-Contender LessContender(const std::string& less_path, const std::string& text_path, const NumberedDocument& document,
-                        bool large) {
+Contender LessContender(const std::string& less_path, const std::string& text_path,
+                        const NumberedDocument& document, bool large) {
     Contender less;
     less.name = "less";
     less.options.program = less_path;
@@ -106,7 +108,8 @@ Contender LessContender(const std::string& less_path, const std::string& text_pa
     less.options.rows = kBenchRows;
     less.options.columns = kBenchColumns;
     // No user settings, no history file.
-    less.options.environment = {"LESS=", "LESSHISTFILE=-", "LESSKEYIN=/dev/null", "LESSKEY=/dev/null"};
+    less.options.environment = {"LESS=", "LESSHISTFILE=-", "LESSKEYIN=/dev/null",
+                                "LESSKEY=/dev/null"};
     less.quit_keys = "q";
     less.frame = [document](int top_line) {
         std::vector<std::u32string> rows;
@@ -115,8 +118,9 @@ Contender LessContender(const std::string& less_path, const std::string& text_pa
             rows.push_back(ScreenRow(line <= document.line_count ? document.Shown(line) : ""));
         }
         const int bottom = top_line + kBenchRows - 2;
-        rows.push_back(ScreenRow(std::string(bottom >= document.line_count ? " End   " : " More..") + "         " +
-                                 kKeySummary + " " + std::to_string(bottom)));
+        rows.push_back(
+            ScreenRow(std::string(bottom >= document.line_count ? " End   " : " More..") +
+                      "         " + kKeySummary + " " + std::to_string(bottom)));
         return rows;
     };
     // A window of 24 lines: page down moves a whole window.

@@ -27,11 +27,11 @@ constexpr int kSecondFindLine = 50;
 // text); the key is a terminfo key capability (sent as the terminal sends
 // it) or, when `capability` is empty, the bytes `literal`.
 struct MeasuredStep {
-    std::string figure;      // row name in the table
+    std::string figure;               // row name in the table
     std::vector<std::string> before;  // each part sent and left to settle in turn
     std::string capability;
     std::string literal;
-    int top_after = 1;       // document line in the first text row afterwards
+    int top_after = 1;  // document line in the first text row afterwards
 };
 
 struct Contender {
@@ -56,13 +56,13 @@ NumberedDocument LargeBenchDocument();
 
 // The reader, bound to the document at reader_path, under `name`. `large` picks the steps of
 // the large document (line and page moves only).
-Contender ReaderContender(const std::string& name, const std::string& reader_path, const NumberedDocument& document,
-                          bool large);
+Contender ReaderContender(const std::string& name, const std::string& reader_path,
+                          const NumberedDocument& document, bool large);
 // less at less_path on text_path, which holds the document's plain UTF-8 text. less gets a
 // prompt with the same content as the reader's status row (position word, key summary, number
 // of the bottom line), so that neither writes more on the bottom row.
-Contender LessContender(const std::string& less_path, const std::string& text_path, const NumberedDocument& document,
-                        bool large);
+Contender LessContender(const std::string& less_path, const std::string& text_path,
+                        const NumberedDocument& document, bool large);
 // The less options used, for the report.
 std::string LessOptionsText();
 

@@ -6,12 +6,16 @@ namespace selfdoc {
 
 namespace {
 
-char32_t GlyphOf(const ScreenCell& c) { return c.glyph == 0 || c.glyph == char32_t(-1) ? U' ' : c.glyph; }
+char32_t GlyphOf(const ScreenCell& c) {
+    return c.glyph == 0 || c.glyph == char32_t(-1) ? U' ' : c.glyph;
+}
 bool BlankLook(const ScreenCell& c) { return GlyphOf(c) == U' ' && !c.reverse && !c.underline; }
-bool SameBackground(const ScreenCell& a, const ScreenCell& b) { return a.bg == b.bg && a.bg_rgb == b.bg_rgb; }
+bool SameBackground(const ScreenCell& a, const ScreenCell& b) {
+    return a.bg == b.bg && a.bg_rgb == b.bg_rgb;
+}
 bool SamePen(const ScreenCell& a, const ScreenCell& b) {
-    return a.fg == b.fg && a.fg_rgb == b.fg_rgb && SameBackground(a, b) && a.bold == b.bold && a.blink == b.blink &&
-           a.reverse == b.reverse && a.underline == b.underline;
+    return a.fg == b.fg && a.fg_rgb == b.fg_rgb && SameBackground(a, b) && a.bold == b.bold &&
+           a.blink == b.blink && a.reverse == b.reverse && a.underline == b.underline;
 }
 bool Same(const ScreenCell& a, const ScreenCell& b) {
     if (GlyphOf(a) != GlyphOf(b)) return false;
@@ -40,7 +44,8 @@ struct State {
 // The shortest rendition sequence from the state's pen to `to`'s; for a blank only the
 // background (and no reverse or underline) matters.
 long RenditionBytes(State& s, const ScreenCell& to, bool blank) {
-    if (s.pen_known && (blank ? SameBackground(s.pen, to) && !s.pen.reverse && !s.pen.underline : SamePen(s.pen, to)))
+    if (s.pen_known && (blank ? SameBackground(s.pen, to) && !s.pen.reverse && !s.pen.underline
+                              : SamePen(s.pen, to)))
         return 0;
     ScreenCell from = s.pen_known ? s.pen : ScreenCell{};
     long parameters = 0, count = 0;
@@ -49,7 +54,8 @@ long RenditionBytes(State& s, const ScreenCell& to, bool blank) {
         ++count;
     };
     if (!s.pen_known) add(0);  // a reset
-    if (!blank && (from.fg != to.fg || from.fg_rgb != to.fg_rgb)) add(ColourParameter(to.fg, to.fg_rgb, false));
+    if (!blank && (from.fg != to.fg || from.fg_rgb != to.fg_rgb))
+        add(ColourParameter(to.fg, to.fg_rgb, false));
     if (!SameBackground(from, to)) add(ColourParameter(to.bg, to.bg_rgb, true));
     if (!blank && from.bold != to.bold) add(to.bold ? 1 : 2);
     if (!blank && from.blink != to.blink) add(to.blink ? 1 : 2);
@@ -69,8 +75,8 @@ long RenditionBytes(State& s, const ScreenCell& to, bool blank) {
 
 long HorizontalBytes(int from, int to) {
     if (from == to) return 0;
-    if (to == 0) return 1;                  // carriage return
-    if (to == from - 1) return 1;           // backspace
+    if (to == 0) return 1;                   // carriage return
+    if (to == from - 1) return 1;            // backspace
     return 3 + Digits(std::abs(to - from));  // forward or back n (column addressing is no shorter)
 }
 
@@ -85,7 +91,8 @@ long MoveBytes(const State& s, int row, int col) {
 // Writes the cells of `row` from `first` to `last` that `differs` names: the cells between two of
 // them are written again where that is cheaper than moving over them.
 template <typename Differs>
-void Write(State& s, const std::vector<ScreenCell>& row, int r, int first, int last, const Differs& differs) {
+void Write(State& s, const std::vector<ScreenCell>& row, int r, int first, int last,
+           const Differs& differs) {
     const auto put = [&](State& state, int c) {
         const ScreenCell& cell = row[size_t(c)];
         state.bytes += RenditionBytes(state, cell, BlankLook(cell)) + Utf8Length(GlyphOf(cell));
@@ -112,7 +119,8 @@ void Write(State& s, const std::vector<ScreenCell>& row, int r, int first, int l
 }
 
 // Draws `after` over `shown`.
-void DrawRow(State& s, const std::vector<ScreenCell>& after, const std::vector<ScreenCell>& shown, int r) {
+void DrawRow(State& s, const std::vector<ScreenCell>& after, const std::vector<ScreenCell>& shown,
+             int r) {
     const int columns = int(after.size());
     const auto differs = [&](int c) { return !Same(after[size_t(c)], shown[size_t(c)]); };
     int first = 0;
@@ -125,13 +133,16 @@ void DrawRow(State& s, const std::vector<ScreenCell>& after, const std::vector<S
     Write(written, after, r, first, last, differs);
     // Or the cells up to a blank end, and an erase of the end.
     int tail = columns;
-    while (tail > 0 && BlankLook(after[size_t(tail - 1)]) && SameBackground(after[size_t(tail - 1)], after.back())) --tail;
+    while (tail > 0 && BlankLook(after[size_t(tail - 1)]) &&
+           SameBackground(after[size_t(tail - 1)], after.back()))
+        --tail;
     if (tail <= last && BlankLook(after.back())) {
         State erased = s;
         if (first < tail) Write(erased, after, r, first, tail - 1, differs);
         int erase_from = std::max(first, tail);
         while (!differs(erase_from)) ++erase_from;
-        erased.bytes += MoveBytes(erased, r, erase_from) + RenditionBytes(erased, after.back(), true) + 3;
+        erased.bytes +=
+            MoveBytes(erased, r, erase_from) + RenditionBytes(erased, after.back(), true) + 3;
         erased.cursor_known = true;
         erased.row = r;
         erased.col = erase_from;
@@ -142,7 +153,8 @@ void DrawRow(State& s, const std::vector<ScreenCell>& after, const std::vector<S
 
 // A scroll by `shift` rows first (0: none): the rows it brings in are blank in the background
 // of the pen at that time.
-long Draw(State s, const ScreenCells& shown, const ScreenCells& after, int top, int bottom, int shift) {
+long Draw(State s, const ScreenCells& shown, const ScreenCells& after, int top, int bottom,
+          int shift) {
     ScreenCell fill;
     fill.glyph = U' ';
     if (s.pen_known) {
@@ -154,7 +166,10 @@ long Draw(State s, const ScreenCells& shown, const ScreenCells& after, int top, 
         const bool in_body = shift != 0 && r >= top && r <= bottom;
         const int from = r + shift;
         DrawRow(s, after[size_t(r)],
-                !in_body ? shown[size_t(r)] : from >= top && from <= bottom ? shown[size_t(from)] : blank_row, r);
+                !in_body                        ? shown[size_t(r)]
+                : from >= top && from <= bottom ? shown[size_t(from)]
+                                                : blank_row,
+                r);
     }
     return s.bytes;
 }
@@ -162,14 +177,16 @@ long Draw(State s, const ScreenCells& shown, const ScreenCells& after, int top, 
 }  // namespace
 
 ScreenCells CaptureScreen(const PtyTerminal& terminal) {
-    ScreenCells screen(size_t(terminal.Rows()), std::vector<ScreenCell>(size_t(terminal.Columns())));
+    ScreenCells screen(size_t(terminal.Rows()),
+                       std::vector<ScreenCell>(size_t(terminal.Columns())));
     for (int r = 0; r < terminal.Rows(); ++r)
-        for (int c = 0; c < terminal.Columns(); ++c) screen[size_t(r)][size_t(c)] = terminal.Cell(r, c);
+        for (int c = 0; c < terminal.Columns(); ++c)
+            screen[size_t(r)][size_t(c)] = terminal.Cell(r, c);
     return screen;
 }
 
-long FewestBytes(const ScreenCells& before, const ScreenCells& after, int row, int col, int body_top,
-                 int body_bottom, bool region_set) {
+long FewestBytes(const ScreenCells& before, const ScreenCells& after, int row, int col,
+                 int body_top, int body_bottom, bool region_set) {
     // The cursor where it was; the pen that of the cell written last before it.
     State start;
     start.cursor_known = true;
@@ -191,10 +208,12 @@ long FewestBytes(const ScreenCells& before, const ScreenCells& after, int row, i
             State s = start;
             if (change_pen) s.bytes += RenditionBytes(s, wanted, true);
             if (!region_set) {
-                s.bytes += 4 + Digits(body_top + 1) + Digits(body_bottom + 1);  // "\E[t;br", which moves the cursor
+                s.bytes += 4 + Digits(body_top + 1) +
+                           Digits(body_bottom + 1);  // "\E[t;br", which moves the cursor
                 s.cursor_known = false;
             }
-            s.bytes += MoveBytes(s, edge, 0) + (std::abs(shift) == 1 ? 1 : 3 + Digits(std::abs(shift)));
+            s.bytes +=
+                MoveBytes(s, edge, 0) + (std::abs(shift) == 1 ? 1 : 3 + Digits(std::abs(shift)));
             s.cursor_known = true;
             s.row = edge;
             s.col = 0;
@@ -209,7 +228,8 @@ long FewestStartBytes(const ScreenCells& after, long mode_bytes) {
     ScreenCell blank;
     blank.glyph = U' ';
     const State start;  // nothing known
-    long best = Draw(start, ScreenCells(rows, std::vector<ScreenCell>(columns, blank)), after, 0, 0, 0);
+    long best =
+        Draw(start, ScreenCells(rows, std::vector<ScreenCell>(columns, blank)), after, 0, 0, 0);
     // Cleared in the background most blanks have: the pen, then erasing the whole screen.
     std::vector<std::pair<ScreenCell, long>> backgrounds;
     for (const auto& row : after) {
@@ -225,14 +245,16 @@ long FewestStartBytes(const ScreenCells& after, long mode_bytes) {
         }
     }
     if (!backgrounds.empty()) {
-        const auto most = std::max_element(backgrounds.begin(), backgrounds.end(),
-                                           [](const auto& a, const auto& b) { return a.second < b.second; });
+        const auto most =
+            std::max_element(backgrounds.begin(), backgrounds.end(),
+                             [](const auto& a, const auto& b) { return a.second < b.second; });
         State s;
         ScreenCell fill = blank;
         fill.bg = most->first.bg;
         fill.bg_rgb = most->first.bg_rgb;
         s.bytes = RenditionBytes(s, fill, true) + 4;  // "\E[2J"
-        best = std::min(best, Draw(s, ScreenCells(rows, std::vector<ScreenCell>(columns, fill)), after, 0, 0, 0));
+        best = std::min(best, Draw(s, ScreenCells(rows, std::vector<ScreenCell>(columns, fill)),
+                                   after, 0, 0, 0));
     }
     return best + mode_bytes;
 }

@@ -19,8 +19,8 @@ ScreenCells CaptureScreen(const PtyTerminal& terminal);
 
 // From `before` with the cursor at (row, col) to `after`; rows body_top..body_bottom (0-based)
 // are the region that may be scrolled, already set as the scroll region unless !region_set.
-long FewestBytes(const ScreenCells& before, const ScreenCells& after, int row, int col, int body_top, int body_bottom,
-                 bool region_set);
+long FewestBytes(const ScreenCells& before, const ScreenCells& after, int row, int col,
+                 int body_top, int body_bottom, bool region_set);
 
 // The first frame, from the blank screen a program starts on (the alternate screen is blank in
 // the default colours; clearing it in another background is one way), plus `mode_bytes` for

@@ -19,18 +19,21 @@ constexpr int kFrameTimeoutMs = 15000;
 // Under a tool the programs run many times slower.
 constexpr int kToolTimeoutMs = 120000;
 
-bool WaitForCorrectFrame(PtyTerminal& terminal, const Contender& contender, int top_line, const std::string& when,
-                         std::string& error, int timeout_ms = kFrameTimeoutMs) {
+bool WaitForCorrectFrame(PtyTerminal& terminal, const Contender& contender, int top_line,
+                         const std::string& when, std::string& error,
+                         int timeout_ms = kFrameTimeoutMs) {
     const std::vector<std::u32string> frame = contender.frame(top_line);
     const std::string difference = WaitForFrame(terminal, frame, timeout_ms);
     if (difference.empty()) return true;
-    error = contender.name + ": wrong screen " + when + " (line " + std::to_string(top_line) + " expected on top)\n" +
-            difference;
+    error = contender.name + ": wrong screen " + when + " (line " + std::to_string(top_line) +
+            " expected on top)\n" + difference;
     return false;
 }
 
-bool SendStepKey(PtyTerminal& terminal, const Contender& contender, const MeasuredStep& step, std::string& error) {
-    const bool sent = step.capability.empty() ? terminal.Send(step.literal) : terminal.SendKey(step.capability);
+bool SendStepKey(PtyTerminal& terminal, const Contender& contender, const MeasuredStep& step,
+                 std::string& error) {
+    const bool sent =
+        step.capability.empty() ? terminal.Send(step.literal) : terminal.SendKey(step.capability);
     if (!sent) error = contender.name + ": cannot send the key of " + step.figure;
     return sent;
 }
@@ -48,7 +51,8 @@ bool Quit(PtyTerminal& terminal, const Contender& contender, int timeout_ms, std
     }
     const std::optional<int> code = terminal.WaitExit(timeout_ms);
     if (code != 0) {
-        error = contender.name + ": " + (code ? "exit code " + std::to_string(*code) : std::string("did not end"));
+        error = contender.name + ": " +
+                (code ? "exit code " + std::to_string(*code) : std::string("did not end"));
         return false;
     }
     return true;
@@ -72,7 +76,8 @@ std::optional<RunFigures> MeasureRun(const Contender& contender, std::string& er
     // The modes the reader sets: the alternate screen with the wheel as cursor keys, keypad
     // transmit mode, the cursor hidden.
     long mode_bytes = 8;  // "\E[?1007h"
-    for (const char* cap : {"smcup", "smkx", "civis"}) mode_bytes += long(TerminfoString(kBenchTerm, cap).value_or("").size());
+    for (const char* cap : {"smcup", "smkx", "civis"})
+        mode_bytes += long(TerminfoString(kBenchTerm, cap).value_or("").size());
     figures.start_fewest = double(FewestStartBytes(CaptureScreen(terminal), mode_bytes));
 
     int top = 1;
@@ -88,15 +93,16 @@ std::optional<RunFigures> MeasureRun(const Contender& contender, std::string& er
         const ScreenCells screen_before = CaptureScreen(terminal);
         const CursorState cursor = terminal.Cursor();
         if (!SendStepKey(terminal, contender, step, error)) return std::nullopt;
-        if (!WaitForCorrectFrame(terminal, contender, step.top_after, "after " + step.figure, error))
+        if (!WaitForCorrectFrame(terminal, contender, step.top_after, "after " + step.figure,
+                                 error))
             return std::nullopt;
         terminal.WaitQuiet(kSettleMs);
         figures.step_bytes.push_back(double(terminal.BytesReceived() - before));
         figures.step_output.push_back(terminal.Received().substr(size_t(before)));
         // The scroll region is the whole screen at start; the first line down sets it.
-        figures.step_fewest.push_back(double(FewestBytes(screen_before, CaptureScreen(terminal), cursor.row, cursor.column,
-                                                         contender.body_top, contender.body_bottom,
-                                                         &step != &contender.steps.front())));
+        figures.step_fewest.push_back(double(FewestBytes(
+            screen_before, CaptureScreen(terminal), cursor.row, cursor.column, contender.body_top,
+            contender.body_bottom, &step != &contender.steps.front())));
         top = step.top_after;
     }
 
@@ -116,12 +122,15 @@ std::optional<RunFigures> MeasureRun(const Contender& contender, std::string& er
             error = contender.name + ": cannot send a line down";
             return std::nullopt;
         }
-        if (!WaitForCorrectFrame(terminal, contender, ++top, "after a timed line down", error)) return std::nullopt;
+        if (!WaitForCorrectFrame(terminal, contender, ++top, "after a timed line down", error))
+            return std::nullopt;
         terminal.WaitQuiet(kLatencySettleMs);
-        latencies.push_back(std::chrono::duration<double, std::micro>(terminal.LastByteTime() - sent).count());
+        latencies.push_back(
+            std::chrono::duration<double, std::micro>(terminal.LastByteTime() - sent).count());
         bytes.push_back(double(terminal.BytesReceived() - before));
-        fewest.push_back(double(FewestBytes(screen_before, CaptureScreen(terminal), cursor.row, cursor.column,
-                                            contender.body_top, contender.body_bottom, true)));
+        fewest.push_back(
+            double(FewestBytes(screen_before, CaptureScreen(terminal), cursor.row, cursor.column,
+                               contender.body_top, contender.body_bottom, true)));
     }
     figures.line_down_latency_us = Median(latencies);
     figures.line_down_bytes = Median(bytes);
@@ -129,7 +138,8 @@ std::optional<RunFigures> MeasureRun(const Contender& contender, std::string& er
 
     const std::optional<double> cpu_before = CpuTimeMs(terminal.Pid());
     const std::optional<long> switches_before = ContextSwitches(terminal.Pid());
-    terminal.WaitFor([] { return false; }, kIdleSeconds * 1000);  // keeps reading, as a terminal does
+    terminal.WaitFor([] { return false; },
+                     kIdleSeconds * 1000);  // keeps reading, as a terminal does
     const std::optional<double> cpu_after = CpuTimeMs(terminal.Pid());
     const std::optional<long> switches_after = ContextSwitches(terminal.Pid());
     const std::optional<long> peak = PeakMemoryKib(terminal.Pid());
@@ -158,13 +168,14 @@ bool RunUnderTool(const Contender& contender, const std::vector<std::string>& to
         error = contender.name + ": " + terminal.Error();
         return false;
     }
-    if (!WaitForCorrectFrame(terminal, contender, 1, "at start under " + tool.front(), error, kToolTimeoutMs))
+    if (!WaitForCorrectFrame(terminal, contender, 1, "at start under " + tool.front(), error,
+                             kToolTimeoutMs))
         return false;
     const MeasuredStep line_down{"line down", {}, "kcud1", "", 0};
     for (int k = 1; k <= line_downs; ++k) {
         if (!SendStepKey(terminal, contender, line_down, error)) return false;
-        if (!WaitForCorrectFrame(terminal, contender, 1 + k, "after a line down under " + tool.front(), error,
-                                 kToolTimeoutMs))
+        if (!WaitForCorrectFrame(terminal, contender, 1 + k,
+                                 "after a line down under " + tool.front(), error, kToolTimeoutMs))
             return false;
     }
     terminal.WaitQuiet(kSettleMs, kToolTimeoutMs);

@@ -12,18 +12,18 @@
 namespace selfdoc {
 
 struct RunFigures {
-    double first_frame_ms = 0;          // from start to the first complete, correct frame
-    double start_bytes = 0;             // bytes written until then (and while it settled)
-    double start_fewest = 0;            // the fewest that could draw it, with the reader's modes
-    std::vector<double> step_bytes;     // bytes written for each of the contender's steps
+    double first_frame_ms = 0;             // from start to the first complete, correct frame
+    double start_bytes = 0;                // bytes written until then (and while it settled)
+    double start_fewest = 0;               // the fewest that could draw it, with the reader's modes
+    std::vector<double> step_bytes;        // bytes written for each of the contender's steps
     std::vector<std::string> step_output;  // and the bytes themselves
-    std::vector<double> step_fewest;    // the fewest bytes that could make each step's change
-    double line_down_bytes = 0;         // median over the timed line downs
+    std::vector<double> step_fewest;       // the fewest bytes that could make each step's change
+    double line_down_bytes = 0;            // median over the timed line downs
     double line_down_fewest = 0;
-    double line_down_latency_us = 0;    // median, from sending the key to its last byte
-    double peak_memory_kib = 0;         // VmHWM just before quitting
-    double idle_cpu_ms = 0;             // CPU used while idle for kIdleSeconds
-    double idle_wakeups = 0;            // context switches while idle for kIdleSeconds
+    double line_down_latency_us = 0;  // median, from sending the key to its last byte
+    double peak_memory_kib = 0;       // VmHWM just before quitting
+    double idle_cpu_ms = 0;           // CPU used while idle for kIdleSeconds
+    double idle_wakeups = 0;          // context switches while idle for kIdleSeconds
 };
 
 constexpr int kIdleSeconds = 3;

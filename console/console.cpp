@@ -162,7 +162,8 @@ bool WaitForKeyOrResize() {
         if (ScreenResizePending()) return false;
         pc.Host().Present(pc);
         if (ScreenResizePending()) return false;
-        if (!pc.Host().FetchKeys(pc, -1) && pc.keyboard.empty() && !ScreenResizePending()) throw KeyboardExhausted{};
+        if (!pc.Host().FetchKeys(pc, -1) && pc.keyboard.empty() && !ScreenResizePending())
+            throw KeyboardExhausted{};
     }
     return true;
 }
@@ -189,21 +190,16 @@ void IdleCall() { WaitForKey(); }
 void WriteChar(uint8_t ch) {
     VirtualPc& pc = Machine();
     // A transcript for tests; a long run keeps only its recent part.
-    if (pc.console_output.size() >= kTranscriptLimit) pc.console_output.erase(0, kTranscriptLimit / 2);
+    if (pc.console_output.size() >= kTranscriptLimit)
+        pc.console_output.erase(0, kTranscriptLimit / 2);
     pc.console_output += char(ch);
     switch (ch) {
-        case 7:
-            ++pc.beeps;
-            break;
+        case 7: ++pc.beeps; break;
         case 8:
             if (pc.cursor_col > window.left) --pc.cursor_col;
             break;
-        case 10:
-            NextLine();
-            break;
-        case 13:
-            pc.cursor_col = window.left;
-            break;
+        case 10: NextLine(); break;
+        case 13: pc.cursor_col = window.left; break;
         default:
             pc.At(pc.cursor_col, pc.cursor_row) = Cell{ch, CurrentAttr};
             if (pc.cursor_col < window.right) {

@@ -39,7 +39,8 @@ ParsedInteger ParseInteger(std::string_view text) {
     const uint64_t limit = hex ? 0xFFFFFFFFull : (negative ? 2147483648ull : 2147483647ull);
     uint64_t magnitude = 0;
     for (; i < text.size(); ++i) {
-        int digit = hex ? HexValue(text[i]) : (text[i] >= '0' && text[i] <= '9' ? text[i] - '0' : -1);
+        int digit =
+            hex ? HexValue(text[i]) : (text[i] >= '0' && text[i] <= '9' ? text[i] - '0' : -1);
         if (digit < 0) return Error(i);
         magnitude = magnitude * (hex ? 16 : 10) + uint64_t(digit);
         if (magnitude > limit) return Error(i);
@@ -51,10 +52,13 @@ ParsedInteger ParseInteger(std::string_view text) {
 
 std::string IntegerToText(long value, int width) {
     std::string digits = std::to_string(value);
-    if (width > 0 && int(digits.size()) < width) digits.insert(0, size_t(width) - digits.size(), ' ');
+    if (width > 0 && int(digits.size()) < width)
+        digits.insert(0, size_t(width) - digits.size(), ' ');
     return digits;
 }
 
-uint8_t UpperCaseChar(uint8_t ch) { return (ch >= 'a' && ch <= 'z') ? uint8_t(ch - 'a' + 'A') : ch; }
+uint8_t UpperCaseChar(uint8_t ch) {
+    return (ch >= 'a' && ch <= 'z') ? uint8_t(ch - 'a' + 'A') : ch;
+}
 
 }  // namespace selfdoc

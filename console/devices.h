@@ -16,8 +16,8 @@ constexpr int kOk = 0;
 constexpr int kFileNotFound = 2;
 constexpr int kPathNotFound = 3;
 constexpr int kAccessDenied = 5;
-constexpr int kWriteFault = 101;    // the bytes did not all go out: disk full, device gone or stalled
-constexpr int kFileNotOpen = 103;   // an operation on a file that is not open
+constexpr int kWriteFault = 101;  // the bytes did not all go out: disk full, device gone or stalled
+constexpr int kFileNotOpen = 103;  // an operation on a file that is not open
 }  // namespace io_result
 
 // An output being written: a created disk file, or one printer job.
@@ -68,10 +68,10 @@ public:
 class CapturedPrinter : public PrinterDevice {
 public:
     uint8_t status = printer_status::kReady;
-    std::string received;       // the bytes of every job, in order
+    std::string received;  // the bytes of every job, in order
     int jobs_started = 0;
     int jobs_closed = 0;
-    long accept_limit = -1;     // bytes taken in all before every write fails; -1: no limit
+    long accept_limit = -1;  // bytes taken in all before every write fails; -1: no limit
 
     uint8_t Status() override { return status; }
     std::unique_ptr<OutputSink> StartJob(int& result) override;

@@ -27,7 +27,8 @@ public:
             } else if (n < 0 && errno == EINTR) {
                 continue;
             } else {
-                return n < 0 ? IoResultFromErrno(errno, io_result::kWriteFault) : io_result::kWriteFault;
+                return n < 0 ? IoResultFromErrno(errno, io_result::kWriteFault)
+                             : io_result::kWriteFault;
             }
         }
         return io_result::kOk;
@@ -50,13 +51,15 @@ public:
     int Probe(const std::string& name) override {
         struct stat info;
         if (name.empty()) return io_result::kFileNotFound;
-        return lstat(name.c_str(), &info) == 0 ? io_result::kOk : IoResultFromErrno(errno, io_result::kFileNotFound);
+        return lstat(name.c_str(), &info) == 0 ? io_result::kOk
+                                               : IoResultFromErrno(errno, io_result::kFileNotFound);
     }
 
     std::unique_ptr<OutputSink> Create(const std::string& name, int& result) override {
         // Opened without blocking, so that a FIFO nobody reads fails at once instead of hanging
         // the reader; writes then block as usual.
-        const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+        const int fd = open(name.c_str(),
+                            O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
         if (fd < 0) {
             result = IoResultFromErrno(errno, io_result::kFileNotFound);
             return nullptr;

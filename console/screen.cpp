@@ -91,7 +91,8 @@ void FastWrite(uint8_t col, uint8_t row, uint8_t attr, std::string_view text) {
     if (!SnowCheck) {
         // Nothing is written outside video memory.
         const long end = offset < 0 ? offset : std::min(cells, offset + long(text.size()));
-        for (size_t i = 0; offset < end; ++i, ++offset) pc.video[size_t(offset)] = Cell{uint8_t(text[i]), attr};
+        for (size_t i = 0; offset < end; ++i, ++offset)
+            pc.video[size_t(offset)] = Cell{uint8_t(text[i]), attr};
     } else {
         for (char ch : text) {
             if (offset < 0 || offset >= cells) break;
@@ -103,7 +104,8 @@ void FastWrite(uint8_t col, uint8_t row, uint8_t attr, std::string_view text) {
         }
     }
     if (offset > first) {
-        const int first_row = int(first / kScreenColumns) + 1, last_row = int((offset - 1) / kScreenColumns) + 1;
+        const int first_row = int(first / kScreenColumns) + 1,
+                  last_row = int((offset - 1) / kScreenColumns) + 1;
         if (first_row == last_row) {
             pc.MarkRowChanged(first_row);
         } else {
@@ -124,7 +126,8 @@ void CursorOff() { SetCursorShape(14, 0); }
 void CursorOn() { SetCursorShape(CursorTopLine, VideoBase == 0xB000 ? 13 : 7); }
 
 // Bit 7 of an attribute blinks, or selects the bright half of the background colours: on a CGA
-// through its mode-control port, on an EGA or VGA through the BIOS. A monochrome adapter only blinks.
+// through its mode-control port, on an EGA or VGA through the BIOS. A monochrome adapter only
+// blinks.
 static void SetBlinking(uint8_t mode, bool blink) {
     if (mode == 2) {
         Machine().PortOut(kCgaModePort, blink ? 41 : 9);

@@ -10,9 +10,9 @@
 
 namespace selfdoc {
 
-extern uint16_t VideoBase;      // 0xB000 on the monochrome adapter, else 0xB800
-extern bool SnowCheck;          // a CGA: every cell write waits for a retrace
-extern uint8_t CursorTopLine;   // first scan line of the visible cursor: 12 or 6
+extern uint16_t VideoBase;     // 0xB000 on the monochrome adapter, else 0xB800
+extern bool SnowCheck;         // a CGA: every cell write waits for a retrace
+extern uint8_t CursorTopLine;  // first scan line of the visible cursor: 12 or 6
 // Puts the three back as they are before DetectAdapter and SetUpCursor first ran.
 void ResetScreenLayer();
 

@@ -57,7 +57,8 @@ void AssignPrinter(TextFile& f) {
 void OpenExisting(TextFile& f) {
     if (IsOpen(f)) CloseFile(f);
     // The printer always exists; whether it can take data is its status.
-    const int result = f.kind == FileKind::Printer ? io_result::kOk : Machine().Files().Probe(f.name);
+    const int result =
+        f.kind == FileKind::Printer ? io_result::kOk : Machine().Files().Probe(f.name);
     f.open_for_probe = result == io_result::kOk;
     Fail(result);
 }
@@ -65,7 +66,8 @@ void OpenExisting(TextFile& f) {
 void CreateOutput(TextFile& f) {
     if (IsOpen(f)) CloseFile(f);
     int result = io_result::kOk;
-    f.sink = f.kind == FileKind::Printer ? Machine().Printer().StartJob(result) : Machine().Files().Create(f.name, result);
+    f.sink = f.kind == FileKind::Printer ? Machine().Printer().StartJob(result)
+                                         : Machine().Files().Create(f.name, result);
     if (!f.sink && result == io_result::kOk) result = io_result::kFileNotFound;
     Fail(result);
 }
@@ -80,7 +82,9 @@ void WriteString(TextFile& f, std::string_view text) {
     for (char ch : text) WriteChar(f, uint8_t(ch));
 }
 
-void WriteInteger(TextFile& f, long value, int width) { WriteString(f, IntegerToText(value, width)); }
+void WriteInteger(TextFile& f, long value, int width) {
+    WriteString(f, IntegerToText(value, width));
+}
 
 void WriteLineEnd(TextFile& f) {
     WriteChar(f, 13);

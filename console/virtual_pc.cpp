@@ -41,7 +41,8 @@ VirtualPc::VirtualPc(AdapterKind kind, int text_rows)
 }
 
 void VirtualPc::MarkRowsChanged(int first, int last) {
-    for (int row = std::max(first, 1); row <= std::min(last, kMaxScreenRows); ++row) MarkRowChanged(row);
+    for (int row = std::max(first, 1); row <= std::min(last, kMaxScreenRows); ++row)
+        MarkRowChanged(row);
 }
 
 std::string VirtualPc::RowText(int row) const {
@@ -136,9 +137,7 @@ void VirtualPc::Interrupt(uint8_t number, Registers& regs) {
     ++bios_calls;
     const bool ega_or_vga = adapter == AdapterKind::Ega || adapter == AdapterKind::Vga;
     switch (regs.Ah()) {
-        case 0x00:
-            SetMode(regs.Al() & 0x7F);
-            break;
+        case 0x00: SetMode(regs.Al() & 0x7F); break;
         case 0x01:
             cursor_top = regs.cx >> 8;
             cursor_bottom = regs.cx & 0xFF;
@@ -154,8 +153,8 @@ void VirtualPc::Interrupt(uint8_t number, Registers& regs) {
             if (regs.Bl() == 0x32 && regs.Al() == 0x00 && adapter == AdapterKind::Vga) {
                 regs.SetAl(0x12);
             } else if (regs.Bl() == 0x10 && ega_or_vga) {
-                regs.bx = 0x0003;   // colour, 256 KiB
-                regs.cx = 0x0009;   // feature bits and switch settings
+                regs.bx = 0x0003;  // colour, 256 KiB
+                regs.cx = 0x0009;  // feature bits and switch settings
             }
             break;
         case 0x1C:
@@ -164,8 +163,7 @@ void VirtualPc::Interrupt(uint8_t number, Registers& regs) {
                 regs.bx = 0x0010;
             }
             break;
-        default:
-            break;
+        default: break;
     }
 }
 

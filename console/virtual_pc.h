@@ -1,6 +1,7 @@
 // The machine the program runs on: text video memory, the BIOS video state, the CGA ports, a
-// keyboard queue, a clock, a printer port and the disk files it reaches. Tests drive it directly; the reader attaches a terminal presenter
-// as its host, which shows the video memory on a real terminal and fills the keyboard queue.
+// keyboard queue, a clock, a printer port and the disk files it reaches. Tests drive it directly;
+// the reader attaches a terminal presenter as its host, which shows the video memory on a real
+// terminal and fills the keyboard queue.
 #pragma once
 
 #include <array>
@@ -73,7 +74,7 @@ struct VirtualPc {
 
     // Hardware description.
     AdapterKind adapter;
-    int rows;                               // text rows of the screen, 1..255
+    int rows;  // text rows of the screen, 1..255
     // The height the host's screen has now, when it differs from `rows` (the terminal was
     // resized); 0 otherwise. The program takes it between commands.
     int requested_rows = 0;
@@ -82,21 +83,21 @@ struct VirtualPc {
     std::vector<Cell> video;
 
     // BIOS video state.
-    uint8_t video_mode;                     // 7 on the monochrome adapter, else 3 at power-on
+    uint8_t video_mode;  // 7 on the monochrome adapter, else 3 at power-on
     uint8_t cursor_top = 6, cursor_bottom = 7;
-    int cursor_col = 1, cursor_row = 1;     // hardware cursor, 1-based screen coordinates
-    bool blink_enabled = true;              // bit 7 blinks (true) or selects bright backgrounds
-    int bios_calls = 0;                     // interrupt 10h calls, for tests
+    int cursor_col = 1, cursor_row = 1;  // hardware cursor, 1-based screen coordinates
+    bool blink_enabled = true;           // bit 7 blinks (true) or selects bright backgrounds
+    int bios_calls = 0;                  // interrupt 10h calls, for tests
 
     // CGA ports.
-    uint8_t cga_mode_control = 41;          // last value written to 3D8h
-    uint32_t status_reads = 0;              // reads of 3DAh
-    int port_writes = 0;                    // writes to any port
+    uint8_t cga_mode_control = 41;  // last value written to 3D8h
+    uint32_t status_reads = 0;      // reads of 3DAh
+    int port_writes = 0;            // writes to any port
     bool interrupts_enabled = true;
 
     // Keyboard queue: codes as GetKey returns them (an extended key is 0, then its scan code).
     std::deque<uint8_t> keyboard;
-    static constexpr int kKeyboardStrokes = 15;   // what the PC's keyboard buffer holds
+    static constexpr int kKeyboardStrokes = 15;  // what the PC's keyboard buffer holds
 
     // Clock in milliseconds since power-on; the default host advances it instantly.
     uint64_t clock_ms = 0;
@@ -113,13 +114,13 @@ struct VirtualPc {
     // Whoever writes `video` otherwise marks the rows with MarkRowsChanged.
     std::array<uint64_t, (kMaxScreenRows + 63) / 64> changed_rows{};
 
-    PcHost* host = nullptr;                 // null: the default host
+    PcHost* host = nullptr;  // null: the default host
 
     // The first parallel port, answered through interrupt 17h, and the disk files. Unless the
     // reader plugs in the host's printer, the port has a printer that keeps what it receives.
     CapturedPrinter captured_printer;
-    PrinterDevice* printer = nullptr;       // null: captured_printer
-    FileDevice* files = nullptr;            // null: the host's disk files
+    PrinterDevice* printer = nullptr;  // null: captured_printer
+    FileDevice* files = nullptr;       // null: the host's disk files
 
     Cell& At(int col, int row) {
         MarkRowChanged(row);
@@ -140,8 +141,8 @@ struct VirtualPc {
         scrolls.clear();
         changed_rows = {};
     }
-    std::string RowText(int row) const;     // the 80 characters of a row, as bytes
-    std::string RowAttrs(int row) const;    // the 80 attributes of a row, as bytes
+    std::string RowText(int row) const;   // the 80 characters of a row, as bytes
+    std::string RowAttrs(int row) const;  // the 80 attributes of a row, as bytes
 
     // Queues a key as a keyboard would: plain codes 0..255 as they are; extended keys as
     // 0x100 | scan code.
@@ -166,7 +167,7 @@ struct VirtualPc {
     // Changes the number of text rows (1..255), keeping the rows both heights have; new rows
     // are blank in `attr`.
     void SetRows(int new_rows, uint8_t attr);
-    void PrinterService(Registers& regs);   // interrupt 17h
+    void PrinterService(Registers& regs);  // interrupt 17h
 };
 
 constexpr int ExtendedKeyCode(int scan) { return 0x100 | scan; }

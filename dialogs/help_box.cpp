@@ -52,7 +52,8 @@ constexpr HelpLine kHomeEndLines[] = {
 
 void DrawBox(uint8_t box_attr, uint8_t title_attr) {
     for (int row = 3; row <= 22; ++row) BoxWrite(15, row, box_attr, FillStr(' ', 50));
-    for (int row = 4; row <= 22; ++row) BoxWrite(14, row, kShadowAttr, std::string(1, char(kShade)));
+    for (int row = 4; row <= 22; ++row)
+        BoxWrite(14, row, kShadowAttr, std::string(1, char(kShade)));
     BoxWrite(14, 23, kShadowAttr, FillStr(char(kShade), 50));
     BoxWrite(18, 5, title_attr, FillStr(' ', 43));
     const auto write = [&](const HelpLine& line) {

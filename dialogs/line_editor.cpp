@@ -22,7 +22,8 @@ using namespace key_code;
 // 1-based; the console cursor always stands at FieldColumn + EditIndex - 1.
 class FieldEdit {
 public:
-    FieldEdit(const std::string& text, uint8_t width) : EditText(text.substr(0, width)), FieldWidth(width) {}
+    FieldEdit(const std::string& text, uint8_t width)
+        : EditText(text.substr(0, width)), FieldWidth(width) {}
 
     void Open(uint8_t column, uint8_t row) {
         MoveCursor(column, row);
@@ -131,7 +132,8 @@ private:
 
 }  // namespace
 
-std::string EditLine(uint8_t column, uint8_t row, const std::string& initial_text, uint8_t width, uint16_t& outcome) {
+std::string EditLine(uint8_t column, uint8_t row, const std::string& initial_text, uint8_t width,
+                     uint16_t& outcome) {
     CurrentAttr = kFieldAttr;
     CursorOn();
     FieldEdit edit(initial_text, width);

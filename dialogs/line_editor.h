@@ -16,6 +16,7 @@ void ResetLineEditor();
 // edits it until Enter or Esc. Sets `outcome` to 1 (Enter) or 0 (Esc) and returns the edited text
 // after Enter, the initial text unchanged after Esc. A proposal longer than the field is shown
 // and edited cut to the field's width.
-std::string EditLine(uint8_t column, uint8_t row, const std::string& initial_text, uint8_t width, uint16_t& outcome);
+std::string EditLine(uint8_t column, uint8_t row, const std::string& initial_text, uint8_t width,
+                     uint16_t& outcome);
 
 }  // namespace selfdoc

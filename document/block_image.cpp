@@ -41,7 +41,8 @@ BlockImage MakeBlockImage(const BlockContents& contents) {
 }
 
 uint16_t ImageDocLength(const BlockImage& image) {
-    return uint16_t(image[At(block_layout::kDocLength)] | (image[At(block_layout::kDocLength) + 1] << 8));
+    return uint16_t(image[At(block_layout::kDocLength)] |
+                    (image[At(block_layout::kDocLength) + 1] << 8));
 }
 
 BlockContents ReadBlockImage(const BlockImage& image) {

@@ -13,7 +13,7 @@ namespace selfdoc {
 using BlockImage = std::array<uint8_t, block_layout::kSize>;
 
 struct BlockContents {
-    std::string text;                       // the text proper, without the closing byte
+    std::string text;  // the text proper, without the closing byte
     uint8_t left_margin = 0;
     uint8_t status_colour = 79, normal_colour = 15, highlight_colour = 14;
     bool print_allowed = false, file_allowed = false;

@@ -12,28 +12,28 @@ constexpr int kTextAreaSize = 10000;
 constexpr uint8_t kCarriageReturn = 13;
 constexpr uint8_t kTab = 9;
 constexpr uint8_t kLinkMarker = 15;
-constexpr int kTabWidth = 8;       // a TAB shows, prints and exports as this many blanks
+constexpr int kTabWidth = 8;  // a TAB shows, prints and exports as this many blanks
 
 struct DocumentBlock {
-    uint8_t PrintAllowed;            // -89
-    uint8_t FileAllowed;             // -88
-    uint8_t OutputError;             // -87
-    uint8_t EpsonCodes;              // -86
-    uint8_t StyleToFile;             // -85
-    uint8_t Unused84;                // -84
-    uint8_t PickCount;               // -83
-    uint8_t ScreenOnly;              // -82
-    uint8_t StyleCodes[32];          // -81: bit (c mod 8) of byte (c div 8)
-    uint8_t Digits[32];              // -49
-    uint8_t PrintableChars[12];      // -17: characters 32..127, byte (c div 8 - 4)
-    uint8_t Unused5;                 // -5
-    uint8_t LeftMargin;              // -4
-    uint8_t DocLengthBytes[2];       // -3: little-endian
-    uint8_t MarkerLength;            // -1: 5
-    char BlockMarker[5];             // 0: "ZZZZZ"
-    uint8_t TextArea[kTextAreaSize]; // 5: text position p is TextArea[p - 1]
-    uint8_t SavedColours[3];         // 10005: status, normal, highlight
-    uint8_t Unused10008[3];          // 10008
+    uint8_t PrintAllowed;             // -89
+    uint8_t FileAllowed;              // -88
+    uint8_t OutputError;              // -87
+    uint8_t EpsonCodes;               // -86
+    uint8_t StyleToFile;              // -85
+    uint8_t Unused84;                 // -84
+    uint8_t PickCount;                // -83
+    uint8_t ScreenOnly;               // -82
+    uint8_t StyleCodes[32];           // -81: bit (c mod 8) of byte (c div 8)
+    uint8_t Digits[32];               // -49
+    uint8_t PrintableChars[12];       // -17: characters 32..127, byte (c div 8 - 4)
+    uint8_t Unused5;                  // -5
+    uint8_t LeftMargin;               // -4
+    uint8_t DocLengthBytes[2];        // -3: little-endian
+    uint8_t MarkerLength;             // -1: 5
+    char BlockMarker[5];              // 0: "ZZZZZ"
+    uint8_t TextArea[kTextAreaSize];  // 5: text position p is TextArea[p - 1]
+    uint8_t SavedColours[3];          // 10005: status, normal, highlight
+    uint8_t Unused10008[3];           // 10008
 };
 
 // Offsets from the first "Z" of the marker, for tools that work on the executable file.
@@ -56,7 +56,8 @@ constexpr int kMarkerSize = 5;
 
 static_assert(sizeof(DocumentBlock) == block_layout::kSize);
 static_assert(offsetof(DocumentBlock, BlockMarker) - offsetof(DocumentBlock, PrintAllowed) == 89);
-static_assert(offsetof(DocumentBlock, SavedColours) - offsetof(DocumentBlock, BlockMarker) == 10005);
+static_assert(offsetof(DocumentBlock, SavedColours) - offsetof(DocumentBlock, BlockMarker) ==
+              10005);
 
 // The block in this program's memory. Reached through an opaque pointer, so that the compiler
 // never folds the shipped values into the code: a bound copy must see its own bytes.

@@ -46,7 +46,9 @@ void DrawTitleRow(ViewerState& state) {
         if (state.DrawColumn > kScreenColumns) break;  // the rest of a long title is not shown
         const uint8_t c = TextAt(p);
         if (c == kTab) {
-            FastWrite(uint8_t(state.DrawColumn), 1, StatusColour, FillStr(' ', uint8_t(std::min(kTabWidth, kScreenColumns + 1 - state.DrawColumn))));
+            FastWrite(
+                uint8_t(state.DrawColumn), 1, StatusColour,
+                FillStr(' ', uint8_t(std::min(kTabWidth, kScreenColumns + 1 - state.DrawColumn))));
             state.DrawColumn += kTabWidth;
         } else {
             FastWrite(uint8_t(state.DrawColumn), 1, StatusColour, std::string(1, char(c)));
@@ -54,7 +56,8 @@ void DrawTitleRow(ViewerState& state) {
         }
     }
     if (state.DrawColumn <= kScreenColumns) {
-        FastWrite(uint8_t(state.DrawColumn), 1, StatusColour, FillStr(' ', uint8_t(kScreenColumns + 1 - state.DrawColumn)));
+        FastWrite(uint8_t(state.DrawColumn), 1, StatusColour,
+                  FillStr(' ', uint8_t(kScreenColumns + 1 - state.DrawColumn)));
     }
     FastWrite(kScreenColumns, 1, StatusColour, " ");
 }

@@ -15,8 +15,8 @@ enum class PageItem { Character, Tab, StyleCode, LinkTarget };
 
 struct PageStep {
     PageItem item;
-    long next;      // the position after the step
-    int columns;    // the columns it takes on the page
+    long next;    // the position after the step
+    int columns;  // the columns it takes on the page
 };
 
 // The step at text position p. The hidden digits of a link run up to `last_digit` at most.

@@ -8,14 +8,14 @@
 namespace selfdoc {
 
 extern uint8_t ScreenRows;
-extern uint8_t IntensityMode;     // 1 monochrome, 2 CGA, 3 EGA or VGA
+extern uint8_t IntensityMode;  // 1 monochrome, 2 CGA, 3 EGA or VGA
 extern uint8_t NormalColour;
 extern uint8_t HighlightColour;
 extern uint8_t StatusColour;
 
 extern int32_t ColourArgument;
-extern std::string FindText;      // the find text as the user typed it
-extern bool InsertMode;           // the line editor inserts (true) or overwrites
+extern std::string FindText;  // the find text as the user typed it
+extern bool InsertMode;       // the line editor inserts (true) or overwrites
 
 // Puts every value above back as it is when the program starts.
 void ResetProgramValues();

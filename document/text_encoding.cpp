@@ -13,9 +13,16 @@ namespace {
 size_t DecodeUtf8(std::string_view text, size_t i, char32_t& ch) {
     const auto b = [&](size_t k) { return uint8_t(text[i + k]); };
     const uint8_t lead = b(0);
-    size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    size_t length = lead < 0x80           ? 1
+                    : (lead >> 5) == 0x6  ? 2
+                    : (lead >> 4) == 0xE  ? 3
+                    : (lead >> 3) == 0x1E ? 4
+                                          : 0;
     if (length == 0 || i + length > text.size()) return 0;
-    ch = length == 1 ? lead : length == 2 ? (lead & 0x1F) : length == 3 ? (lead & 0x0F) : (lead & 0x07);
+    ch = length == 1   ? lead
+         : length == 2 ? (lead & 0x1F)
+         : length == 3 ? (lead & 0x0F)
+                       : (lead & 0x07);
     for (size_t k = 1; k < length; ++k) {
         if ((b(k) & 0xC0) != 0x80) return 0;
         ch = (ch << 6) | (b(k) & 0x3F);

@@ -8,8 +8,8 @@
 namespace selfdoc {
 
 struct EncodingResult {
-    std::string bytes;     // the document text (code page 437, CR line ends)
-    std::string error;     // empty on success; else what is wrong and where ("line 3, column 7: ...")
+    std::string bytes;  // the document text (code page 437, CR line ends)
+    std::string error;  // empty on success; else what is wrong and where ("line 3, column 7: ...")
 };
 
 EncodingResult EncodeDocumentText(std::string_view utf8);

@@ -30,10 +30,10 @@ struct ViewerState {
     uint16_t TextEnd = 0;
     std::string ArgText;
     uint8_t LastKey = 0;
-    std::array<uint16_t, kLineTableEntries + 1> LineStart{};     // indexed 1..kLineTableEntries
+    std::array<uint16_t, kLineTableEntries + 1> LineStart{};  // indexed 1..kLineTableEntries
     bool Searching = false;
     uint8_t PageLength = 66;
-    std::array<uint16_t, kMenuPickEntries + 1> MenuPicks{};      // indexed 1..9
+    std::array<uint16_t, kMenuPickEntries + 1> MenuPicks{};  // indexed 1..9
 };
 
 }  // namespace selfdoc

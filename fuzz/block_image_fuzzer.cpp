@@ -17,12 +17,15 @@ namespace selfdoc {
 
 namespace {
 
-uint8_t At(const BlockImage& image, long offset) { return image[size_t(offset - block_layout::kStart)]; }
+uint8_t At(const BlockImage& image, long offset) {
+    return image[size_t(offset - block_layout::kStart)];
+}
 
 bool SameContents(const BlockContents& a, const BlockContents& b) {
-    return a.text == b.text && a.left_margin == b.left_margin && a.status_colour == b.status_colour &&
-           a.normal_colour == b.normal_colour && a.highlight_colour == b.highlight_colour &&
-           a.print_allowed == b.print_allowed && a.file_allowed == b.file_allowed;
+    return a.text == b.text && a.left_margin == b.left_margin &&
+           a.status_colour == b.status_colour && a.normal_colour == b.normal_colour &&
+           a.highlight_colour == b.highlight_colour && a.print_allowed == b.print_allowed &&
+           a.file_allowed == b.file_allowed;
 }
 
 }  // namespace
@@ -33,10 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const BlockContents contents = ReadBlockImage(image);
 
     const uint16_t doc_length = ImageDocLength(image);
-    FUZZ_CHECK(doc_length == (At(image, block_layout::kDocLength) | At(image, block_layout::kDocLength + 1) << 8));
+    FUZZ_CHECK(doc_length == (At(image, block_layout::kDocLength) |
+                              At(image, block_layout::kDocLength + 1) << 8));
     const size_t held = std::min<size_t>(doc_length, kTextAreaSize);
-    FUZZ_CHECK(contents.text.size() == (held > 1 ? held - 1 : 0), std::to_string(contents.text.size()));
-    FUZZ_CHECK(std::memcmp(contents.text.data(), image.data() + (block_layout::kTextArea - block_layout::kStart),
+    FUZZ_CHECK(contents.text.size() == (held > 1 ? held - 1 : 0),
+               std::to_string(contents.text.size()));
+    FUZZ_CHECK(std::memcmp(contents.text.data(),
+                           image.data() + (block_layout::kTextArea - block_layout::kStart),
                            contents.text.size()) == 0);
     FUZZ_CHECK(contents.left_margin == At(image, block_layout::kLeftMargin));
     FUZZ_CHECK(contents.print_allowed == (At(image, block_layout::kPrintAllowed) != 0));
@@ -45,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(contents.normal_colour == At(image, block_layout::kSavedColours + 1));
     FUZZ_CHECK(contents.highlight_colour == At(image, block_layout::kSavedColours + 2));
 
-    FUZZ_CHECK(SameContents(ReadBlockImage(MakeBlockImage(contents)), contents), "made again, it reads the same");
+    FUZZ_CHECK(SameContents(ReadBlockImage(MakeBlockImage(contents)), contents),
+               "made again, it reads the same");
 
     std::string expected = contents.text;
     for (char& c : expected) c = c == '\0' ? ' ' : c;

@@ -41,12 +41,13 @@ private:
 // A property the fuzzer checks did not hold: says which and ends the process, so that libFuzzer
 // keeps the input.
 [[noreturn]] inline void FuzzFailure(const char* what, const std::string& detail = "") {
-    std::fprintf(stderr, "fuzz check failed: %s%s%s\n", what, detail.empty() ? "" : ": ", detail.c_str());
+    std::fprintf(stderr, "fuzz check failed: %s%s%s\n", what, detail.empty() ? "" : ": ",
+                 detail.c_str());
     std::abort();
 }
 
-#define FUZZ_CHECK(condition, ...)                                      \
-    do {                                                                \
+#define FUZZ_CHECK(condition, ...)                                            \
+    do {                                                                      \
         if (!(condition)) FuzzFailure(#condition __VA_OPT__(, ) __VA_ARGS__); \
     } while (0)
 

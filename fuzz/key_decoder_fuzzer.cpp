@@ -22,9 +22,10 @@ namespace selfdoc {
 namespace {
 
 // Installed with Debian's ncurses-base.
-constexpr const char* kTerminalTypes[] = {"xterm-256color", "xterm", "linux", "screen", "screen-256color",
-                                          "tmux-256color", "tmux", "vt100", "vt220", "rxvt", "rxvt-unicode",
-                                          "ansi", "dumb"};
+constexpr const char* kTerminalTypes[] = {
+    "xterm-256color", "xterm", "linux", "screen", "screen-256color",
+    "tmux-256color",  "tmux",  "vt100", "vt220",  "rxvt",
+    "rxvt-unicode",   "ansi",  "dumb"};
 constexpr size_t kTerminalCount = sizeof kTerminalTypes / sizeof kTerminalTypes[0];
 constexpr uint8_t kEraseBytes[] = {0x7F, 0x08, 0x00, 0x7F};
 constexpr int kTimeouts[] = {50, 1, 25, 400};
@@ -45,10 +46,13 @@ std::string Keys(const std::vector<int>& keys) {
     return s;
 }
 
-void Append(std::vector<int>& to, const std::vector<int>& keys) { to.insert(to.end(), keys.begin(), keys.end()); }
+void Append(std::vector<int>& to, const std::vector<int>& keys) {
+    to.insert(to.end(), keys.begin(), keys.end());
+}
 
 // Every byte at time 1000, in one piece: the reference.
-std::vector<int> DecodeWhole(const std::vector<KeyBinding>& table, uint8_t erase, int timeout, const std::string& bytes) {
+std::vector<int> DecodeWhole(const std::vector<KeyBinding>& table, uint8_t erase, int timeout,
+                             const std::string& bytes) {
     KeyDecoder decoder(table, erase, timeout);
     decoder.Feed(bytes, 1000);
     std::vector<int> keys = decoder.Take(1000);
@@ -64,7 +68,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         std::string error;
         if (!LoadTerminfo(term, -1, error)) FuzzFailure("terminal description installed", error);
         Tables().push_back(KeyTableFromDescription(TerminfoString));
-        for (const KeyBinding& b : Tables().back()) FUZZ_CHECK(IsPcKey(b.pc_key), std::string(term) + " table");
+        for (const KeyBinding& b : Tables().back())
+            FUZZ_CHECK(IsPcKey(b.pc_key), std::string(term) + " table");
     }
     return 0;
 }
@@ -111,7 +116,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const int64_t arrives = now + chunk.gap_ms;
             const int wait = decoder.MsUntilTimeout(now);
             if (wait >= 0 && now + wait <= arrives) {
-                for (int key : decoder.Take(now + wait)) FUZZ_CHECK(IsPcKey(key), std::to_string(key));
+                for (int key : decoder.Take(now + wait))
+                    FUZZ_CHECK(IsPcKey(key), std::to_string(key));
                 FUZZ_CHECK(!decoder.HasPending(), "bytes the timeout has resolved are decoded");
             }
             now = arrives;
@@ -128,7 +134,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (unsigned char c : all) plain = plain && c < 0x80 && c != 0x1B;
     if (plain) {
         std::vector<int> expected;
-        for (unsigned char c : all) expected.push_back(c == erase && erase != 0 ? 8 : c == 0 ? ExtendedKeyCode(3) : c);
+        for (unsigned char c : all)
+            expected.push_back(c == erase && erase != 0 ? 8 : c == 0 ? ExtendedKeyCode(3) : c);
         FUZZ_CHECK(whole == expected, Keys(whole));
     }
     return 0;

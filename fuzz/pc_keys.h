@@ -12,7 +12,8 @@ inline bool IsPcExtendedScan(int scan) {
     // F11 and F12 with their modifiers, and the rest of the enhanced keyboard's Ctrl/Alt codes.
     static constexpr struct {
         int first, last;
-    } kRanges[] = {{1, 1}, {3, 3}, {14, 28}, {30, 41}, {43, 53}, {55, 55}, {59, 153}, {155, 155}, {157, 157}, {159, 166}};
+    } kRanges[] = {{1, 1},   {3, 3},    {14, 28},   {30, 41},   {43, 53},
+                   {55, 55}, {59, 153}, {155, 155}, {157, 157}, {159, 166}};
     for (const auto& r : kRanges) {
         if (scan >= r.first && scan <= r.last) return true;
     }

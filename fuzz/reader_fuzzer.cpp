@@ -11,9 +11,9 @@
 //
 // Checks, besides what ASan and UBSan see: at every wait the video memory is rows x 80 and the
 // cursor on the screen (ScriptedUser); the first page shows what the plain output says; after a
-// find, the highlight lies on the characters the page shows; the program ends (exit code 0, the screen given back) or waits for a key when the keys
-// run out; every printer job and export file (in a scratch folder) is closed; run again in the same process, the input
-// comes out the same.
+// find, the highlight lies on the characters the page shows; the program ends (exit code 0, the
+// screen given back) or waits for a key when the keys run out; every printer job and export file
+// (in a scratch folder) is closed; run again in the same process, the input comes out the same.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -36,10 +36,10 @@ namespace {
 
 // Extended keys the reader and its dialogs know, and a few they do not.
 constexpr uint8_t kExtendedScans[64] = {
-    72, 80, 73, 81, 71, 79, 132, 118, 59, 129, 120, 121, 122, 123, 124, 125,
-    126, 127, 128, 75, 77, 82, 83, 72, 80, 73, 81, 71, 79, 59, 75, 77,
-    15, 60, 3, 16, 33, 19, 141, 145, 115, 116, 119, 117, 84, 104, 133, 28,
-    1, 14, 76, 82, 83, 72, 80, 81, 73, 118, 132, 129, 120, 59, 71, 79};
+    72,  80,  73,  81, 71, 79, 132, 118, 59,  129, 120, 121, 122, 123, 124, 125,
+    126, 127, 128, 75, 77, 82, 83,  72,  80,  73,  81,  71,  79,  59,  75,  77,
+    15,  60,  3,   16, 33, 19, 141, 145, 115, 116, 119, 117, 84,  104, 133, 28,
+    1,   14,  76,  82, 83, 72, 80,  81,  73,  118, 132, 129, 120, 59,  71,  79};
 
 // Characters that answer the reader's commands and questions.
 constexpr char kCommandKeys[] = "FRPSWYNfrpswyn123456789\x1b\r \b0AZaz.$-+";
@@ -66,7 +66,9 @@ int KeyOf(uint8_t code, FuzzInput& in) {
     return 0;
 }
 
-UserEvent Stroke(std::vector<int> keys) { return UserEvent{UserEvent::kStroke, std::move(keys), 0}; }
+UserEvent Stroke(std::vector<int> keys) {
+    return UserEvent{UserEvent::kStroke, std::move(keys), 0};
+}
 UserEvent Marker(UserEvent::Kind kind) { return UserEvent{kind, {}, 0}; }
 
 // A find (or repeat) whose page the check compares with the help box's redraw: the command's
@@ -125,7 +127,8 @@ DocumentBlock ParseBlock(FuzzInput& in, uint8_t flags, std::vector<std::string>&
     const size_t length = in.Word() % kTextAreaSize;
     const int copies = in.Byte() + 1;
     const std::string piece = in.Bytes(length);
-    for (int i = 0; i < copies && contents.text.size() < size_t(kTextAreaSize - 1); ++i) contents.text += piece;
+    for (int i = 0; i < copies && contents.text.size() < size_t(kTextAreaSize - 1); ++i)
+        contents.text += piece;
     contents.text.resize(std::min(contents.text.size(), size_t(kTextAreaSize - 1)));
 
     const BlockImage image = MakeBlockImage(contents);
@@ -168,8 +171,9 @@ std::vector<std::string> FirstPageFromPlainText(int body_rows) {
             const bool last = end + 1 == plain.size();
             const EncodingResult bytes = EncodeDocumentText(plain.substr(start, end - start));
             FUZZ_CHECK(bytes.error.empty(), bytes.error);
-            const std::string text = std::string(std::min<size_t>(Block().LeftMargin, kScreenColumns), ' ') +
-                                     bytes.bytes.substr(0, bytes.bytes.empty() ? 0 : bytes.bytes.size() - 1);
+            const std::string text =
+                std::string(std::min<size_t>(Block().LeftMargin, kScreenColumns), ' ') +
+                bytes.bytes.substr(0, bytes.bytes.empty() ? 0 : bytes.bytes.size() - 1);
             line.replace(0, std::min(text.size(), line.size()), text.substr(0, line.size()));
             if (last && !terminated) line.clear();
             start = end + 1;
@@ -187,7 +191,8 @@ ScratchFiles& Files() {
 // What Shutdown leaves: a blank screen in the attribute the program found, the cursor at the
 // top-left and shown, attribute bit 7 blinking again.
 void CheckScreenGivenBack(const VirtualPc& pc) {
-    for (const Cell& cell : pc.video) FUZZ_CHECK(cell == (Cell{' ', 7}), "the screen is blank after Esc");
+    for (const Cell& cell : pc.video)
+        FUZZ_CHECK(cell == (Cell{' ', 7}), "the screen is blank after Esc");
     FUZZ_CHECK(pc.cursor_col == 1 && pc.cursor_row == 1, "the cursor is at the top-left after Esc");
     FUZZ_CHECK(pc.cursor_top <= pc.cursor_bottom, "the cursor is shown after Esc");
     FUZZ_CHECK(pc.blink_enabled, "bit 7 blinks again after Esc");
@@ -216,12 +221,15 @@ Outcome Run(const uint8_t* data, size_t size, bool bind) {
     const DocumentBlock block = ParseBlock(in, flags, arguments);
     ScriptedUser user(ParseKeys(in), !(flags & 0x80));
 
-    static constexpr AdapterKind kKinds[4] = {AdapterKind::Vga, AdapterKind::Ega, AdapterKind::Cga, AdapterKind::Monochrome};
+    static constexpr AdapterKind kKinds[4] = {AdapterKind::Vga, AdapterKind::Ega, AdapterKind::Cga,
+                                              AdapterKind::Monochrome};
     VirtualPc pc(kKinds[flags & 3], rows == 0 ? 25 : rows);
     pc.host = &user;
     pc.files = &Files();
     switch ((flags >> 3) & 3) {
-        case 1: pc.captured_printer.status = printer_status::kPaperOut | printer_status::kSelected; break;
+        case 1:
+            pc.captured_printer.status = printer_status::kPaperOut | printer_status::kSelected;
+            break;
         case 2: pc.captured_printer.accept_limit = room * 16; break;
         default: break;
     }
@@ -240,17 +248,27 @@ Outcome Run(const uint8_t* data, size_t size, bool bind) {
         exited = true;
     } catch (const KeyboardExhausted&) {
     }
-    const int jobs_started = pc.captured_printer.jobs_started, jobs_closed = pc.captured_printer.jobs_closed;
+    const int jobs_started = pc.captured_printer.jobs_started,
+              jobs_closed = pc.captured_printer.jobs_closed;
     const bool all_closed = Files().EndRun();
 
-    FUZZ_CHECK(pc.video.size() == size_t(pc.rows) * kScreenColumns, "video memory is rows x 80 cells");
+    FUZZ_CHECK(pc.video.size() == size_t(pc.rows) * kScreenColumns,
+               "video memory is rows x 80 cells");
     FUZZ_CHECK(jobs_started == jobs_closed, "every printer job is closed");
     FUZZ_CHECK(all_closed, "every export file is closed");
     if (exited) {
         FUZZ_CHECK(code == 0, std::to_string(code));
-        if (pc.console_output.find("Valid colours 0..18") == std::string::npos) CheckScreenGivenBack(pc);
+        if (pc.console_output.find("Valid colours 0..18") == std::string::npos)
+            CheckScreenGivenBack(pc);
     }
-    return Outcome{exited, code, pc.video, pc.cursor_col, pc.cursor_row, pc.captured_printer.received, pc.console_output, pc.clock_ms};
+    return Outcome{exited,
+                   code,
+                   pc.video,
+                   pc.cursor_col,
+                   pc.cursor_row,
+                   pc.captured_printer.received,
+                   pc.console_output,
+                   pc.clock_ms};
 }
 
 }  // namespace

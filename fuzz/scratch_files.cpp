@@ -20,12 +20,15 @@ constexpr char kSubfolder[] = "FOLDER";
 // disk; counts its Close.
 class ScratchSink : public OutputSink {
 public:
-    ScratchSink(std::unique_ptr<OutputSink> file, long room, int& closed) : file_(std::move(file)), room_(room), closed_(closed) {}
+    ScratchSink(std::unique_ptr<OutputSink> file, long room, int& closed)
+        : file_(std::move(file)), room_(room), closed_(closed) {}
     int Write(std::string_view bytes) override {
         const size_t take = room_ < 0 ? bytes.size() : std::min(bytes.size(), size_t(room_));
         if (room_ >= 0) room_ -= long(take);
         const int result = file_->Write(bytes.substr(0, take));
-        return result != io_result::kOk ? result : take < bytes.size() ? io_result::kWriteFault : io_result::kOk;
+        return result != io_result::kOk ? result
+               : take < bytes.size()    ? io_result::kWriteFault
+                                        : io_result::kOk;
     }
     int Close() override {
         ++closed_;
@@ -68,12 +71,15 @@ bool ScratchFiles::EndRun() {
     created_ = closed_ = 0;
     std::error_code ignored;
     for (const auto& entry : std::filesystem::directory_iterator(folder_, ignored)) {
-        if (entry.path().filename() != kSubfolder) std::filesystem::remove_all(entry.path(), ignored);
+        if (entry.path().filename() != kSubfolder)
+            std::filesystem::remove_all(entry.path(), ignored);
     }
     return all_closed;
 }
 
-int ScratchFiles::Probe(const std::string& name) { return HostDiskFiles().Probe(InsideFolder(name)); }
+int ScratchFiles::Probe(const std::string& name) {
+    return HostDiskFiles().Probe(InsideFolder(name));
+}
 
 std::unique_ptr<OutputSink> ScratchFiles::Create(const std::string& name, int& result) {
     std::unique_ptr<OutputSink> file = HostDiskFiles().Create(InsideFolder(name), result);

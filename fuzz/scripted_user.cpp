@@ -32,12 +32,15 @@ std::string Upper(const std::string& text) {
 
 void ScriptedUser::CheckMachine(const VirtualPc& pc) const {
     FUZZ_CHECK(pc.rows >= 1 && pc.rows <= kMaxScreenRows, std::to_string(pc.rows));
-    FUZZ_CHECK(pc.video.size() == size_t(pc.rows) * kScreenColumns, "video memory is rows x 80 cells");
-    FUZZ_CHECK(pc.cursor_col >= 1 && pc.cursor_col <= kScreenColumns, std::to_string(pc.cursor_col));
+    FUZZ_CHECK(pc.video.size() == size_t(pc.rows) * kScreenColumns,
+               "video memory is rows x 80 cells");
+    FUZZ_CHECK(pc.cursor_col >= 1 && pc.cursor_col <= kScreenColumns,
+               std::to_string(pc.cursor_col));
     FUZZ_CHECK(pc.cursor_row >= 1 && pc.cursor_row <= pc.rows, std::to_string(pc.cursor_row));
     FUZZ_CHECK(int(ScreenRows) == pc.rows, "the program's height is the screen's");
     FUZZ_CHECK(WindowBottom() <= pc.rows, "the window lies on the screen");
-    FUZZ_CHECK(pc.clock_ms <= uint64_t(keys_typed_ + 1) * kMsPerKey, "time passes only for messages");
+    FUZZ_CHECK(pc.clock_ms <= uint64_t(keys_typed_ + 1) * kMsPerKey,
+               "time passes only for messages");
 }
 
 void ScriptedUser::CheckFirstPage(const VirtualPc& pc) const {
@@ -45,7 +48,8 @@ void ScriptedUser::CheckFirstPage(const VirtualPc& pc) const {
         if (first_page[i].empty()) continue;
         std::string shown = pc.RowText(int(i) + 2);
         for (char& c : shown) c = c == '\0' ? ' ' : c;  // a NUL shows as a blank
-        FUZZ_CHECK(shown == first_page[i], "row " + std::to_string(i + 2) + " shows '" + shown + "', the plain text '" + first_page[i] + "'");
+        FUZZ_CHECK(shown == first_page[i], "row " + std::to_string(i + 2) + " shows '" + shown +
+                                               "', the plain text '" + first_page[i] + "'");
     }
 }
 
@@ -53,7 +57,8 @@ void ScriptedUser::Present(VirtualPc& pc) { CheckMachine(pc); }
 
 void ScriptedUser::PresentWhileBusy(VirtualPc& pc) {
     ++busy_presents_;
-    FUZZ_CHECK(busy_presents_ <= long(keys_typed_ + 1) * kBusyPresentsPerKey, "a busy program ends or waits");
+    FUZZ_CHECK(busy_presents_ <= long(keys_typed_ + 1) * kBusyPresentsPerKey,
+               "a busy program ends or waits");
     if (busy_presents_ % 4096 == 0) CheckMachine(pc);
 }
 
@@ -80,9 +85,10 @@ bool ScriptedUser::FetchKeys(VirtualPc& pc, int wait_ms) {
                 ++keys_typed_;
                 return true;
             case UserEvent::kPrinterToggle:
-                pc.captured_printer.status = pc.captured_printer.status == printer_status::kReady
-                                                 ? uint8_t(printer_status::kPaperOut | printer_status::kSelected)
-                                                 : printer_status::kReady;
+                pc.captured_printer.status =
+                    pc.captured_printer.status == printer_status::kReady
+                        ? uint8_t(printer_status::kPaperOut | printer_status::kSelected)
+                        : printer_status::kReady;
                 break;
             case UserEvent::kFoundScreen: KeepFoundScreen(pc); break;
             case UserEvent::kRedrawnScreen: CompareRedrawnScreen(pc); break;
@@ -98,14 +104,16 @@ void ScriptedUser::KeepFoundScreen(const VirtualPc& pc) {
     found_ = Found{};
     const ViewerState& state = ReaderState();
     const bool after_find = state.LastKey == 'F' || state.LastKey == 'R';
-    if (!after_find || !CursorHidden(pc) || FindText.empty() || EditResult != 1 || state.Searching) return;
+    if (!after_find || !CursorHidden(pc) || FindText.empty() || EditResult != 1 || state.Searching)
+        return;
     if (pc.rows < 3 || pc.requested_rows != 0) return;
     found_.valid = true;
     found_.screen = pc.video;
     found_.attr = IsColourAdapter() ? kFoundColour : kFoundMono;
     found_.find_upper = Upper(FindText);
     // Where the page's own colours are the highlight's, a highlighted cell may look unchanged.
-    found_.text_comparable = standard_sets_ && NormalColour != found_.attr && HighlightColour != found_.attr;
+    found_.text_comparable =
+        standard_sets_ && NormalColour != found_.attr && HighlightColour != found_.attr;
 }
 
 // F1 and a key later the help box has drawn the same page again, without the highlight: only the
@@ -123,8 +131,10 @@ void ScriptedUser::CompareRedrawnScreen(const VirtualPc& pc) {
         const Cell& page = pc.video[i];
         if (lit == page) continue;
         const int cell_row = int(i / kScreenColumns) + 1;
-        FUZZ_CHECK(lit.ch == page.ch, "the highlight shows the page's character at row " + std::to_string(cell_row));
-        FUZZ_CHECK(lit.attr == found_.attr, "only the highlight differs, at row " + std::to_string(cell_row));
+        FUZZ_CHECK(lit.ch == page.ch,
+                   "the highlight shows the page's character at row " + std::to_string(cell_row));
+        FUZZ_CHECK(lit.attr == found_.attr,
+                   "only the highlight differs, at row " + std::to_string(cell_row));
         FUZZ_CHECK(row == 0 || row == cell_row, "the highlight lies on one row");
         FUZZ_CHECK(cell_row >= 2 && cell_row < pc.rows, "the highlight lies in the body");
         row = cell_row;

@@ -13,11 +13,11 @@ namespace selfdoc {
 
 struct UserEvent {
     enum Kind {
-        kStroke,        // keys typed together
-        kResize,        // the screen takes `rows` rows
-        kPrinterToggle, // the printer goes from ready to out of paper, or back
-        kFoundScreen,   // keep the screen a find has just drawn (no wait of its own)
-        kRedrawnScreen, // compare it with the page the help box left (no wait of its own)
+        kStroke,         // keys typed together
+        kResize,         // the screen takes `rows` rows
+        kPrinterToggle,  // the printer goes from ready to out of paper, or back
+        kFoundScreen,    // keep the screen a find has just drawn (no wait of its own)
+        kRedrawnScreen,  // compare it with the page the help box left (no wait of its own)
     };
     Kind kind;
     std::vector<int> keys;
@@ -47,8 +47,8 @@ private:
     struct Found {
         bool valid = false;
         std::vector<Cell> screen;
-        uint8_t attr = 0;           // the highlight's attribute
-        std::string find_upper;     // the find text, a..z upper-cased
+        uint8_t attr = 0;        // the highlight's attribute
+        std::string find_upper;  // the find text, a..z upper-cased
         bool text_comparable = false;
     };
 

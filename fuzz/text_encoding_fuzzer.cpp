@@ -25,13 +25,16 @@ namespace {
 size_t LineEnds(std::string_view source) {
     size_t ends = 0;
     for (size_t i = 0; i < source.size(); ++i) {
-        if (source[i] == '\n' || (source[i] == '\r' && (i + 1 == source.size() || source[i + 1] != '\n'))) ++ends;
+        if (source[i] == '\n' ||
+            (source[i] == '\r' && (i + 1 == source.size() || source[i + 1] != '\n')))
+            ++ends;
     }
     return ends;
 }
 
 bool PrintableAscii(std::string_view source) {
-    return std::all_of(source.begin(), source.end(), [](char c) { return (c >= 32 && c < 127) || c == '\n'; });
+    return std::all_of(source.begin(), source.end(),
+                       [](char c) { return (c >= 32 && c < 127) || c == '\n'; });
 }
 
 }  // namespace
@@ -43,15 +46,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!result.error.empty()) {
         FUZZ_CHECK(result.bytes.empty(), result.error);
         unsigned line = 0, column = 0;
-        FUZZ_CHECK(std::sscanf(result.error.c_str(), "line %u, column %u: ", &line, &column) == 2, result.error);
-        FUZZ_CHECK(line >= 1 && line <= LineEnds(source) + 1 && column >= 1 && column <= size + 1, result.error);
+        FUZZ_CHECK(std::sscanf(result.error.c_str(), "line %u, column %u: ", &line, &column) == 2,
+                   result.error);
+        FUZZ_CHECK(line >= 1 && line <= LineEnds(source) + 1 && column >= 1 && column <= size + 1,
+                   result.error);
         return 0;
     }
     const std::string& bytes = result.bytes;
     FUZZ_CHECK(bytes.find('\0') == std::string::npos, "no NUL in the document");
     FUZZ_CHECK(bytes.empty() || bytes.back() == '\r', "the last line has its CR");
     const size_t crs = size_t(std::count(bytes.begin(), bytes.end(), '\r'));
-    const size_t last_open = !source.empty() && source.back() != '\n' && source.back() != '\r' && source != "\xEF\xBB\xBF";
+    const size_t last_open = !source.empty() && source.back() != '\n' && source.back() != '\r' &&
+                             source != "\xEF\xBB\xBF";
     FUZZ_CHECK(crs == LineEnds(source) + last_open, "a CR for every line");
 
     // What --extract shows, bound again, is the same document.
@@ -70,7 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const BlockContents read = ReadBlockImage(MakeBlockImage(contents));
     const size_t held = std::min(bytes.size(), size_t(kTextAreaSize - 1));
     FUZZ_CHECK(read.text == bytes.substr(0, held), "the block holds the text");
-    FUZZ_CHECK(ImageDocLength(MakeBlockImage(contents)) == held + 1, "DocLength counts the closing byte");
+    FUZZ_CHECK(ImageDocLength(MakeBlockImage(contents)) == held + 1,
+               "DocLength counts the closing byte");
     return 0;
 }
 

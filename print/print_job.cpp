@@ -22,10 +22,10 @@ constexpr uint8_t kBeep = 7;
 constexpr uint8_t kFormFeed = 12;
 constexpr uint8_t kDefaultPageLength = 66;
 constexpr int kShortestPage = 13, kLongestPage = 199;
-constexpr int kHeaderAndMargins = 12;     // a page carries PageLength - 12 document lines
+constexpr int kHeaderAndMargins = 12;  // a page carries PageLength - 12 document lines
 constexpr int kHeaderNumberWidth = 73;
 constexpr int kHeaderLineEnds = 6;
-constexpr int kClosingLineEnds = 60;      // the last page is completed to this many lines
+constexpr int kClosingLineEnds = 60;  // the last page is completed to this many lines
 constexpr uint8_t kPageLengthColumn = 24, kPageLengthWidth = 5;
 constexpr uint8_t kFileNameColumn = 15, kFileNameWidth = 28;
 constexpr char kDefaultFileName[] = "OUTFILE";
@@ -33,8 +33,8 @@ constexpr char kDefaultFileName[] = "OUTFILE";
 // BIOS printer service: read the status of the first port.
 constexpr uint8_t kPrinterInterrupt = 0x17;
 constexpr uint8_t kReadStatus = 0x02;
-constexpr uint8_t kReadyMask = 184;       // not busy, paper out, selected, I/O error
-constexpr uint8_t kReadyValue = 144;      // not busy and selected
+constexpr uint8_t kReadyMask = 184;   // not busy, paper out, selected, I/O error
+constexpr uint8_t kReadyValue = 144;  // not busy and selected
 
 // Reads keys as they come, raw and upper-cased, until Esc or one of the two answers.
 uint8_t ReadChoice(uint8_t first, uint8_t second) {
@@ -70,11 +70,13 @@ bool AskPageLength(ViewerState& state) {
     ShowPrompt("Printing page length:  ");
     for (;;) {
         const std::string answer =
-            EditLine(kPageLengthColumn, ScreenRows, IntegerToText(state.PageLength, 0), kPageLengthWidth, EditResult);
+            EditLine(kPageLengthColumn, ScreenRows, IntegerToText(state.PageLength, 0),
+                     kPageLengthWidth, EditResult);
         if (EditResult == 0) return false;
         const ParsedInteger parsed = ParseInteger(answer);
         const bool valid = parsed.error_position == 0;
-        state.PageLength = valid && parsed.value >= 0 && parsed.value <= 255 ? uint8_t(parsed.value) : kDefaultPageLength;
+        state.PageLength = valid && parsed.value >= 0 && parsed.value <= 255 ? uint8_t(parsed.value)
+                                                                             : kDefaultPageLength;
         if (valid && parsed.value >= kShortestPage && parsed.value <= kLongestPage) return true;
     }
 }
@@ -103,7 +105,8 @@ bool SetUpPrinter(ViewerState& state, bool& pause_each_page) {
 bool SetUpExport() {
     Block().StyleToFile = AskYesNo("Send special style characters to file") ? 1 : 0;
     ShowPrompt("Send to file: ");
-    const std::string name = EditLine(kFileNameColumn, ScreenRows, kDefaultFileName, kFileNameWidth, EditResult);
+    const std::string name =
+        EditLine(kFileNameColumn, ScreenRows, kDefaultFileName, kFileNameWidth, EditResult);
     if (EditResult == 0) return false;
     ShowStatusBar();
     AssignFile(PrintFile, name);
@@ -217,7 +220,8 @@ void PrintDocument(ViewerState& state) {
         // document's end when that is on screen.
         const int top_line = int(state.LastShownLine) - (int(ScreenRows) - 3);
         range_start = state.LineStart[top_line >= 1 ? top_line : 1];
-        if (state.LastShownLine < state.LineCount) range_end = long(state.LineStart[state.LastShownLine + 1]) - 1;
+        if (state.LastShownLine < state.LineCount)
+            range_end = long(state.LineStart[state.LastShownLine + 1]) - 1;
     }
     ShowStatusBar();
 

@@ -20,10 +20,10 @@ constexpr char kLineFeed = 10;
 
 // Sequences as stored: a length, then that many bytes after the ESC.
 constexpr uint8_t kStyleSequences[4][3] = {
-    {2, '-', 1},   // underline on
-    {2, '-', 0},   // underline off
-    {1, 'E', 0},   // emphasized on
-    {1, 'F', 0},   // emphasized off
+    {2, '-', 1},  // underline on
+    {2, '-', 0},  // underline off
+    {1, 'E', 0},  // emphasized on
+    {1, 'F', 0},  // emphasized off
 };
 
 // Italic on (16) and off (17) are ESC followed by the digit 4 or 5 as text.
@@ -58,10 +58,13 @@ std::string CharacterBytes(uint8_t ch, bool to_file, bool epson_codes, bool styl
     }
 }
 
-void SendEscape(int sequence) { WriteString(PrintFile, EscapeBytes(sequence, Block().EpsonCodes != 0)); }
+void SendEscape(int sequence) {
+    WriteString(PrintFile, EscapeBytes(sequence, Block().EpsonCodes != 0));
+}
 
 void EmitChar(uint8_t ch) {
-    WriteString(PrintFile, CharacterBytes(ch, ToFile, Block().EpsonCodes != 0, Block().StyleToFile != 0));
+    WriteString(PrintFile,
+                CharacterBytes(ch, ToFile, Block().EpsonCodes != 0, Block().StyleToFile != 0));
     // Reading the result clears it, so the flag tells of this character's writes only.
     Block().OutputError = LastIOResult() != 0 ? 1 : 0;
 }

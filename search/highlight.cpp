@@ -50,9 +50,11 @@ std::vector<Compared> ComparedPositions(uint16_t line_start, uint16_t last, uint
 }  // namespace
 
 void HighlightFound(const ViewerState& state, uint16_t found_line, uint8_t row, uint8_t attr) {
-    const std::vector<Compared> compared = ComparedPositions(state.LineStart[found_line], state.FoundPos, state.TextEnd);
+    const std::vector<Compared> compared =
+        ComparedPositions(state.LineStart[found_line], state.FoundPos, state.TextEnd);
     // The found text is the last FindLength compared positions.
-    const size_t first = compared.size() > state.FindLength ? compared.size() - state.FindLength : 0;
+    const size_t first =
+        compared.size() > state.FindLength ? compared.size() - state.FindLength : 0;
     for (size_t i = first; i < compared.size(); ++i) {
         const Compared& c = compared[i];
         // Drawn only where the page shows it: within the screen's columns, and not the byte at

@@ -37,15 +37,17 @@ BlockLocation FindBlock(std::string_view file) {
     const std::string marker = std::string("\"") + block_layout::kMarker + "\"";
     // A reader's marker has its length byte before it; Zs in any other file do not.
     const bool has_block = std::any_of(offsets.begin(), offsets.end(), [&](size_t at) {
-        return at > 0 && uint8_t(file[at + block_layout::kMarkerLength]) == block_layout::kMarkerSize;
+        return at > 0 &&
+               uint8_t(file[at + block_layout::kMarkerLength]) == block_layout::kMarkerSize;
     });
     if (!has_block) {
         location.error = "not a selfdoc reader: no document block";
         return location;
     }
     if (offsets.size() > 1) {
-        location.error = "the block marker " + marker + " is not unique: it occurs " + std::to_string(offsets.size()) +
-                         " times, at offsets " + OffsetList(offsets);
+        location.error = "the block marker " + marker + " is not unique: it occurs " +
+                         std::to_string(offsets.size()) + " times, at offsets " +
+                         OffsetList(offsets);
         return location;
     }
     const size_t at = offsets[0];

@@ -10,8 +10,8 @@
 namespace selfdoc {
 
 struct BlockLocation {
-    size_t marker = 0;    // file offset of the marker's first "Z"
-    std::string error;    // empty when the file holds exactly one whole block
+    size_t marker = 0;  // file offset of the marker's first "Z"
+    std::string error;  // empty when the file holds exactly one whole block
 };
 
 // The marker must occur exactly once (counted left to right, each occurrence after the end of the

@@ -33,7 +33,8 @@ struct EmphasisKind {
     uint8_t on, off;
     const char* off_markup;
 };
-constexpr EmphasisKind kEmphasis[] = {{"underline", 3, 4, "{/u}"}, {"bold", 6, 5, "{/b}"}, {"italic", 16, 17, "{/i}"}};
+constexpr EmphasisKind kEmphasis[] = {
+    {"underline", 3, 4, "{/u}"}, {"bold", 6, 5, "{/b}"}, {"italic", 16, 17, "{/i}"}};
 
 class TextChecker {
 public:
@@ -55,16 +56,21 @@ public:
     }
 
 private:
-    void Warn(size_t at, std::string message) { found_.push_back({where_[at], true, std::move(message)}); }
-    void Error(size_t at, std::string message) { found_.push_back({where_[at], false, std::move(message)}); }
+    void Warn(size_t at, std::string message) {
+        found_.push_back({where_[at], true, std::move(message)});
+    }
+    void Error(size_t at, std::string message) {
+        found_.push_back({where_[at], false, std::move(message)});
+    }
 
     void CheckHeaderLine() {
         const char mark = text_[0];
         // "please read this" is prose; a title usually starts with a capital or a blank.
         if (mark != '#' && text_.size() > 1 && text_[1] >= 'a' && text_[1] <= 'z') {
             const std::string allowed = mark == 'p' ? "printing is" : "printing and export are";
-            Warn(0, std::string("the first line starts with '") + mark + "', so it is a header line: the rest of it " +
-                        "becomes the title, and " + allowed + " allowed; if it is text, begin the document with an " +
+            Warn(0, std::string("the first line starts with '") + mark +
+                        "', so it is a header line: the rest of it " + "becomes the title, and " +
+                        allowed + " allowed; if it is text, begin the document with an " +
                         "empty line or a header line such as #Title");
         }
         size_t width = 0, first_cut = kNone;
@@ -73,7 +79,8 @@ private:
             width += text_[p] == char(kTab) ? kTabWidth : 1;
         }
         if (first_cut != kNone) {
-            Warn(first_cut, "the title is " + std::to_string(width) + " columns wide; the title row shows " +
+            Warn(first_cut, "the title is " + std::to_string(width) +
+                                " columns wide; the title row shows " +
                                 std::to_string(kTitleColumns) + " and cuts it from here");
         }
     }
@@ -110,16 +117,19 @@ private:
         const bool last = p + 1 >= text_.size();
         if (first_cut_ != kNone) {
             Warn(first_cut_, "the line is " + std::to_string(column_) + " columns wide" +
-                                 (margin_ ? " with the left margin of " + std::to_string(margin_) : std::string()) +
-                                 ": the screen shows " + std::to_string(kScreenColumns) + " and cuts it from here");
+                                 (margin_ ? " with the left margin of " + std::to_string(margin_)
+                                          : std::string()) +
+                                 ": the screen shows " + std::to_string(kScreenColumns) +
+                                 " and cuts it from here");
         }
         for (size_t k = 0; k < std::size(kEmphasis); ++k) {
             Open& open = open_[k];
             if (!open.on) continue;
             const EmphasisKind& kind = kEmphasis[k];
-            Warn(open.at, std::string(kind.name) + " switched on here is still on at the end of the " +
-                              (last ? "document" : "line") + "; switch it off with " + kind.off_markup + " (byte " +
-                              std::to_string(kind.off) + ") before the line ends");
+            Warn(open.at,
+                 std::string(kind.name) + " switched on here is still on at the end of the " +
+                     (last ? "document" : "line") + "; switch it off with " + kind.off_markup +
+                     " (byte " + std::to_string(kind.off) + ") before the line ends");
             open.on = false;
         }
         ++body_line_;
@@ -136,7 +146,8 @@ private:
         std::string reach = "no key reaches it";
         if (body_line_ <= kLastPickLine && picks_ < kMenuPicks) {
             ++picks_;
-            reach = "only Alt-" + std::to_string(picks_) + " (menu pick " + std::to_string(picks_) + ") reaches it";
+            reach = "only Alt-" + std::to_string(picks_) + " (menu pick " + std::to_string(picks_) +
+                    ") reaches it";
         }
         CheckLabel(p, reach);
         const size_t lines = outline_.body_lines;
@@ -176,7 +187,7 @@ private:
     size_t margin_;
     TextOutline outline_;
     Diagnostics found_;
-    std::vector<bool> hidden_;   // the digits of link targets, which the screen does not show
+    std::vector<bool> hidden_;  // the digits of link targets, which the screen does not show
     Open open_[3];
     size_t line_start_ = 0, body_line_ = 1, column_ = 0, first_cut_ = kNone;
     int picks_ = 0;
@@ -184,7 +195,8 @@ private:
 
 }  // namespace
 
-Diagnostics CheckAuthorText(std::string_view text, const std::vector<SourcePosition>& where, uint8_t left_margin) {
+Diagnostics CheckAuthorText(std::string_view text, const std::vector<SourcePosition>& where,
+                            uint8_t left_margin) {
     Diagnostics found = TextChecker(text, where, left_margin).Run();
     SortByPosition(found);
     return found;

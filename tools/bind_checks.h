@@ -13,6 +13,7 @@ namespace selfdoc {
 
 // `text` is a document text that fits the block (code page 437, CR line ends) and `where` the
 // source position of each of its bytes; `left_margin` is the margin it is bound with.
-Diagnostics CheckAuthorText(std::string_view text, const std::vector<SourcePosition>& where, uint8_t left_margin);
+Diagnostics CheckAuthorText(std::string_view text, const std::vector<SourcePosition>& where,
+                            uint8_t left_margin);
 
 }  // namespace selfdoc

@@ -14,7 +14,7 @@ struct SourcePosition {
 
 struct Diagnostic {
     SourcePosition where;
-    bool warning = false;   // a warning leaves the output written (unless --strict)
+    bool warning = false;  // a warning leaves the output written (unless --strict)
     std::string message;
 };
 

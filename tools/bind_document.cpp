@@ -8,8 +8,11 @@ namespace {
 
 bool IsHeaderMark(char c) { return c == '#' || c == 'f' || c == 'p'; }
 
-std::string LineAndColumn(std::string_view text, size_t index, const std::vector<SourcePosition>* where) {
-    if (where) return "line " + std::to_string((*where)[index].line) + ", column " + std::to_string((*where)[index].column);
+std::string LineAndColumn(std::string_view text, size_t index,
+                          const std::vector<SourcePosition>* where) {
+    if (where)
+        return "line " + std::to_string((*where)[index].line) + ", column " +
+               std::to_string((*where)[index].column);
     const std::string_view before = text.substr(0, index);
     const size_t line = 1 + size_t(std::count(before.begin(), before.end(), char(kCarriageReturn)));
     const size_t last_cr = before.rfind(char(kCarriageReturn));
@@ -39,8 +42,8 @@ std::string CheckDocumentText(std::string_view text, const std::vector<SourcePos
     // DocLength must be at least 2: one byte of text and the closing byte.
     if (text.empty()) return "the document is empty";
     if (text.size() > kMaxTextLength) {
-        return "the text is " + std::to_string(text.size()) + " bytes long; a document holds at most " +
-               std::to_string(kMaxTextLength);
+        return "the text is " + std::to_string(text.size()) +
+               " bytes long; a document holds at most " + std::to_string(kMaxTextLength);
     }
     const TextOutline outline = OutlineText(text);
     if (outline.header_mark != 0 && !outline.header_has_cr) {
@@ -50,12 +53,13 @@ std::string CheckDocumentText(std::string_view text, const std::vector<SourcePos
     // The bound copy must carry the marker exactly once, or it could never be bound again.
     const size_t marker = text.find(block_layout::kMarker);
     if (marker != std::string_view::npos) {
-        return LineAndColumn(text, marker, where) + ": the text contains \"" + block_layout::kMarker +
+        return LineAndColumn(text, marker, where) + ": the text contains \"" +
+               block_layout::kMarker +
                "\", the reader's block marker, which a bound reader must carry only once";
     }
     if (outline.body_lines > kMaxBodyLines) {
-        return "the text has " + std::to_string(outline.body_lines) + " body lines; a document holds at most " +
-               std::to_string(kMaxBodyLines);
+        return "the text has " + std::to_string(outline.body_lines) +
+               " body lines; a document holds at most " + std::to_string(kMaxBodyLines);
     }
     return "";
 }

@@ -18,16 +18,17 @@ constexpr size_t kMaxTextLength = kTextAreaSize - 1;
 constexpr size_t kMaxBodyLines = 6999;
 
 struct TextOutline {
-    char header_mark = 0;          // '#', 'f' or 'p' when the first line is a header line, else 0
-    bool header_has_cr = false;    // without its CR the header line takes the whole text
-    std::string title;             // the header line between its mark and its CR
-    size_t body_lines = 0;         // the CRs after the header line, plus an unterminated last line
+    char header_mark = 0;        // '#', 'f' or 'p' when the first line is a header line, else 0
+    bool header_has_cr = false;  // without its CR the header line takes the whole text
+    std::string title;           // the header line between its mark and its CR
+    size_t body_lines = 0;       // the CRs after the header line, plus an unterminated last line
 };
 
 TextOutline OutlineText(std::string_view text);
 
 // Why the text (code page 437, without the closing byte) cannot be bound, saying where; empty
 // when it can. With `where`, the source position of each byte, places are the source's.
-std::string CheckDocumentText(std::string_view text, const std::vector<SourcePosition>* where = nullptr);
+std::string CheckDocumentText(std::string_view text,
+                              const std::vector<SourcePosition>* where = nullptr);
 
 }  // namespace selfdoc

@@ -10,7 +10,8 @@ namespace selfdoc {
 namespace {
 
 bool IsOwnCode(uint8_t c) {
-    return c == 3 || c == 4 || c == 5 || c == 6 || c == kTab || c == kLinkMarker || c == 16 || c == 17;
+    return c == 3 || c == 4 || c == 5 || c == 6 || c == kTab || c == kLinkMarker || c == 16 ||
+           c == 17;
 }
 
 }  // namespace
@@ -29,8 +30,9 @@ EditableSource TextAsSource(std::string_view text) {
         // Byte 0 shows as a blank and byte 10 (a line feed) as ◙, and each would bind back as
         // something else.
         if (c == 0 || c == 10) {
-            source.error = "line " + std::to_string(line) + ", column " + std::to_string(column) + ": byte " +
-                           std::to_string(c) + " has no UTF-8 form that binds back to it; --extract without --utf8 "
+            source.error = "line " + std::to_string(line) + ", column " + std::to_string(column) +
+                           ": byte " + std::to_string(c) +
+                           " has no UTF-8 form that binds back to it; --extract without --utf8 "
                            "writes the bytes as they are";
             source.utf8.clear();
             return source;

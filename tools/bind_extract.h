@@ -10,8 +10,8 @@ namespace selfdoc {
 
 struct EditableSource {
     std::string utf8;
-    std::string error;     // a byte no source can bind back to; utf8 is then empty
-    std::string warning;   // the text differs from what binding the source gives, or empty
+    std::string error;    // a byte no source can bind back to; utf8 is then empty
+    std::string warning;  // the text differs from what binding the source gives, or empty
 };
 
 EditableSource TextAsSource(std::string_view text);

@@ -95,7 +95,9 @@ FileRead ReadFileBytes(const std::string& path, size_t limit, bool regular_only)
     return result;
 }
 
-bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 OutputTarget InspectOutput(const std::string& path) {
     OutputTarget target;
@@ -105,7 +107,8 @@ OutputTarget InspectOutput(const std::string& path) {
     return target;
 }
 
-std::string WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t mode, bool replace) {
+std::string WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t mode,
+                                bool replace) {
     const std::filesystem::path target(path);
     if (!target.has_filename()) return "names a folder, not a file";
     const std::string folder = target.has_parent_path() ? target.parent_path().string() : ".";
@@ -145,7 +148,8 @@ std::string ReaderBesideThisProgram(std::string& error) {
     std::error_code failure;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", failure);
     if (failure) {
-        error = "cannot find the reader beside selfdoc-bind (/proc/self/exe: " + failure.message() + ")";
+        error = "cannot find the reader beside selfdoc-bind (/proc/self/exe: " + failure.message() +
+                ")";
         return "";
     }
     return (self.parent_path() / "selfdoc").string();
@@ -193,7 +197,8 @@ OutputTarget InspectOutput(const std::string& path) {
 }
 
 // Windows has no executable bit: the mode is not used there.
-std::string WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t, bool replace) {
+std::string WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t,
+                                bool replace) {
     const std::filesystem::path target(path);
     if (!target.has_filename()) return "names a folder, not a file";
     const std::string folder = target.has_parent_path() ? target.parent_path().string() : ".";

@@ -14,8 +14,8 @@ namespace selfdoc {
 struct FileRead {
     std::string bytes;
     struct stat info {};
-    bool too_large = false;   // the file holds more than the limit; bytes has the limit's worth
-    std::string error;        // empty on success; else the reason, e.g. "No such file or directory"
+    bool too_large = false;  // the file holds more than the limit; bytes has the limit's worth
+    std::string error;       // empty on success; else the reason, e.g. "No such file or directory"
 };
 
 // Reads at most `limit` bytes of the file at `path`. With regular_only, anything but a regular
@@ -26,8 +26,8 @@ FileRead ReadFileBytes(const std::string& path, size_t limit, bool regular_only)
 bool SameFile(const struct stat& a, const struct stat& b);
 
 struct OutputTarget {
-    bool exists = false;      // OUTPUT names something, even a dangling symbolic link
-    bool resolves = false;    // ... and `info` describes the file it leads to
+    bool exists = false;    // OUTPUT names something, even a dangling symbolic link
+    bool resolves = false;  // ... and `info` describes the file it leads to
     struct stat info {};
 };
 
@@ -37,7 +37,8 @@ OutputTarget InspectOutput(const std::string& path);
 // folder is written, synced and given its mode, then renamed to `path`. Without `replace` an
 // existing `path` is left alone and reported. The temporary file is removed on every failure.
 // Returns the reason for a failure, or empty.
-std::string WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t mode, bool replace);
+std::string WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t mode,
+                                bool replace);
 
 // The reader in the folder of the running selfdoc-bind (selfdoc, selfdoc.exe on Windows), or empty
 // with the reason in `error`.

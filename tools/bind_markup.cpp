@@ -22,10 +22,10 @@ constexpr Style kStyles[] = {{"u", 3}, {"/u", 4}, {"b", 6}, {"/b", 5}, {"i", 16}
 constexpr size_t kMaxTargetDigits = 5;
 
 struct LinkReference {
-    size_t marker = 0;         // index of the link marker in the text
-    std::string name;          // the anchor, or empty for a line number
-    std::string line_number;   // without leading zeros
-    std::string token;         // as typed, for messages
+    size_t marker = 0;        // index of the link marker in the text
+    std::string name;         // the anchor, or empty for a line number
+    std::string line_number;  // without leading zeros
+    std::string token;        // as typed, for messages
 };
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -33,11 +33,14 @@ bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
 
 bool IsName(std::string_view word) {
     if (word.empty() || !IsLetter(word[0])) return false;
-    return std::all_of(word.begin(), word.end(),
-                       [](char c) { return IsLetter(c) || IsDigitChar(c) || c == '-' || c == '_' || c == '.'; });
+    return std::all_of(word.begin(), word.end(), [](char c) {
+        return IsLetter(c) || IsDigitChar(c) || c == '-' || c == '_' || c == '.';
+    });
 }
 
-bool IsNumber(std::string_view word) { return !word.empty() && std::all_of(word.begin(), word.end(), IsDigitChar); }
+bool IsNumber(std::string_view word) {
+    return !word.empty() && std::all_of(word.begin(), word.end(), IsDigitChar);
+}
 
 std::vector<std::string_view> Words(std::string_view text) {
     std::vector<std::string_view> words;
@@ -62,7 +65,8 @@ std::optional<uint8_t> StyleCode(std::string_view word) {
 
 std::string NameRule(std::string_view word) {
     std::string rule(1, '\'');
-    rule.append(word).append("' is not an anchor name: a name is a letter followed by letters, digits, '-', '_' or '.'");
+    rule.append(word).append(
+        "' is not an anchor name: a name is a letter followed by letters, digits, '-', '_' or '.'");
     return rule;
 }
 
@@ -106,7 +110,8 @@ private:
         const size_t line_end = in_.find(char(kCarriageReturn), i);
         const size_t close = in_.find('}', i);
         if (close == std::string_view::npos || close > line_end) {
-            Error(where_, "'{' starts markup, but no '}' closes it on this line; write {{ for a literal {");
+            Error(where_,
+                  "'{' starts markup, but no '}' closes it on this line; write {{ for a literal {");
             ++where_.column;
             return i + 1;
         }
@@ -116,7 +121,8 @@ private:
         // The reader takes every digit after the marker as part of the line number.
         if (link && close + 1 < in_.size() && IsDigitChar(in_[close + 1])) {
             Error(where_, "this digit right after " + std::string(token) +
-                              " would join the link's hidden line number; put another character between them");
+                              " would join the link's hidden line number; put another character "
+                              "between them");
         }
         return close + 1;
     }
@@ -136,8 +142,12 @@ private:
             return false;
         }
         if (words.size() != 2) {
-            Error(at, shown + (keyword == "link" ? ": write {link NAME} or {link LINE}, with one anchor name or line number"
-                                                 : ": write {anchor NAME}, with one name"));
+            Error(
+                at,
+                shown +
+                    (keyword == "link"
+                         ? ": write {link NAME} or {link LINE}, with one anchor name or line number"
+                         : ": write {anchor NAME}, with one name"));
             return false;
         }
         if (keyword == "anchor") {
@@ -153,8 +163,9 @@ private:
             const size_t first = std::min(target.find_first_not_of('0'), target.size() - 1);
             link.line_number = std::string(target.substr(first));
             if (link.line_number.size() > kMaxTargetDigits) {
-                Error(at, token + ": there is no line " + link.line_number + " (a document has at most " +
-                              std::to_string(kMaxBodyLines) + " body lines)");
+                Error(at, token + ": there is no line " + link.line_number +
+                              " (a document has at most " + std::to_string(kMaxBodyLines) +
+                              " body lines)");
                 return false;
             }
         } else if (IsName(target)) {
@@ -191,7 +202,8 @@ private:
         if (OutlineText(out_.text).header_mark == 0) return;
         header_ = true;
         for (const Diagnostic& token : first_line_markup_) {
-            Error(token.where, token.message + " in the header line: line 1 starts with '" + std::string(1, mark) +
+            Error(token.where, token.message + " in the header line: line 1 starts with '" +
+                                   std::string(1, mark) +
                                    "' and is the title, where markup does not work");
         }
     }
@@ -203,7 +215,8 @@ private:
         size_t copied = 0;
         for (const LinkReference& link : links_) {
             text.append(out_.text, copied, link.marker + 1 - copied);
-            where.insert(where.end(), out_.where.begin() + long(copied), out_.where.begin() + long(link.marker + 1));
+            where.insert(where.end(), out_.where.begin() + long(copied),
+                         out_.where.begin() + long(link.marker + 1));
             copied = link.marker + 1;
             const std::string digits = link.name.empty() ? link.line_number : AnchorLine(link);
             text += digits;
@@ -219,9 +232,11 @@ private:
     std::string AnchorLine(const LinkReference& link) {
         const auto it = anchors_.find(link.name);
         if (it != anchors_.end()) return std::to_string(it->second.line - (header_ ? 1 : 0));
-        std::string message = link.token + ": there is no {anchor " + link.name + "} in the document";
+        std::string message =
+            link.token + ": there is no {anchor " + link.name + "} in the document";
         for (const auto& [name, at] : anchors_) {
-            if (SameLetters(name, link.name)) message += " (there is {anchor " + name + "}; names are case-sensitive)";
+            if (SameLetters(name, link.name))
+                message += " (there is {anchor " + name + "}; names are case-sensitive)";
         }
         Error(out_.where[link.marker], message);
         return "0";
@@ -231,14 +246,16 @@ private:
         out_.text += c;
         out_.where.push_back(at);
     }
-    void Error(SourcePosition at, std::string message) { out_.diagnostics.push_back({at, false, std::move(message)}); }
+    void Error(SourcePosition at, std::string message) {
+        out_.diagnostics.push_back({at, false, std::move(message)});
+    }
 
     std::string_view in_;
     MarkedText out_;
     SourcePosition where_;
     std::vector<LinkReference> links_;
     std::map<std::string, SourcePosition> anchors_;
-    std::vector<Diagnostic> first_line_markup_;   // line 1's markup, with the token as the message
+    std::vector<Diagnostic> first_line_markup_;  // line 1's markup, with the token as the message
     bool header_ = false;
 };
 

@@ -21,9 +21,9 @@ inline constexpr const char kMarkupSummary[] =
     "{b} {/b} {u} {/u} {i} {/i} {anchor NAME} {link NAME} {link LINE}, and {{ for a literal {";
 
 struct MarkedText {
-    std::string text;                    // code page 437, CR line ends, link targets filled in
-    std::vector<SourcePosition> where;   // the source position of each byte of text
-    Diagnostics diagnostics;             // errors; when there are any, text is not to be used
+    std::string text;                   // code page 437, CR line ends, link targets filled in
+    std::vector<SourcePosition> where;  // the source position of each byte of text
+    Diagnostics diagnostics;            // errors; when there are any, text is not to be used
 };
 
 // `cp437` is the source as EncodeDocumentText made it: the markup's characters are ASCII and

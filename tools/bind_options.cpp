@@ -34,13 +34,13 @@ bool ParseColours(std::string_view text, BlockContents& settings) {
 }
 
 bool TakesValue(const std::string& option) {
-    return option == "--viewer" || option == "--margin" || option == "--colours" || option == "--show" ||
-           option == "--extract";
+    return option == "--viewer" || option == "--margin" || option == "--colours" ||
+           option == "--show" || option == "--extract";
 }
 
 bool IsFlag(const std::string& option) {
-    return option == "--raw" || option == "--force" || option == "--allow-print" || option == "--allow-file" ||
-           option == "--strict" || option == "--utf8";
+    return option == "--raw" || option == "--force" || option == "--allow-print" ||
+           option == "--allow-file" || option == "--strict" || option == "--utf8";
 }
 
 bool LooksLikeOption(const std::string& word) { return word.size() > 1 && word[0] == '-'; }
@@ -59,11 +59,13 @@ std::string Apply(const std::string& option, const std::string& value, BindOptio
     }
     if (option == "--margin") {
         unsigned margin = 0;
-        if (!ParseNumber(value, 79, margin)) return "--margin " + value + ": the margin must be a number 0..79";
+        if (!ParseNumber(value, 79, margin))
+            return "--margin " + value + ": the margin must be a number 0..79";
         options.settings.left_margin = uint8_t(margin);
     }
     if (option == "--colours" && !ParseColours(value, options.settings)) {
-        return "--colours " + value + ": give three numbers 0..255 separated by commas, as 79,15,14";
+        return "--colours " + value +
+               ": give three numbers 0..255 separated by commas, as 79,15,14";
     }
     if (option == "--show" || option == "--extract") {
         if (value.empty()) return option + " needs a file";
@@ -100,7 +102,8 @@ ParsedOptions ParseBindOptions(const std::vector<std::string>& arguments) {
             return parsed;
         }
         if (!operands.empty()) {
-            parsed.error = "option " + word + " after the operands: options go before DOCUMENT and OUTPUT";
+            parsed.error =
+                "option " + word + " after the operands: options go before DOCUMENT and OUTPUT";
             return parsed;
         }
         if (!seen.insert(word).second) {
@@ -130,7 +133,8 @@ ParsedOptions ParseBindOptions(const std::vector<std::string>& arguments) {
     if (options.mode == BindMode::Show || options.mode == BindMode::Extract) {
         const std::string form = options.mode == BindMode::Show ? "--show" : "--extract";
         if (seen.size() > (extract_utf8 ? 2u : 1u) || !operands.empty()) {
-            parsed.error = form + " FILE reads one bound reader and takes no other options or operands" +
+            parsed.error = form +
+                           " FILE reads one bound reader and takes no other options or operands" +
                            (options.mode == BindMode::Extract ? " but --utf8" : "");
         }
         return parsed;
@@ -140,12 +144,13 @@ ParsedOptions ParseBindOptions(const std::vector<std::string>& arguments) {
         return parsed;
     }
     if (options.strict && options.raw) {
-        parsed.error = "--strict has nothing to check with --raw, which takes the bytes as they are";
+        parsed.error =
+            "--strict has nothing to check with --raw, which takes the bytes as they are";
         return parsed;
     }
     if (operands.size() != 2) {
-        parsed.error = "expected the two operands DOCUMENT and OUTPUT, got " + std::to_string(operands.size()) +
-                       " (see --help)";
+        parsed.error = "expected the two operands DOCUMENT and OUTPUT, got " +
+                       std::to_string(operands.size()) + " (see --help)";
         return parsed;
     }
     options.document = operands[0];

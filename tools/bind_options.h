@@ -1,5 +1,6 @@
 // The command line of selfdoc-bind:
-//   selfdoc-bind [OPTIONS] DOCUMENT OUTPUT | --show FILE | --extract [--utf8] FILE | --help | --version
+//   selfdoc-bind [OPTIONS] DOCUMENT OUTPUT | --show FILE | --extract [--utf8] FILE | --help |
+//   --version
 #pragma once
 
 #include <string>
@@ -13,19 +14,19 @@ enum class BindMode { Bind, Show, Extract, Help, Version };
 
 struct BindOptions {
     BindMode mode = BindMode::Bind;
-    std::string viewer;           // the reader to copy; empty: `selfdoc` beside this tool
+    std::string viewer;  // the reader to copy; empty: `selfdoc` beside this tool
     bool raw = false;
     bool force = false;
-    bool strict = false;          // warnings about the document stop the binding as errors do
-    bool utf8 = false;            // --extract writes an editable UTF-8 source
-    BlockContents settings;       // margin, colours and permission flags; the text comes later
-    std::string document, output; // the operands of Bind
-    std::string inspected;        // the file that Show and Extract read
+    bool strict = false;           // warnings about the document stop the binding as errors do
+    bool utf8 = false;             // --extract writes an editable UTF-8 source
+    BlockContents settings;        // margin, colours and permission flags; the text comes later
+    std::string document, output;  // the operands of Bind
+    std::string inspected;         // the file that Show and Extract read
 };
 
 struct ParsedOptions {
     BindOptions options;
-    std::string error;            // what is wrong with the command line, or empty
+    std::string error;  // what is wrong with the command line, or empty
 };
 
 // `arguments` are the words after the program name.

@@ -12,8 +12,12 @@ namespace {
 // What each of the document's codes does in the reader; empty for an ordinary byte.
 const char* CodeMeaning(uint8_t byte) {
     switch (byte) {
-        case 3: case 6: case 16: return "which switches emphasis on";
-        case 4: case 5: case 17: return "which switches emphasis off";
+        case 3:
+        case 6:
+        case 16: return "which switches emphasis on";
+        case 4:
+        case 5:
+        case 17: return "which switches emphasis off";
         case 9: return "a tab (8 blanks)";
         case 10: return "a line feed when printed or exported";
         case 13: return "a line end";
@@ -23,7 +27,9 @@ const char* CodeMeaning(uint8_t byte) {
 }
 
 // The length of the UTF-8 character whose lead byte is `lead` (the text is known to be valid).
-size_t CharacterLength(uint8_t lead) { return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
+size_t CharacterLength(uint8_t lead) {
+    return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+}
 
 }  // namespace
 
@@ -46,8 +52,9 @@ Diagnostics FindCodePictures(std::string_view utf8, std::string_view cp437) {
             char code[16];
             std::snprintf(code, sizeof code, "U+%04X", unsigned(Cp437ToUnicode(byte)));
             found.push_back({where, false,
-                             symbol + " (" + code + ") would become byte " + std::to_string(byte) + ", " +
-                                 CodeMeaning(byte) + ": the reader cannot show this symbol"});
+                             symbol + " (" + code + ") would become byte " + std::to_string(byte) +
+                                 ", " + CodeMeaning(byte) +
+                                 ": the reader cannot show this symbol"});
         }
         i += length;
         ++where.column;

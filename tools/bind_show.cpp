@@ -11,13 +11,19 @@ namespace {
 
 constexpr unsigned kMaxMargin = 79;
 
-uint8_t ByteAt(const BlockImage& image, long offset) { return image[size_t(offset - block_layout::kStart)]; }
+uint8_t ByteAt(const BlockImage& image, long offset) {
+    return image[size_t(offset - block_layout::kStart)];
+}
 
-std::string Line(const std::string& name, const std::string& value) { return name + ": " + value + "\n"; }
+std::string Line(const std::string& name, const std::string& value) {
+    return name + ": " + value + "\n";
+}
 
 std::string Number(unsigned value) { return std::to_string(value); }
 
-bool DocLengthInRange(uint16_t doc_length) { return doc_length >= 2 && doc_length <= kTextAreaSize; }
+bool DocLengthInRange(uint16_t doc_length) {
+    return doc_length >= 2 && doc_length <= kTextAreaSize;
+}
 
 // The title as UTF-8, with a TAB as \t, other control bytes as \xNN and a backslash as \\, so
 // that what the title row would lay out or hide is visible.
@@ -52,7 +58,8 @@ std::string BlockFieldProblem(const BlockImage& image) {
     }
     const unsigned margin = ByteAt(image, block_layout::kLeftMargin);
     if (margin > kMaxMargin) {
-        problem += (problem.empty() ? "" : "; ") + std::string("LeftMargin ") + Number(margin) + " is outside 0..79";
+        problem += (problem.empty() ? "" : "; ") + std::string("LeftMargin ") + Number(margin) +
+                   " is outside 0..79";
     }
     return problem.empty() ? "" : "the block is damaged: " + problem;
 }
@@ -73,15 +80,14 @@ std::string DescribeBlock(const BlockImage& image, size_t marker_offset) {
     }
     const long colours = block_layout::kSavedColours;
     return Line("MarkerOffset", std::to_string(marker_offset)) +
-           Line("DocLength", doc_length_value) +
-           Line("TextLength", Number(unsigned(text.size()))) +
+           Line("DocLength", doc_length_value) + Line("TextLength", Number(unsigned(text.size()))) +
            Line("LeftMargin", margin_value) +
-           Line("SavedColours", Number(ByteAt(image, colours)) + "," + Number(ByteAt(image, colours + 1)) + "," +
+           Line("SavedColours", Number(ByteAt(image, colours)) + "," +
+                                    Number(ByteAt(image, colours + 1)) + "," +
                                     Number(ByteAt(image, colours + 2))) +
            Line("PrintAllowed", Number(ByteAt(image, block_layout::kPrintAllowed))) +
            Line("FileAllowed", Number(ByteAt(image, block_layout::kFileAllowed))) +
-           Line("HeaderLine", header) +
-           Line("Title", EscapedTitle(outline.title)) +
+           Line("HeaderLine", header) + Line("Title", EscapedTitle(outline.title)) +
            Line("BodyLines", Number(unsigned(outline.body_lines)));
 }
 

@@ -22,7 +22,8 @@ PreparedText PrepareDocumentText(std::string_view source, bool raw, uint8_t left
     }
     prepared.diagnostics = FindCodePictures(source, encoded.bytes);
     MarkedText marked = ApplyMarkup(encoded.bytes);
-    prepared.diagnostics.insert(prepared.diagnostics.end(), marked.diagnostics.begin(), marked.diagnostics.end());
+    prepared.diagnostics.insert(prepared.diagnostics.end(), marked.diagnostics.begin(),
+                                marked.diagnostics.end());
     SortByPosition(prepared.diagnostics);
     if (HasErrors(prepared.diagnostics)) return prepared;
     prepared.text = std::move(marked.text);

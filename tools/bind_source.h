@@ -11,9 +11,9 @@
 namespace selfdoc {
 
 struct PreparedText {
-    std::string text;          // code page 437, CR line ends, without the closing byte
-    std::string error;         // what makes the text unusable, with its place where it has one
-    Diagnostics diagnostics;   // errors and warnings with their places, in source order
+    std::string text;         // code page 437, CR line ends, without the closing byte
+    std::string error;        // what makes the text unusable, with its place where it has one
+    Diagnostics diagnostics;  // errors and warnings with their places, in source order
 };
 
 // The text is usable when `error` is empty and `diagnostics` holds no error. With `raw` the

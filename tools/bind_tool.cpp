@@ -73,13 +73,15 @@ int Inspect(const BindOptions& options) {
         const EditableSource source = TextAsSource(DocumentTextOf(image));
         if (!source.error.empty()) return Fail(options.inspected + ": " + source.error);
         if (!source.warning.empty()) {
-            std::cerr << "selfdoc-bind: " << options.inspected << ": warning: " << source.warning << "\n";
+            std::cerr << "selfdoc-bind: " << options.inspected << ": warning: " << source.warning
+                      << "\n";
         }
         out = source.utf8;
     } else if (problem.empty()) {
         out = DocumentTextOf(image);
     }
-    if (!WriteToStandardOutput(out)) return Fail(std::string("cannot write to standard output: ") + std::strerror(errno));
+    if (!WriteToStandardOutput(out))
+        return Fail(std::string("cannot write to standard output: ") + std::strerror(errno));
     return problem.empty() ? 0 : Fail(options.inspected + ": " + problem);
 }
 
@@ -89,32 +91,35 @@ void ReportDiagnostics(const std::string& path, const Diagnostics& diagnostics, 
         std::cerr << "selfdoc-bind: " << path << ": " << FormatDiagnostic(diagnostics[i]) << "\n";
     }
     if (diagnostics.size() > kDiagnosticsListed) {
-        std::cerr << "selfdoc-bind: " << path << ": " << diagnostics.size() - kDiagnosticsListed << " more not listed\n";
+        std::cerr << "selfdoc-bind: " << path << ": " << diagnostics.size() - kDiagnosticsListed
+                  << " more not listed\n";
     }
     const size_t warnings = WarningCount(diagnostics);
     const size_t errors = diagnostics.size() - warnings;
     if (errors > 0 && diagnostics.size() > 1) {
-        std::cerr << "selfdoc-bind: " << errors << (errors == 1 ? " error" : " errors") << " in " << path
-                  << "; nothing written\n";
+        std::cerr << "selfdoc-bind: " << errors << (errors == 1 ? " error" : " errors") << " in "
+                  << path << "; nothing written\n";
     }
     if (errors == 0 && strict && warnings > 0) {
-        std::cerr << "selfdoc-bind: " << warnings << (warnings == 1 ? " warning" : " warnings") << " in " << path
-                  << " and --strict; nothing written\n";
+        std::cerr << "selfdoc-bind: " << warnings << (warnings == 1 ? " warning" : " warnings")
+                  << " in " << path << " and --strict; nothing written\n";
     }
 }
 
 // The document's text in code page 437, checked against the block's rules and, unless raw,
 // the author's own mistakes.
-std::string LoadDocument(const BindOptions& options, std::string& text, struct stat& info, Diagnostics& diagnostics) {
+std::string LoadDocument(const BindOptions& options, std::string& text, struct stat& info,
+                         Diagnostics& diagnostics) {
     const std::string& path = options.document;
     FileRead file = ReadFileBytes(path, kDocumentReadLimit, false);
     if (!file.error.empty()) return "cannot read " + path + ": " + file.error;
     if (file.too_large) {
-        return path + ": the text is longer than " + std::to_string(kMaxTextLength) + " bytes (the file holds more than " +
-               std::to_string(kDocumentReadLimit) + " bytes)";
+        return path + ": the text is longer than " + std::to_string(kMaxTextLength) +
+               " bytes (the file holds more than " + std::to_string(kDocumentReadLimit) + " bytes)";
     }
     info = file.info;
-    PreparedText prepared = PrepareDocumentText(file.bytes, options.raw, options.settings.left_margin);
+    PreparedText prepared =
+        PrepareDocumentText(file.bytes, options.raw, options.settings.left_margin);
     if (!prepared.error.empty()) return path + ": " + prepared.error;
     diagnostics = std::move(prepared.diagnostics);
     text = std::move(prepared.text);
@@ -144,15 +149,18 @@ int Bind(const BindOptions& options) {
     const std::string& output = options.output;
     const OutputTarget target = InspectOutput(output);
     if (target.resolves && SameFile(target.info, reader.info)) {
-        return Fail("output " + output + " is the reader " + viewer + " itself; choose another OUTPUT");
+        return Fail("output " + output + " is the reader " + viewer +
+                    " itself; choose another OUTPUT");
     }
     if (target.resolves && SameFile(target.info, document_info)) {
-        return Fail("output " + output + " is the document " + options.document + " itself; choose another OUTPUT");
+        return Fail("output " + output + " is the document " + options.document +
+                    " itself; choose another OUTPUT");
     }
     if (target.resolves && S_ISDIR(target.info.st_mode)) {
         return Fail("output " + output + ": OUTPUT is a folder; name the file to write");
     }
-    if (target.exists && !options.force) return Fail("output " + output + " already exists (use --force to replace it)");
+    if (target.exists && !options.force)
+        return Fail("output " + output + " already exists (use --force to replace it)");
 
     ReportDiagnostics(options.document, diagnostics, options.strict);
     BlockContents contents = options.settings;
@@ -173,15 +181,15 @@ int RunSelfdocBind(const std::vector<std::string>& arguments) {
     switch (parsed.options.mode) {
         case BindMode::Help:
         case BindMode::Version:
-            if (!WriteToStandardOutput(parsed.options.mode == BindMode::Help ? BindUsage() : BindVersion())) {
-                return Fail(std::string("cannot write to standard output: ") + std::strerror(errno));
+            if (!WriteToStandardOutput(parsed.options.mode == BindMode::Help ? BindUsage()
+                                                                             : BindVersion())) {
+                return Fail(std::string("cannot write to standard output: ") +
+                            std::strerror(errno));
             }
             return 0;
         case BindMode::Show:
-        case BindMode::Extract:
-            return Inspect(parsed.options);
-        case BindMode::Bind:
-            break;
+        case BindMode::Extract: return Inspect(parsed.options);
+        case BindMode::Bind: break;
     }
     return Bind(parsed.options);
 }

@@ -7,4 +7,6 @@
 
 using namespace selfdoc;
 
-int main(int argc, char** argv) { return RunSelfdocBind(std::vector<std::string>(argv + 1, argv + argc)); }
+int main(int argc, char** argv) {
+    return RunSelfdocBind(std::vector<std::string>(argv + 1, argv + argc));
+}

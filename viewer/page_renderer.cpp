@@ -36,16 +36,24 @@ void DrawLine(ViewerState& state, uint8_t row) {
     size_t run_length = 0;
     uint8_t run_column = 0;
     const auto flush = [&] {
-        if (run_length > 0) FastWrite(run_column, row, CurrentAttr, std::string_view(run, run_length));
+        if (run_length > 0)
+            FastWrite(run_column, row, CurrentAttr, std::string_view(run, run_length));
         run_length = 0;
     };
-    while (state.TextPos < state.TextEnd && TextAt(state.TextPos) != kCarriageReturn && state.DrawColumn <= kLastColumn) {
+    while (state.TextPos < state.TextEnd && TextAt(state.TextPos) != kCarriageReturn &&
+           state.DrawColumn <= kLastColumn) {
         const uint8_t c = TextAt(state.TextPos);
         const PageStep step = PageStepAt(state.TextPos, kTextAreaSize - 1);
         switch (step.item) {
-            case PageItem::Tab: flush(); blanks(step.columns); break;
+            case PageItem::Tab:
+                flush();
+                blanks(step.columns);
+                break;
             case PageItem::LinkTarget: break;
-            case PageItem::StyleCode: flush(); CurrentAttr = (c == 16 || c == 6 || c == 3) ? HighlightColour : NormalColour; break;
+            case PageItem::StyleCode:
+                flush();
+                CurrentAttr = (c == 16 || c == 6 || c == 3) ? HighlightColour : NormalColour;
+                break;
             case PageItem::Character:
                 if (run_length == 0) run_column = uint8_t(state.DrawColumn);
                 run[run_length++] = char(c);
@@ -56,7 +64,8 @@ void DrawLine(ViewerState& state, uint8_t row) {
     }
     flush();
     if (state.DrawColumn <= kLastColumn) blanks(kLastColumn + 1 - state.DrawColumn);
-    while (state.TextPos < state.TextEnd && TextAt(state.TextPos) != kCarriageReturn) ++state.TextPos;
+    while (state.TextPos < state.TextEnd && TextAt(state.TextPos) != kCarriageReturn)
+        ++state.TextPos;
     ++state.TextPos;
     ++state.LastShownLine;
 }

@@ -13,20 +13,23 @@ constexpr int kMessageMs = 2000;
 }
 
 const std::string& StatusText() {
-    static const std::string text = std::string(17, ' ') + "<F>ind, <R>epeat, " + "F1: Help, " + char(24) + "/" +
-                                    char(25) + "," + "PgUp/Dn,Hm/End, Esc: quit L:  ";
+    static const std::string text = std::string(17, ' ') + "<F>ind, <R>epeat, " + "F1: Help, " +
+                                    char(24) + "/" + char(25) + "," +
+                                    "PgUp/Dn,Hm/End, Esc: quit L:  ";
     return text;
 }
 
 void ShowStatusBar() {
     FastWrite(1, ScreenRows, StatusColour, StatusText());
-    if (Block().PrintAllowed || Block().FileAllowed) FastWrite(9, ScreenRows, StatusColour, "<P>rint, ");
+    if (Block().PrintAllowed || Block().FileAllowed)
+        FastWrite(9, ScreenRows, StatusColour, "<P>rint, ");
 }
 
 void ShowPosition(ViewerState& state) {
     const uint8_t kept = CurrentAttr;
     CurrentAttr = StatusColour;
-    FastWrite(1, ScreenRows, CurrentAttr, state.LastShownLine < state.LineCount ? " More.." : " End   ");
+    FastWrite(1, ScreenRows, CurrentAttr,
+              state.LastShownLine < state.LineCount ? " More.." : " End   ");
     // Right-aligned so that it ends in column 79: a number of five digits starts one column
     // earlier instead of running into the last column, where the console would scroll the screen.
     const std::string number = IntegerToText(state.LastShownLine, 4);

@@ -151,7 +151,7 @@ void ReapEnded(std::vector<pid_t>& running) {
         do {
             got = waitpid(pid, &status, WNOHANG);
         } while (got < 0 && errno == EINTR);
-        return got != 0;    // ended and reaped, or not ours to wait for any more
+        return got != 0;  // ended and reaped, or not ours to wait for any more
     });
 }
 
@@ -160,7 +160,9 @@ void ReapEnded(std::vector<pid_t>& running) {
 class CommandJob : public StreamJob {
 public:
     CommandJob(int fd, int stall_timeout_ms, pid_t pid, std::shared_ptr<std::vector<pid_t>> running)
-        : StreamJob(fd, stall_timeout_ms), stall_timeout_ms_(stall_timeout_ms), pid_(pid),
+        : StreamJob(fd, stall_timeout_ms),
+          stall_timeout_ms_(stall_timeout_ms),
+          pid_(pid),
           running_(std::move(running)) {}
 
     ~CommandJob() override {
@@ -171,7 +173,7 @@ public:
     }
 
     int Close() override {
-        CloseStream();    // the command sees the end of its input
+        CloseStream();  // the command sees the end of its input
         const pid_t pid = pid_;
         pid_ = -1;
         if (pid <= 0) return io_result::kFileNotOpen;
@@ -296,7 +298,7 @@ uint8_t LinuxPrinter::Status() {
 
     int lines = 0;
     if (ioctl(fd, LPGETSTATUS, &lines) == 0) return BiosStatusFromLinuxStatus(lines);
-    return printer_status::kReady;    // not a parallel port: a plain file or a FIFO takes data
+    return printer_status::kReady;  // not a parallel port: a plain file or a FIFO takes data
 }
 
 std::unique_ptr<OutputSink> LinuxPrinter::StartJob(int& result) {

@@ -32,7 +32,7 @@ public:
 private:
     std::string target_;
     int stall_timeout_ms_;
-    int held_fd_ = -1;    // opened by Status, handed to the job that follows
+    int held_fd_ = -1;  // opened by Status, handed to the job that follows
     // Commands whose job ended while they still ran; shared with the jobs, which may outlive the
     // printer. Reaped without waiting at the next job and when the printer goes.
     std::shared_ptr<std::vector<pid_t>> running_commands_;

@@ -40,13 +40,16 @@ TerminalDescription DescriptionFromBuiltin(const BuiltinTerminal& terminal) {
         if (text) std::from_chars(text->data(), text->data() + text->size(), value);
         return value;
     };
-    const auto flag_cap = [&](const char* name) { return FieldAfter(terminal.flags, name, 1).has_value(); };
+    const auto flag_cap = [&](const char* name) {
+        return FieldAfter(terminal.flags, name, 1).has_value();
+    };
     TerminalDescription d = ReadDescription(string_cap, number_cap, flag_cap);
     d.built_in = true;
     return d;
 }
 
-std::optional<TerminalDescription> LoadTerminalDescription(const char* term, int fd, std::string& error) {
+std::optional<TerminalDescription> LoadTerminalDescription(const char* term, int fd,
+                                                           std::string& error) {
     bool no_entry = false;
     if (LoadTerminfo(term, fd, error, &no_entry)) return DescriptionFromTerminfo();
     if (!no_entry) return std::nullopt;

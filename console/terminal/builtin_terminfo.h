@@ -31,6 +31,7 @@ TerminalDescription DescriptionFromBuiltin(const BuiltinTerminal& terminal);
 // The description of terminal type `term`: the terminfo database's entry, which always wins, or
 // the built-in one of that name when the database has none. Nothing, with the reason, for a type
 // neither knows or that the database describes as a printing terminal.
-std::optional<TerminalDescription> LoadTerminalDescription(const char* term, int fd, std::string& error);
+std::optional<TerminalDescription> LoadTerminalDescription(const char* term, int fd,
+                                                           std::string& error);
 
 }  // namespace selfdoc

@@ -28,7 +28,9 @@ void AppendDecimal(std::string& out, int value) {
 
 }  // namespace
 
-CapTemplate::CapTemplate(std::string cap) : cap_(std::move(cap)) { compiled_ = !cap_.empty() && Compile(); }
+CapTemplate::CapTemplate(std::string cap) : cap_(std::move(cap)) {
+    compiled_ = !cap_.empty() && Compile();
+}
 
 // The stack holds at most a parameter plus a constant at a time: that covers every cursor,
 // scroll and insert string of the common descriptions. Anything else is left to the library.
@@ -59,7 +61,8 @@ bool CapTemplate::Compile() {
         } else if (op == '{') {
             int value = 0;
             size_t j = i + 1;
-            for (; j < cap_.size() && cap_[j] >= '0' && cap_[j] <= '9'; ++j) value = value * 10 + (cap_[j] - '0');
+            for (; j < cap_.size() && cap_[j] >= '0' && cap_[j] <= '9'; ++j)
+                value = value * 10 + (cap_[j] - '0');
             if (j >= cap_.size() || cap_[j] != '}' || j == i + 1) return false;
             i = j;
             stack.push_back(Value{-1, value});

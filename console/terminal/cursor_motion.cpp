@@ -70,10 +70,12 @@ Move HorizontalMove(const MotionCaps& caps, int from, int to) {
     if (!caps.hpa.empty()) best.Consider(Part::Cap(caps.hpa, to));
     if (to > from) {
         if (!caps.cuf.empty()) best.Consider(Part::Cap(caps.cuf, to - from));
-        if (!caps.cuf1.empty() && to - from <= kMaxRepeats) best.Consider(Part::Steps(caps.cuf1, to - from));
+        if (!caps.cuf1.empty() && to - from <= kMaxRepeats)
+            best.Consider(Part::Steps(caps.cuf1, to - from));
     } else {
         if (!caps.cub.empty()) best.Consider(Part::Cap(caps.cub, from - to));
-        if (!caps.cub1.empty() && from - to <= kMaxRepeats) best.Consider(Part::Steps(caps.cub1, from - to));
+        if (!caps.cub1.empty() && from - to <= kMaxRepeats)
+            best.Consider(Part::Steps(caps.cub1, from - to));
     }
     if (!caps.cr.empty()) {
         const Part cr = Part::Steps(caps.cr, 1);
@@ -81,7 +83,8 @@ Move HorizontalMove(const MotionCaps& caps, int from, int to) {
             best.Consider(cr);
         } else {
             if (!caps.cuf.empty()) best.Consider(cr, Part::Cap(caps.cuf, to));
-            if (!caps.cuf1.empty() && to <= kMaxRepeats) best.Consider(cr, Part::Steps(caps.cuf1, to));
+            if (!caps.cuf1.empty() && to <= kMaxRepeats)
+                best.Consider(cr, Part::Steps(caps.cuf1, to));
         }
     }
     return best;
@@ -97,10 +100,12 @@ Move VerticalMove(const MotionCaps& caps, const ScrollRegion& region, int from, 
     if (RelativeMovePossible(region, from, to)) {
         if (to > from) {
             if (!caps.cud.empty()) best.Consider(Part::Cap(caps.cud, to - from));
-            if (!caps.cud1.empty() && to - from <= kMaxRepeats) best.Consider(Part::Steps(caps.cud1, to - from));
+            if (!caps.cud1.empty() && to - from <= kMaxRepeats)
+                best.Consider(Part::Steps(caps.cud1, to - from));
         } else {
             if (!caps.cuu.empty()) best.Consider(Part::Cap(caps.cuu, from - to));
-            if (!caps.cuu1.empty() && from - to <= kMaxRepeats) best.Consider(Part::Steps(caps.cuu1, from - to));
+            if (!caps.cuu1.empty() && from - to <= kMaxRepeats)
+                best.Consider(Part::Steps(caps.cuu1, from - to));
         }
     }
     return best;
@@ -115,7 +120,8 @@ struct Plan {
     size_t length = 0;
 };
 
-Plan PlanMove(const MotionCaps& caps, const ScrollRegion& region, const CursorPosition& from, int row, int col) {
+Plan PlanMove(const MotionCaps& caps, const ScrollRegion& region, const CursorPosition& from,
+              int row, int col) {
     Plan plan;
     if (from.known && from.row == row && from.col == col) {
         plan.addressed = false;
@@ -194,13 +200,13 @@ void AppendCheapestMove(std::string& out, const MotionCaps& caps, const ScrollRe
     }
 }
 
-size_t CheapestMoveLength(const MotionCaps& caps, const ScrollRegion& region, const CursorPosition& from, int row,
-                          int col) {
+size_t CheapestMoveLength(const MotionCaps& caps, const ScrollRegion& region,
+                          const CursorPosition& from, int row, int col) {
     return PlanMove(caps, region, from, row, col).length;
 }
 
-std::string CheapestMove(const MotionCaps& caps, const ScrollRegion& region, const CursorPosition& from, int row,
-                         int col) {
+std::string CheapestMove(const MotionCaps& caps, const ScrollRegion& region,
+                         const CursorPosition& from, int row, int col) {
     std::string out;
     AppendCheapestMove(out, caps, region, from, row, col);
     return out;

@@ -32,9 +32,13 @@ std::string StepsOrParam(const std::string& step, const CapTemplate& param, int 
 }
 
 // The rows of the virtual screen that video memory really holds.
-int ScreenRows(const VirtualPc& pc) { return std::min(pc.rows, int(pc.video.size() / kScreenColumns)); }
+int ScreenRows(const VirtualPc& pc) {
+    return std::min(pc.rows, int(pc.video.size() / kScreenColumns));
+}
 
-const Cell* VideoRow(const VirtualPc& pc, int row) { return &pc.video[size_t(row) * kScreenColumns]; }
+const Cell* VideoRow(const VirtualPc& pc, int row) {
+    return &pc.video[size_t(row) * kScreenColumns];
+}
 
 // Roughly the bytes that drawing video row `now` costs over what the terminal shows from video
 // row `shown` (nullptr: blanks): the span from the first to the last cell of text that differs,
@@ -118,7 +122,8 @@ std::string FrameWriter::Begin() {
 std::string FrameWriter::RestoreBytes() const {
     std::string out = csr_(0, rows_ - 1);
     out += caps_.sgr0;
-    if (UsesAlternateScreen()) return out + caps_.cnorm + caps_.rmkx + kAlternateScrollOff + caps_.rmcup;
+    if (UsesAlternateScreen())
+        return out + caps_.cnorm + caps_.rmkx + kAlternateScrollOff + caps_.rmcup;
     out += caps_.clear;
     out += caps_.home.empty() ? motion_.cup(0, 0) : caps_.home;
     out += caps_.cnorm;
@@ -127,8 +132,9 @@ std::string FrameWriter::RestoreBytes() const {
 }
 
 FrameWriter::PenId FrameWriter::Intern(const Pen& pen) {
-    const uint64_t key = (uint64_t(uint16_t(pen.fg)) << 32) | (uint64_t(uint16_t(pen.bg)) << 16) | (pen.bold ? 1 : 0) |
-                         (pen.blink ? 2 : 0) | (pen.reverse ? 4 : 0) | (pen.underline ? 8 : 0);
+    const uint64_t key = (uint64_t(uint16_t(pen.fg)) << 32) | (uint64_t(uint16_t(pen.bg)) << 16) |
+                         (pen.bold ? 1 : 0) | (pen.blink ? 2 : 0) | (pen.reverse ? 4 : 0) |
+                         (pen.underline ? 8 : 0);
     const auto found = pen_ids_.find(key);
     if (found != pen_ids_.end()) return found->second;
     const PenId id = PenId(pens_.size());
@@ -154,7 +160,9 @@ void FrameWriter::PreparePens(bool blink_enabled) {
 
 FrameWriter::PenId FrameWriter::AttributePen(uint8_t attr) const {
     PenId& pen = (*attr_pens_)[attr];
-    if (pen == kNoPen) pen = const_cast<FrameWriter*>(this)->Intern(PenForAttribute(attr, attr_blink_, mode_, caps_));
+    if (pen == kNoPen)
+        pen = const_cast<FrameWriter*>(this)->Intern(
+            PenForAttribute(attr, attr_blink_, mode_, caps_));
     return pen;
 }
 
@@ -246,7 +254,8 @@ void FrameWriter::Repaint(const VirtualPc& pc) {
         return;
     }
     PenId clear_pen = 0;
-    if (mode_ != ColourMode::None && caps_.bce && columns_ <= kScreenColumns && ScreenRows(pc) >= rows_) {
+    if (mode_ != ColourMode::None && caps_.bce && columns_ <= kScreenColumns &&
+        ScreenRows(pc) >= rows_) {
         std::vector<int> blanks_by_pen(pens_.size());
         Shown wanted[kScreenColumns];
         for (int row = 0; row < tracked_rows_; ++row) {
@@ -298,8 +307,8 @@ void FrameWriter::ApplyScrolls(const VirtualPc& pc, int screen_rows) {
         const RowScroll& first = scrolls[i];
         int amount = 0;
         size_t j = i;
-        while (j < scrolls.size() && scrolls[j].top == first.top && scrolls[j].bottom == first.bottom &&
-               (scrolls[j].amount < 0) == (first.amount < 0)) {
+        while (j < scrolls.size() && scrolls[j].top == first.top &&
+               scrolls[j].bottom == first.bottom && (scrolls[j].amount < 0) == (first.amount < 0)) {
             amount += scrolls[j].amount;
             ++j;
         }
@@ -396,7 +405,8 @@ void FrameWriter::FindMovedRows(const VirtualPc& pc, int n) {
         const int h = run_length;
         std::vector<long> pair_cost(size_t(h) * size_t(h + 1), -1);  // [row][old row, or h: blanks]
         const auto cost_from = [&](int r, int from) {
-            long& c = pair_cost[size_t(r - run_top) * size_t(h + 1) + size_t(from < 0 ? h : from - run_top)];
+            long& c = pair_cost[size_t(r - run_top) * size_t(h + 1) +
+                                size_t(from < 0 ? h : from - run_top)];
             if (c < 0) c = cost(r, from);
             return c;
         };
@@ -411,7 +421,9 @@ void FrameWriter::FindMovedRows(const VirtualPc& pc, int n) {
                     const int from = r + k;
                     saving -= cost_from(r, from >= run_top && from <= bottom ? from : -1);
                 }
-                if (saving > best.saving) best = Block{k > 0 ? run_top : run_top - k, k > 0 ? bottom - k : bottom, k, saving};
+                if (saving > best.saving)
+                    best = Block{k > 0 ? run_top : run_top - k, k > 0 ? bottom - k : bottom, k,
+                                 saving};
             }
         }
     }
@@ -433,7 +445,8 @@ void FrameWriter::ScrollRows(const VirtualPc& pc, int top, int bottom, int up) {
     CursorPosition by_region_cursor;
     const std::string by_region = ScrollByRegion(top, bottom, up, by_region_cursor);
     // Deleting lines alone can only be cheaper for rows that reach the last one.
-    const std::string by_lines = by_region.empty() || bottom == rows_ - 1 ? ScrollByLines(top, bottom, up) : "";
+    const std::string by_lines =
+        by_region.empty() || bottom == rows_ - 1 ? ScrollByLines(top, bottom, up) : "";
     if (by_region.empty() && by_lines.empty()) return;
 
     // A scroll fills the new lines with the current pen (background colour, even reverse video on
@@ -446,7 +459,8 @@ void FrameWriter::ScrollRows(const VirtualPc& pc, int top, int bottom, int up) {
         if (fill_row < ScreenRows(pc)) {
             const Cell last = VideoRow(pc, fill_row)[kScreenColumns - 1];
             const PenId fill = AttributePen(last.attr);
-            const bool blank = glyph_of_[last.ch] == u' ' || (mode_ == ColourMode::None && last.attr == 0);
+            const bool blank =
+                glyph_of_[last.ch] == u' ' || (mode_ == ColourMode::None && last.attr == 0);
             const bool shown_alike =
                 pen_known_ && pens_[pen_].erasable && pens_[pen_].look == pens_[fill].look;
             if (blank && pens_[fill].erasable && !shown_alike) UsePen(fill);
@@ -454,7 +468,8 @@ void FrameWriter::ScrollRows(const VirtualPc& pc, int top, int bottom, int up) {
     }
     // The region stays set for the scrolls that follow, so it is preferred unless deleting lines
     // does the scroll for less.
-    const bool lines_cheaper = bottom == rows_ - 1 && !by_lines.empty() && by_lines.size() < by_region.size();
+    const bool lines_cheaper =
+        bottom == rows_ - 1 && !by_lines.empty() && by_lines.size() < by_region.size();
     if (!by_region.empty() && !lines_cheaper) {
         out_ += by_region;
         region_ = ScrollRegion{top, bottom};
@@ -499,8 +514,9 @@ std::string FrameWriter::ScrollByRegion(int top, int bottom, int up, CursorPosit
     out += scroll;
     // A line feed or reverse line feed at the margin leaves the cursor where it was; what the
     // parameterised forms do with it varies.
-    cursor = step.empty() || scroll.size() != step.size() * size_t(n) ? CursorPosition{}
-                                                                      : CursorPosition{true, row, col};
+    cursor = step.empty() || scroll.size() != step.size() * size_t(n)
+                 ? CursorPosition{}
+                 : CursorPosition{true, row, col};
     return out;
 }
 
@@ -557,7 +573,9 @@ bool FrameWriter::UpdateRow(const Shown* wanted, int row) {
     if (wanted[columns - 1].glyph == u' ' && can_erase(tail_pen)) {
         const uint32_t look = pens_[tail_pen].look;
         int tail = columns;
-        while (tail > 0 && wanted[tail - 1].glyph == u' ' && pens_[wanted[tail - 1].pen].look == look) --tail;
+        while (tail > 0 && wanted[tail - 1].glyph == u' ' &&
+               pens_[wanted[tail - 1].pen].look == look)
+            --tail;
         int differing = 0, first_differing = -1;
         for (int col = std::max(tail, first); col < columns; ++col) {
             if (LooksSame(shown[col], wanted[col])) continue;
@@ -574,7 +592,8 @@ bool FrameWriter::UpdateRow(const Shown* wanted, int row) {
     bool complete = true;
     for (int col = first; col < erase_from; ++col) {
         if (LooksSame(shown[col], wanted[col])) continue;
-        if (cursor_.known && cursor_.row == row && cursor_.col < col && CanBridge(row, cursor_.col, col)) {
+        if (cursor_.known && cursor_.row == row && cursor_.col < col &&
+            CanBridge(row, cursor_.col, col)) {
             size_t bridge_bytes = 0;
             for (int c = cursor_.col; c < col; ++c) bridge_bytes += Utf8Length(shown[c].glyph);
             if (bridge_bytes <= motion_.shortest_column_move ||
@@ -587,7 +606,8 @@ bool FrameWriter::UpdateRow(const Shown* wanted, int row) {
     }
     if (erase_from < columns) {
         MoveTo(row, erase_from);
-        if (!(pen_known_ && can_erase(pen_) && pens_[pen_].look == pens_[tail_pen].look)) UsePen(BlankPen(tail_pen));
+        if (!(pen_known_ && can_erase(pen_) && pens_[pen_].look == pens_[tail_pen].look))
+            UsePen(BlankPen(tail_pen));
         out_ += caps_.el;
         std::fill(shown + erase_from, shown + columns, Shown{u' ', pen_});
     }
@@ -599,7 +619,8 @@ bool FrameWriter::UpdateRow(const Shown* wanted, int row) {
 FrameWriter::PenId FrameWriter::BlankPen(PenId pen) {
     if (!pen_known_) return pen;
     Pen blank = pens_[pen_].pen;
-    if (blank.reverse || blank.underline || pens_[pen].pen.reverse || pens_[pen].pen.underline) return pen;
+    if (blank.reverse || blank.underline || pens_[pen].pen.reverse || pens_[pen].pen.underline)
+        return pen;
     blank.bg = pens_[pen].pen.bg;
     return Intern(blank);
 }
@@ -627,7 +648,9 @@ void FrameWriter::UsePen(PenId pen) {
     const uint32_t key = (uint32_t(pen_known_ ? pen_ : 0xFFFF) << 16) | pen;
     auto it = pen_changes_.find(key);
     if (it == pen_changes_.end()) {
-        it = pen_changes_.emplace(key, PenChange(pens_[pen_].pen, pen_known_, pens_[pen].pen, caps_)).first;
+        it =
+            pen_changes_.emplace(key, PenChange(pens_[pen_].pen, pen_known_, pens_[pen].pen, caps_))
+                .first;
     }
     out_ += it->second;
     pen_ = pen;
@@ -646,7 +669,8 @@ void FrameWriter::WriteGlyph(uint16_t glyph) {
 bool FrameWriter::WriteCell(int row, int col, const Shown& cell) {
     if (NeedsWrapGuard(row, col)) return WriteGuardedCell(row, col, cell);
     MoveTo(row, col);
-    const bool blank_alike = cell.glyph == u' ' && pen_known_ && pens_[pen_].look == pens_[cell.pen].look;
+    const bool blank_alike =
+        cell.glyph == u' ' && pen_known_ && pens_[pen_].look == pens_[cell.pen].look;
     if (!blank_alike) UsePen(cell.pen);
     WriteGlyph(cell.glyph);
     ShadowRow(row)[col] = Shown{cell.glyph, pen_};
@@ -677,13 +701,15 @@ bool FrameWriter::WriteGuardedCell(int row, int col, const Shown& cell) {
         out_ += caps_.smam;
         shown[col] = Shown{cell.glyph, pen_};
     } else if (col > 0 && shown[col - 1].glyph != 0 &&
-               (!caps_.ich1.empty() || !ich_.empty() || (!caps_.smir.empty() && !caps_.rmir.empty()))) {
+               (!caps_.ich1.empty() || !ich_.empty() ||
+                (!caps_.smir.empty() && !caps_.rmir.empty()))) {
         // Write the cell one column early, then insert the cell before it in front of it, which
         // pushes it into the last column without the cursor ever going past it. Terminals ignore
         // the insert-character command outside the scroll region; insert mode works anywhere.
         const bool insert_mode = !caps_.smir.empty() && !caps_.rmir.empty();
         const bool in_region = row >= region_.top && row <= region_.bottom;
-        const bool insert_character = (!caps_.ich1.empty() || !ich_.empty()) && (in_region || !insert_mode);
+        const bool insert_character =
+            (!caps_.ich1.empty() || !ich_.empty()) && (in_region || !insert_mode);
         if (insert_character && !in_region) {
             csr_.Append(out_, 0, rows_ - 1);
             region_ = ScrollRegion{0, rows_ - 1};
@@ -723,7 +749,8 @@ bool FrameWriter::WriteGuardedCell(int row, int col, const Shown& cell) {
 void FrameWriter::UpdateCursor(const VirtualPc& pc) {
     const int row = pc.cursor_row - 1;
     const int col = pc.cursor_col - 1;
-    const bool on_screen = row >= 0 && row < std::min(ScreenRows(pc), rows_) && col >= 0 && col < VisibleColumns();
+    const bool on_screen =
+        row >= 0 && row < std::min(ScreenRows(pc), rows_) && col >= 0 && col < VisibleColumns();
     const bool shown = on_screen && pc.cursor_top <= pc.cursor_bottom && pc.cursor_top < 32;
     if (shown) {
         MoveTo(row, col);

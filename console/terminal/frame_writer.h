@@ -63,15 +63,20 @@ private:
         bool erasable = false;  // erasing to the end of the line in this pen shows its blanks
     };
     using RowSet = std::array<uint64_t, (kMaxScreenRows + 63) / 64>;
-    static bool Has(const RowSet& set, int row) { return (set[size_t(row) >> 6] >> (row & 63) & 1) != 0; }
+    static bool Has(const RowSet& set, int row) {
+        return (set[size_t(row) >> 6] >> (row & 63) & 1) != 0;
+    }
     static void Add(RowSet& set, int row) { set[size_t(row) >> 6] |= uint64_t(1) << (row & 63); }
 
     int VisibleColumns() const;
-    Shown* ShadowRow(int row) { return &cells_[size_t(slot_[size_t(row)]) * size_t(VisibleColumns())]; }
+    Shown* ShadowRow(int row) {
+        return &cells_[size_t(slot_[size_t(row)]) * size_t(VisibleColumns())];
+    }
     Cell* DrawnRow(int row) { return &drawn_[size_t(slot_[size_t(row)]) * kScreenColumns]; }
     bool LooksSame(const Shown& shown, const Shown& wanted) const {
         return shown.glyph == wanted.glyph && shown.glyph != 0 &&
-               (shown.pen == wanted.pen || (shown.glyph == u' ' && pens_[shown.pen].look == pens_[wanted.pen].look));
+               (shown.pen == wanted.pen ||
+                (shown.glyph == u' ' && pens_[shown.pen].look == pens_[wanted.pen].look));
     }
     PenId Intern(const Pen& pen);
     void PreparePens(bool blink_enabled);

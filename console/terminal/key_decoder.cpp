@@ -69,25 +69,29 @@ KeyDecoder::KeyDecoder(std::vector<KeyBinding> bindings, uint8_t erase_byte, int
     sorted.reserve(bindings_.size());
     for (uint16_t i : order) sorted.push_back(std::move(bindings_[i]));
     bindings_ = std::move(sorted);
-    for (const KeyBinding& b : bindings_) longest_binding_ = std::max(longest_binding_, b.bytes.size());
+    for (const KeyBinding& b : bindings_)
+        longest_binding_ = std::max(longest_binding_, b.bytes.size());
 }
 
 const KeyBinding* KeyDecoder::FindBinding(std::string_view bytes) const {
-    const auto it = std::lower_bound(bindings_.begin(), bindings_.end(), bytes,
-                                     [](const KeyBinding& b, std::string_view v) { return std::string_view(b.bytes) < v; });
+    const auto it = std::lower_bound(
+        bindings_.begin(), bindings_.end(), bytes,
+        [](const KeyBinding& b, std::string_view v) { return std::string_view(b.bytes) < v; });
     return it != bindings_.end() && it->bytes == bytes ? &*it : nullptr;
 }
 
 bool KeyDecoder::CouldGrow(std::string_view bytes) const {
-    auto it = std::upper_bound(bindings_.begin(), bindings_.end(), bytes,
-                               [](std::string_view v, const KeyBinding& b) { return v < std::string_view(b.bytes); });
+    auto it = std::upper_bound(
+        bindings_.begin(), bindings_.end(), bytes,
+        [](std::string_view v, const KeyBinding& b) { return v < std::string_view(b.bytes); });
     return it != bindings_.end() && std::string_view(it->bytes).substr(0, bytes.size()) == bytes;
 }
 
 void KeyDecoder::Feed(std::string_view bytes, int64_t now_ms) {
     if (bytes.empty()) return;
     // The rest of a given-up sequence comes at once or not at all: later bytes are typed keys.
-    if (skipping_sequence_ && now_ms - last_byte_ms_ >= escape_timeout_ms_) skipping_sequence_ = false;
+    if (skipping_sequence_ && now_ms - last_byte_ms_ >= escape_timeout_ms_)
+        skipping_sequence_ = false;
     pending_.erase(0, head_);
     head_ = 0;
     pending_.append(bytes);
@@ -117,7 +121,9 @@ std::vector<int> KeyDecoder::Take(int64_t now_ms) {
 bool KeyDecoder::SkipRestOfSequence() {
     const std::string_view rest = Pending();
     size_t i = 0;
-    while (i < rest.size() && static_cast<unsigned char>(rest[i]) >= 0x20 && static_cast<unsigned char>(rest[i]) <= 0x3F) ++i;
+    while (i < rest.size() && static_cast<unsigned char>(rest[i]) >= 0x20 &&
+           static_cast<unsigned char>(rest[i]) <= 0x3F)
+        ++i;
     if (i == rest.size()) {
         Consume(i);
         return false;
@@ -157,7 +163,8 @@ bool KeyDecoder::StepEscape(bool timed_out, std::vector<int>& keys) {
     // The longest sequence of the table the bytes start with; wait while they could still
     // become a longer one.
     const KeyBinding* match = nullptr;
-    for (size_t n = std::min(pending.size(), longest_binding_); n >= 2 && !match; --n) match = FindBinding(pending.substr(0, n));
+    for (size_t n = std::min(pending.size(), longest_binding_); n >= 2 && !match; --n)
+        match = FindBinding(pending.substr(0, n));
     const bool could_grow = pending.size() < longest_binding_ && CouldGrow(pending);
     if (could_grow && !timed_out) return false;
     if (match) {

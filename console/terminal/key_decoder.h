@@ -40,7 +40,8 @@ private:
     bool StepEscape(bool timed_out, std::vector<int>& keys);
     bool StepUtf8(bool timed_out, std::vector<int>& keys);
     bool SkipRestOfSequence();
-    // The binding of exactly `bytes`; whether a binding is longer than `bytes` and starts with them.
+    // The binding of exactly `bytes`; whether a binding is longer than `bytes` and starts with
+    // them.
     const KeyBinding* FindBinding(std::string_view bytes) const;
     bool CouldGrow(std::string_view bytes) const;
     std::string_view Pending() const { return std::string_view(pending_).substr(head_); }

@@ -107,7 +107,8 @@ bool IsSgr(std::string_view s) {
 void AppendMerged(std::string& out, size_t from, std::string_view piece) {
     if (IsSgr(piece) && out.size() > from) {
         const size_t start = out.rfind("\x1b[");
-        if (start != std::string::npos && start >= from && IsSgr(std::string_view(out).substr(start))) {
+        if (start != std::string::npos && start >= from &&
+            IsSgr(std::string_view(out).substr(start))) {
             out.back() = ';';
             out.append(piece.substr(2));
             return;
@@ -137,7 +138,8 @@ std::string PenChange(const Pen& from, bool from_known, const Pen& to, const Ter
         const uint32_t rgb = PcColourRgb(colour - kDirectColour);
         AppendMerged(out, 0,
                      "\x1b[" + std::to_string(selector) + ";2;" + std::to_string(rgb >> 16) + ";" +
-                         std::to_string((rgb >> 8) & 0xFF) + ";" + std::to_string(rgb & 0xFF) + "m");
+                         std::to_string((rgb >> 8) & 0xFF) + ";" + std::to_string(rgb & 0xFF) +
+                         "m");
     };
     if (to.fg != now.fg && to.fg >= kDirectColour) {
         add_direct(38, to.fg);

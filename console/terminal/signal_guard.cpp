@@ -15,7 +15,8 @@ namespace {
 
 // Signals that end the process: from outside, and the crash signals, whose default action then
 // follows once the terminal is back.
-constexpr int kTerminatingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr int kTerminatingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
+                                       SIGBUS,  SIGFPE, SIGILL, SIGABRT};
 constexpr size_t kRestoreCapacity = 256;
 
 // Two buffers: the handler reads the one `active` names while the other is being filled.
@@ -71,7 +72,8 @@ void NoticeToLoop() {
     if (write(resize_pipe[1], &byte, 1) < 0) {
         // The pipe is full: a notice is pending anyway.
     }
-    if (terminal_fd >= 0 && raw_modes_known && wake_reads.load()) tcsetattr(terminal_fd, TCSANOW, &waking_modes);
+    if (terminal_fd >= 0 && raw_modes_known && wake_reads.load())
+        tcsetattr(terminal_fd, TCSANOW, &waking_modes);
 }
 
 void OnStop(int);
@@ -140,7 +142,8 @@ void GuardSignals(int out_fd, int tty_fd, const termios& saved_modes) {
     for (size_t i = 0; i < std::size(kTerminatingSignals); ++i) {
         sigaction(kTerminatingSignals[i], &action, &previous_terminating[i]);
         // A signal the user had ignored (nohup) stays ignored.
-        if (previous_terminating[i].sa_handler == SIG_IGN) sigaction(kTerminatingSignals[i], &previous_terminating[i], nullptr);
+        if (previous_terminating[i].sa_handler == SIG_IGN)
+            sigaction(kTerminatingSignals[i], &previous_terminating[i], nullptr);
     }
     // Not restarted: a read waiting for a key returns at the window change.
     struct sigaction winch {};

@@ -11,27 +11,35 @@ namespace selfdoc {
 // <term.h> defines capability names as macros (lines, columns, bell...); nothing here may use
 // them as identifiers.
 
-TerminalCaps CapsFromDescription(const CapabilityString& string_cap, const CapabilityNumber& number_cap,
+TerminalCaps CapsFromDescription(const CapabilityString& string_cap,
+                                 const CapabilityNumber& number_cap,
                                  const CapabilityFlag& flag_cap) {
     TerminalCaps c;
     const struct {
         const char* name;
         std::string TerminalCaps::*field;
     } kStrings[] = {
-        {"cup", &TerminalCaps::cup},     {"home", &TerminalCaps::home},   {"cr", &TerminalCaps::cr},
-        {"hpa", &TerminalCaps::hpa},     {"vpa", &TerminalCaps::vpa},     {"cuf", &TerminalCaps::cuf},
-        {"cub", &TerminalCaps::cub},     {"cuu", &TerminalCaps::cuu},     {"cud", &TerminalCaps::cud},
-        {"cuf1", &TerminalCaps::cuf1},   {"cub1", &TerminalCaps::cub1},   {"cuu1", &TerminalCaps::cuu1},
-        {"cud1", &TerminalCaps::cud1},   {"csr", &TerminalCaps::csr},     {"ind", &TerminalCaps::ind},
-        {"ri", &TerminalCaps::ri},       {"indn", &TerminalCaps::indn},   {"rin", &TerminalCaps::rin},
-        {"dl1", &TerminalCaps::dl1},     {"il1", &TerminalCaps::il1},     {"dl", &TerminalCaps::dl},
-        {"il", &TerminalCaps::il},       {"el", &TerminalCaps::el},       {"clear", &TerminalCaps::clear},
-        {"ich1", &TerminalCaps::ich1},   {"ich", &TerminalCaps::ich},     {"smir", &TerminalCaps::smir},
-        {"rmir", &TerminalCaps::rmir},   {"rmam", &TerminalCaps::rmam},   {"smam", &TerminalCaps::smam},
-        {"sgr0", &TerminalCaps::sgr0},   {"bold", &TerminalCaps::bold},   {"blink", &TerminalCaps::blink},
-        {"rev", &TerminalCaps::rev},     {"smul", &TerminalCaps::smul},   {"setaf", &TerminalCaps::setaf},
-        {"setab", &TerminalCaps::setab}, {"civis", &TerminalCaps::civis}, {"cnorm", &TerminalCaps::cnorm},
-        {"smkx", &TerminalCaps::smkx},   {"rmkx", &TerminalCaps::rmkx},   {"bel", &TerminalCaps::bel},
+        {"cup", &TerminalCaps::cup},     {"home", &TerminalCaps::home},
+        {"cr", &TerminalCaps::cr},       {"hpa", &TerminalCaps::hpa},
+        {"vpa", &TerminalCaps::vpa},     {"cuf", &TerminalCaps::cuf},
+        {"cub", &TerminalCaps::cub},     {"cuu", &TerminalCaps::cuu},
+        {"cud", &TerminalCaps::cud},     {"cuf1", &TerminalCaps::cuf1},
+        {"cub1", &TerminalCaps::cub1},   {"cuu1", &TerminalCaps::cuu1},
+        {"cud1", &TerminalCaps::cud1},   {"csr", &TerminalCaps::csr},
+        {"ind", &TerminalCaps::ind},     {"ri", &TerminalCaps::ri},
+        {"indn", &TerminalCaps::indn},   {"rin", &TerminalCaps::rin},
+        {"dl1", &TerminalCaps::dl1},     {"il1", &TerminalCaps::il1},
+        {"dl", &TerminalCaps::dl},       {"il", &TerminalCaps::il},
+        {"el", &TerminalCaps::el},       {"clear", &TerminalCaps::clear},
+        {"ich1", &TerminalCaps::ich1},   {"ich", &TerminalCaps::ich},
+        {"smir", &TerminalCaps::smir},   {"rmir", &TerminalCaps::rmir},
+        {"rmam", &TerminalCaps::rmam},   {"smam", &TerminalCaps::smam},
+        {"sgr0", &TerminalCaps::sgr0},   {"bold", &TerminalCaps::bold},
+        {"blink", &TerminalCaps::blink}, {"rev", &TerminalCaps::rev},
+        {"smul", &TerminalCaps::smul},   {"setaf", &TerminalCaps::setaf},
+        {"setab", &TerminalCaps::setab}, {"civis", &TerminalCaps::civis},
+        {"cnorm", &TerminalCaps::cnorm}, {"smkx", &TerminalCaps::smkx},
+        {"rmkx", &TerminalCaps::rmkx},   {"bel", &TerminalCaps::bel},
         {"smcup", &TerminalCaps::smcup}, {"rmcup", &TerminalCaps::rmcup},
     };
     for (const auto& s : kStrings) c.*s.field = string_cap(s.name);
@@ -91,7 +99,9 @@ int TerminfoNumber(const char* name) {
 
 bool TerminfoFlag(const char* name) { return tigetflag(name) > 0; }
 
-TerminalCaps CapsFromTerminfo() { return CapsFromDescription(TerminfoString, TerminfoNumber, TerminfoFlag); }
+TerminalCaps CapsFromTerminfo() {
+    return CapsFromDescription(TerminfoString, TerminfoNumber, TerminfoFlag);
+}
 
 std::string ExpandCap(const std::string& cap, int p1, int p2) {
     if (cap.empty()) return "";

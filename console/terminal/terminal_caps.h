@@ -19,11 +19,11 @@ struct TerminalCaps {
     std::string sgr0, bold, blink, rev, smul, setaf, setab;
     // Cursor visibility, keypad transmit mode, bell, the alternate screen.
     std::string civis, cnorm, smkx, rmkx, bel, smcup, rmcup;
-    bool bce = false;   // erasing fills with the current background colour
-    bool am = false;    // writing the last column wraps
-    bool xenl = false;  // ... but only at the next character (the wrap is deferred)
-    bool msgr = false;  // moving the cursor in a video mode is safe
-    int colors = 0;     // 0 when the description has no colours
+    bool bce = false;            // erasing fills with the current background colour
+    bool am = false;             // writing the last column wraps
+    bool xenl = false;           // ... but only at the next character (the wrap is deferred)
+    bool msgr = false;           // moving the cursor in a video mode is safe
+    int colors = 0;              // 0 when the description has no colours
     bool direct_colour = false;  // colours may be given as red, green and blue (the RGB flag)
     // The description's own size (cols, lines), for a terminal that does not tell its size; 0
     // when absent.
@@ -34,10 +34,11 @@ struct TerminalCaps {
 
 // What a capability lookup answers: the string, empty when the terminal lacks it.
 using CapabilityString = std::function<std::string(const char* name)>;
-using CapabilityNumber = std::function<int(const char* name)>;       // -1 when absent
+using CapabilityNumber = std::function<int(const char* name)>;  // -1 when absent
 using CapabilityFlag = std::function<bool(const char* name)>;
 
-TerminalCaps CapsFromDescription(const CapabilityString& string_cap, const CapabilityNumber& number_cap,
+TerminalCaps CapsFromDescription(const CapabilityString& string_cap,
+                                 const CapabilityNumber& number_cap,
                                  const CapabilityFlag& flag_cap);
 
 // Loads the terminfo database's description of terminal type `term` for the lookups below, taking

@@ -4,11 +4,15 @@
 
 namespace selfdoc {
 
-TerminalDescription ReadDescription(const CapabilityString& string_cap, const CapabilityNumber& number_cap,
+TerminalDescription ReadDescription(const CapabilityString& string_cap,
+                                    const CapabilityNumber& number_cap,
                                     const CapabilityFlag& flag_cap) {
-    return {CapsFromDescription(string_cap, number_cap, flag_cap), KeyTableFromDescription(string_cap)};
+    return {CapsFromDescription(string_cap, number_cap, flag_cap),
+            KeyTableFromDescription(string_cap)};
 }
 
-TerminalDescription DescriptionFromTerminfo() { return ReadDescription(TerminfoString, TerminfoNumber, TerminfoFlag); }
+TerminalDescription DescriptionFromTerminfo() {
+    return ReadDescription(TerminfoString, TerminfoNumber, TerminfoFlag);
+}
 
 }  // namespace selfdoc

@@ -15,7 +15,8 @@ struct TerminalDescription {
     bool built_in = false;  // read from the reader's own copy, not from the terminfo database
 };
 
-TerminalDescription ReadDescription(const CapabilityString& string_cap, const CapabilityNumber& number_cap,
+TerminalDescription ReadDescription(const CapabilityString& string_cap,
+                                    const CapabilityNumber& number_cap,
                                     const CapabilityFlag& flag_cap);
 // The description LoadTerminfo loaded.
 TerminalDescription DescriptionFromTerminfo();

@@ -72,7 +72,7 @@ struct TerminalPresenter::State {
     TerminalSize size;
     int start_rows = 25;
     int64_t last_present_ms = 0;
-    int busy_polls = 0;     // key polls since the program last waited or the screen was shown
+    int busy_polls = 0;  // key polls since the program last waited or the screen was shown
     bool taken_over = false;
     bool output_gone = false;
     // What the program wrote to its standard output before it took over the screen. Printed as a
@@ -126,7 +126,8 @@ bool TerminalPresenter::Open(std::string& error) {
         error = "TERM is not set, so the terminal type is unknown";
         return false;
     }
-    std::optional<TerminalDescription> description = LoadTerminalDescription(term, STDOUT_FILENO, error);
+    std::optional<TerminalDescription> description =
+        LoadTerminalDescription(term, STDOUT_FILENO, error);
     if (!description) return false;
     State& s = *state_;
     s.caps = description->caps;
@@ -151,7 +152,8 @@ bool TerminalPresenter::Open(std::string& error) {
 }
 
 AdapterKind TerminalPresenter::Adapter() const {
-    return ColourModeOf(state_->caps) == ColourMode::None ? AdapterKind::Monochrome : AdapterKind::Vga;
+    return ColourModeOf(state_->caps) == ColourMode::None ? AdapterKind::Monochrome
+                                                          : AdapterKind::Vga;
 }
 
 int TerminalPresenter::Rows() const { return state_->start_rows; }
@@ -322,8 +324,9 @@ bool TerminalPresenter::FetchKeys(VirtualPc& pc, int wait_ms) {
         }
         // Waiting for a key with nothing pending: one blocking read. Else a wait that ends in
         // time (an Esc that may start a sequence, a limited wait).
-        const InputEvent event = timeout < 0 && s.tty.IsCaptured() ? BlockingRead(s.input_fd, *s.decoder)
-                                                                    : WaitForInput(s.input_fd, *s.decoder, timeout);
+        const InputEvent event = timeout < 0 && s.tty.IsCaptured()
+                                     ? BlockingRead(s.input_fd, *s.decoder)
+                                     : WaitForInput(s.input_fd, *s.decoder, timeout);
         if (event == InputEvent::End) ExitProgram(0);  // the terminal is gone
         if (event == InputEvent::Resize) return resize();
     }
@@ -357,18 +360,10 @@ void TerminalPresenter::StandardOutput(VirtualPc&, uint8_t ch) {
         return;
     }
     switch (ch) {
-        case 7:
-            s.early_output += '\a';
-            break;
-        case 10:
-            s.early_output += '\n';
-            break;
-        case 13:
-            s.early_output += '\r';
-            break;
-        default:
-            AppendUtf8(s.early_output, Cp437ToUnicode(ch));
-            break;
+        case 7: s.early_output += '\a'; break;
+        case 10: s.early_output += '\n'; break;
+        case 13: s.early_output += '\r'; break;
+        default: AppendUtf8(s.early_output, Cp437ToUnicode(ch)); break;
     }
 }
 

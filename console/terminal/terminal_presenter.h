@@ -15,9 +15,9 @@ public:
     ~TerminalPresenter() override;
 
     // Opens the terminal on standard output, with keys from standard input when it is the
-    // terminal, else from the controlling terminal (/dev/tty). False, with the reason, when it cannot be
-    // used (no terminal description, no cursor addressing). Changes nothing on the terminal: the
-    // screen is taken over at the first Present.
+    // terminal, else from the controlling terminal (/dev/tty). False, with the reason, when it
+    // cannot be used (no terminal description, no cursor addressing). Changes nothing on the
+    // terminal: the screen is taken over at the first Present.
     bool Open(std::string& error);
     // The adapter the terminal stands for: a colour terminal is a VGA, one without colours the
     // monochrome adapter.

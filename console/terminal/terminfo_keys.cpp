@@ -13,11 +13,10 @@ namespace {
 enum ModifierGroup { kPlain, kShift, kCtrl, kAlt };
 
 // Scan codes of F1..F12, unmodified and with Shift, Ctrl, Alt.
-constexpr int kFunctionScan[4][12] = {
-    {59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 133, 134},
-    {84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 135, 136},
-    {94, 95, 96, 97, 98, 99, 100, 101, 102, 103, 137, 138},
-    {104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 139, 140}};
+constexpr int kFunctionScan[4][12] = {{59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 133, 134},
+                                      {84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 135, 136},
+                                      {94, 95, 96, 97, 98, 99, 100, 101, 102, 103, 137, 138},
+                                      {104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 139, 140}};
 
 // The xterm modifier parameter is 1 + (1 Shift, 2 Alt, 4 Ctrl); with several, Alt counts over
 // Ctrl over Shift, as the PC keyboard has one code per key and modifier.
@@ -41,13 +40,14 @@ std::string WithNumber(const char* text, int n) {
 int ReadNumber(const std::string& s, size_t& pos) {
     if (pos >= s.size() || s[pos] < '0' || s[pos] > '9') return -1;
     int n = 0;
-    while (pos < s.size() && s[pos] >= '0' && s[pos] <= '9' && n < 1000) n = n * 10 + (s[pos++] - '0');
+    while (pos < s.size() && s[pos] >= '0' && s[pos] <= '9' && n < 1000)
+        n = n * 10 + (s[pos++] - '0');
     return n;
 }
 
 // "\E[1;mP".."\E[1;mS" (F1..F4) or "\E[n;m~" (F5..F12): the F-key number and m; 0 otherwise.
 int ParseModifiedFunctionKey(const std::string& s, int& modifier) {
-    static const int kTildeNumber[25] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    static const int kTildeNumber[25] = {0, 0, 0, 0, 0, 0, 0, 0, 0,  0, 0,  0, 0,
                                          0, 0, 5, 0, 6, 7, 8, 9, 10, 0, 11, 12};
     if (s.size() < 6 || s[0] != '\033' || s[1] != '[') return 0;
     size_t pos = 2;
@@ -100,13 +100,24 @@ void AddFixedKeys(TableBuilder& t) {
         const char* cap;
         int pc_key;
     } kFixed[] = {
-        {"kcuu1", ExtendedKeyCode(72)}, {"kcud1", ExtendedKeyCode(80)}, {"kcub1", ExtendedKeyCode(75)},
-        {"kcuf1", ExtendedKeyCode(77)}, {"khome", ExtendedKeyCode(71)}, {"kend", ExtendedKeyCode(79)},
-        {"kpp", ExtendedKeyCode(73)},   {"knp", ExtendedKeyCode(81)},   {"kich1", ExtendedKeyCode(82)},
-        {"kdch1", ExtendedKeyCode(83)}, {"kcbt", ExtendedKeyCode(15)},  {"kent", 13},
+        {"kcuu1", ExtendedKeyCode(72)},
+        {"kcud1", ExtendedKeyCode(80)},
+        {"kcub1", ExtendedKeyCode(75)},
+        {"kcuf1", ExtendedKeyCode(77)},
+        {"khome", ExtendedKeyCode(71)},
+        {"kend", ExtendedKeyCode(79)},
+        {"kpp", ExtendedKeyCode(73)},
+        {"knp", ExtendedKeyCode(81)},
+        {"kich1", ExtendedKeyCode(82)},
+        {"kdch1", ExtendedKeyCode(83)},
+        {"kcbt", ExtendedKeyCode(15)},
+        {"kent", 13},
         // The keypad's corners and centre, where the description has them.
-        {"ka1", ExtendedKeyCode(71)},   {"ka3", ExtendedKeyCode(73)},   {"kb2", ExtendedKeyCode(76)},
-        {"kc1", ExtendedKeyCode(79)},   {"kc3", ExtendedKeyCode(81)},
+        {"ka1", ExtendedKeyCode(71)},
+        {"ka3", ExtendedKeyCode(73)},
+        {"kb2", ExtendedKeyCode(76)},
+        {"kc1", ExtendedKeyCode(79)},
+        {"kc3", ExtendedKeyCode(81)},
     };
     for (const auto& k : kFixed) t.Cap(k.cap, k.pc_key);
 }
@@ -127,9 +138,11 @@ void AddFunctionKeys(TableBuilder& t, const CapabilityString& string_cap) {
         }
     }
     if (!has_modified && !string_cap("kf13").empty()) {
-        for (int n = 11; n <= 20; ++n) t.Cap(function_key(n), ExtendedKeyCode(kFunctionScan[kShift][n - 11]));
+        for (int n = 11; n <= 20; ++n)
+            t.Cap(function_key(n), ExtendedKeyCode(kFunctionScan[kShift][n - 11]));
     }
-    for (int n = 1; n <= 12; ++n) t.Cap(function_key(n), ExtendedKeyCode(kFunctionScan[kPlain][n - 1]));
+    for (int n = 1; n <= 12; ++n)
+        t.Cap(function_key(n), ExtendedKeyCode(kFunctionScan[kPlain][n - 1]));
 }
 
 // The navigation keys with modifiers: kUP (Shift) and kUP3..kUP8 for the xterm modifier 3..8.
@@ -137,15 +150,17 @@ void AddModifiedNavigation(TableBuilder& t) {
     const struct {
         const char* cap;
         int plain, ctrl, alt;
-    } kNavigation[] = {
-        {"kUP", 72, 141, 152},  {"kDN", 80, 145, 160},  {"kLFT", 75, 115, 155}, {"kRIT", 77, 116, 157},
-        {"kHOM", 71, 119, 151}, {"kEND", 79, 117, 159}, {"kPRV", 73, 132, 153}, {"kNXT", 81, 118, 161},
-        {"kIC", 82, 146, 162},  {"kDC", 83, 147, 163}};
+    } kNavigation[] = {{"kUP", 72, 141, 152},  {"kDN", 80, 145, 160},  {"kLFT", 75, 115, 155},
+                       {"kRIT", 77, 116, 157}, {"kHOM", 71, 119, 151}, {"kEND", 79, 117, 159},
+                       {"kPRV", 73, 132, 153}, {"kNXT", 81, 118, 161}, {"kIC", 82, 146, 162},
+                       {"kDC", 83, 147, 163}};
     for (const auto& k : kNavigation) {
         t.Cap(k.cap, ExtendedKeyCode(k.plain));
         for (int m = 3; m <= 8; ++m) {
             const ModifierGroup g = GroupOf(m);
-            t.Cap(WithNumber(k.cap, m), ExtendedKeyCode(g == kAlt ? k.alt : g == kCtrl ? k.ctrl : k.plain));
+            t.Cap(WithNumber(k.cap, m), ExtendedKeyCode(g == kAlt    ? k.alt
+                                                        : g == kCtrl ? k.ctrl
+                                                                     : k.plain));
         }
     }
 }
@@ -197,8 +212,10 @@ void AddFallbacks(TableBuilder& t) {
     static const int kTildeNumber[] = {0, 0, 0, 0, 0, 15, 17, 18, 19, 20, 21};
     for (int m : {2, 3, 5}) {
         for (int f = 1; f <= 10; ++f) {
-            const std::string bytes = f <= 4 ? WithNumber("\033[1;", m) + char('P' + f - 1)
-                                             : WithNumber(WithNumber("\033[", kTildeNumber[f]).append(";").c_str(), m) + "~";
+            const std::string bytes =
+                f <= 4
+                    ? WithNumber("\033[1;", m) + char('P' + f - 1)
+                    : WithNumber(WithNumber("\033[", kTildeNumber[f]).append(";").c_str(), m) + "~";
             t.Fallback(bytes, ExtendedKeyCode(kFunctionScan[GroupOf(m)][f - 1]));
         }
     }

@@ -12,16 +12,19 @@ uint16_t ConsoleAttributes(uint8_t pc_attr, bool blink_enabled) {
 
 ConsoleCell ConsoleCellFor(const Cell& cell, bool blink_enabled) {
     // Every glyph of code page 437 is in the Basic Multilingual Plane: one UTF-16 unit.
-    return ConsoleCell{char16_t(Cp437ToUnicode(cell.ch)), ConsoleAttributes(cell.attr, blink_enabled)};
+    return ConsoleCell{char16_t(Cp437ToUnicode(cell.ch)),
+                       ConsoleAttributes(cell.attr, blink_enabled)};
 }
 
-std::vector<RowRun> ChangedRows(const std::vector<ConsoleCell>& shown, const std::vector<ConsoleCell>& now) {
+std::vector<RowRun> ChangedRows(const std::vector<ConsoleCell>& shown,
+                                const std::vector<ConsoleCell>& now) {
     const int rows = int(now.size() / kScreenColumns);
     const bool all = shown.size() != now.size();
     std::vector<RowRun> runs;
     for (int row = 0; row < rows; ++row) {
         const auto begin = now.begin() + ptrdiff_t(row) * kScreenColumns;
-        const bool changed = all || !std::equal(begin, begin + kScreenColumns, shown.begin() + (begin - now.begin()));
+        const bool changed = all || !std::equal(begin, begin + kScreenColumns,
+                                                shown.begin() + (begin - now.begin()));
         if (!changed) continue;
         if (!runs.empty() && runs.back().last == row - 1) {
             runs.back().last = row;

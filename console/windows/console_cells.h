@@ -32,7 +32,8 @@ struct RowRun {
 
 // The rows of `now` (rows x 80 cells) that differ from `shown`, joined into runs; every row when
 // `shown` holds a different number of cells (nothing shown yet, or the height changed).
-std::vector<RowRun> ChangedRows(const std::vector<ConsoleCell>& shown, const std::vector<ConsoleCell>& now);
+std::vector<RowRun> ChangedRows(const std::vector<ConsoleCell>& shown,
+                                const std::vector<ConsoleCell>& now);
 
 // The console's cursor for the BIOS cursor: hidden when its start line is below its end line or
 // outside the cell, else its height in percent of the cell (1..100), as the console takes it.

@@ -60,13 +60,22 @@ int FunctionKeyCode(int scan, bool shift, bool ctrl, bool alt) {
 
 bool IsModifierOrLock(uint16_t virtual_key) {
     switch (virtual_key) {
-        case 0x10: case 0x11: case 0x12:  // Shift, Ctrl, Alt
-        case 0x14: case 0x90: case 0x91:  // Caps Lock, Num Lock, Scroll Lock
-        case 0x5B: case 0x5C: case 0x5D:  // the Windows keys, the menu key
-        case 0xA0: case 0xA1: case 0xA2: case 0xA3: case 0xA4: case 0xA5:
-            return true;
-        default:
-            return false;
+        case 0x10:
+        case 0x11:
+        case 0x12:  // Shift, Ctrl, Alt
+        case 0x14:
+        case 0x90:
+        case 0x91:  // Caps Lock, Num Lock, Scroll Lock
+        case 0x5B:
+        case 0x5C:
+        case 0x5D:  // the Windows keys, the menu key
+        case 0xA0:
+        case 0xA1:
+        case 0xA2:
+        case 0xA3:
+        case 0xA4:
+        case 0xA5: return true;
+        default: return false;
     }
 }
 

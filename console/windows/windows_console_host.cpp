@@ -114,7 +114,8 @@ struct WindowsConsoleHost::State {
     }
 
     bool TakeOver(VirtualPc& pc) {
-        screen = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+        screen = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                            CONSOLE_TEXTMODE_BUFFER, nullptr);
         if (screen == INVALID_HANDLE_VALUE) {
             screen = nullptr;
@@ -122,7 +123,8 @@ struct WindowsConsoleHost::State {
         }
         WindowSize user_window;
         if (WindowOf(user_output, user_window)) {
-            SetConsoleScreenBufferSize(screen, COORD{SHORT(user_window.columns), SHORT(user_window.rows)});
+            SetConsoleScreenBufferSize(screen,
+                                       COORD{SHORT(user_window.columns), SHORT(user_window.rows)});
         }
         restore = Restore{user_output, input, input_mode};
         pending_restore = &restore;
@@ -146,7 +148,8 @@ struct WindowsConsoleHost::State {
         if (!taken_over) {
             if (!early_output.empty()) {
                 DWORD written = 0;
-                WriteConsoleW(user_output, early_output.data(), DWORD(early_output.size()), &written, nullptr);
+                WriteConsoleW(user_output, early_output.data(), DWORD(early_output.size()),
+                              &written, nullptr);
                 early_output.clear();
             }
             return;
@@ -168,7 +171,8 @@ struct WindowsConsoleHost::State {
             if (waiting == 0) return true;
             INPUT_RECORD records[64];
             DWORD got = 0;
-            if (!ReadConsoleInputW(input, records, std::min<DWORD>(waiting, 64), &got)) return false;
+            if (!ReadConsoleInputW(input, records, std::min<DWORD>(waiting, 64), &got))
+                return false;
             for (DWORD i = 0; i < got; ++i) {
                 if (records[i].EventType == WINDOW_BUFFER_SIZE_EVENT) {
                     resized = true;
@@ -201,10 +205,11 @@ WindowsConsoleHost::~WindowsConsoleHost() {
 
 bool WindowsConsoleHost::Open(std::string& error) {
     State& s = *state_;
-    s.input = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                          OPEN_EXISTING, 0, nullptr);
-    s.user_output = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, 0, nullptr);
+    s.input = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    s.user_output =
+        CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
     WindowSize window;
     if (s.input == INVALID_HANDLE_VALUE || s.user_output == INVALID_HANDLE_VALUE ||
         !GetConsoleMode(s.input, &s.input_mode) || !WindowOf(s.user_output, window)) {
@@ -230,15 +235,18 @@ void WindowsConsoleHost::Present(VirtualPc& pc) {
     // A console whose window alone changed size (the buffer kept its size) sends no event: the
     // window is looked at before every frame.
     WindowSize window;
-    if (WindowOf(s.screen, window) && (window.columns != s.window.columns || window.rows != s.window.rows)) {
+    if (WindowOf(s.screen, window) &&
+        (window.columns != s.window.columns || window.rows != s.window.rows)) {
         s.FitBufferToWindow();
         s.RequestRows(pc);
     }
     std::vector<ConsoleCell> now(pc.video.size());
-    for (size_t i = 0; i < pc.video.size(); ++i) now[i] = ConsoleCellFor(pc.video[i], pc.blink_enabled);
+    for (size_t i = 0; i < pc.video.size(); ++i)
+        now[i] = ConsoleCellFor(pc.video[i], pc.blink_enabled);
     s.frame.resize(now.size());
     for (const RowRun& run : ChangedRows(s.shown, now)) {
-        for (size_t i = size_t(run.first) * kScreenColumns; i < size_t(run.last + 1) * kScreenColumns; ++i) {
+        for (size_t i = size_t(run.first) * kScreenColumns;
+             i < size_t(run.last + 1) * kScreenColumns; ++i) {
             s.frame[i].Char.UnicodeChar = wchar_t(now[i].character);
             s.frame[i].Attributes = now[i].attributes;
         }
@@ -249,8 +257,9 @@ void WindowsConsoleHost::Present(VirtualPc& pc) {
     s.shown = std::move(now);
 
     ConsoleCursor cursor = ConsoleCursorFor(pc.cursor_top, pc.cursor_bottom);
-    const bool on_screen = pc.cursor_row >= 1 && pc.cursor_row <= std::min(pc.rows, s.window.rows) &&
-                           pc.cursor_col >= 1 && pc.cursor_col <= std::min(kScreenColumns, s.window.columns);
+    const bool on_screen =
+        pc.cursor_row >= 1 && pc.cursor_row <= std::min(pc.rows, s.window.rows) &&
+        pc.cursor_col >= 1 && pc.cursor_col <= std::min(kScreenColumns, s.window.columns);
     cursor.visible = cursor.visible && on_screen;
     const COORD at{SHORT(pc.cursor_col - 1), SHORT(pc.cursor_row - 1)};
     if (cursor.visible && (!s.cursor_known || at.X != s.cursor_at.X || at.Y != s.cursor_at.Y)) {

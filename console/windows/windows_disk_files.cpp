@@ -35,7 +35,8 @@ public:
     int Close() override {
         const HANDLE file = file_;
         file_ = INVALID_HANDLE_VALUE;
-        return CloseHandle(file) ? io_result::kOk : IoResultFromWindowsError(GetLastError(), io_result::kWriteFault);
+        return CloseHandle(file) ? io_result::kOk
+                                 : IoResultFromWindowsError(GetLastError(), io_result::kWriteFault);
     }
 
 private:
@@ -47,13 +48,14 @@ class WindowsDiskFiles : public FileDevice {
 public:
     int Probe(const std::string& name) override {
         if (name.empty()) return io_result::kFileNotFound;
-        if (GetFileAttributesW(WideFromCp437(name).c_str()) != INVALID_FILE_ATTRIBUTES) return io_result::kOk;
+        if (GetFileAttributesW(WideFromCp437(name).c_str()) != INVALID_FILE_ATTRIBUTES)
+            return io_result::kOk;
         return IoResultFromWindowsError(GetLastError(), io_result::kFileNotFound);
     }
 
     std::unique_ptr<OutputSink> Create(const std::string& name, int& result) override {
-        const HANDLE file = CreateFileW(WideFromCp437(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE file = CreateFileW(WideFromCp437(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                        nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE) {
             result = IoResultFromWindowsError(GetLastError(), io_result::kFileNotFound);
             return nullptr;

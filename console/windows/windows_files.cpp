@@ -20,22 +20,26 @@ std::wstring Wide(const std::string& text) {
 
 std::string Narrow(const std::wstring& text) {
     if (text.empty()) return {};
-    const int n = WideCharToMultiByte(CP_ACP, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
+    const int n =
+        WideCharToMultiByte(CP_ACP, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
     std::string out(size_t(std::max(n, 0)), '\0');
-    if (n > 0) WideCharToMultiByte(CP_ACP, 0, text.data(), int(text.size()), out.data(), n, nullptr, nullptr);
+    if (n > 0)
+        WideCharToMultiByte(CP_ACP, 0, text.data(), int(text.size()), out.data(), n, nullptr,
+                            nullptr);
     return out;
 }
 
 // The system's message for an error code, without its closing full stop and line end.
 std::string Reason(DWORD error) {
     wchar_t* text = nullptr;
-    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring message = n > 0 && text != nullptr ? std::wstring(text, n) : L"error " + std::to_wstring(error);
+    const DWORD n = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring message =
+        n > 0 && text != nullptr ? std::wstring(text, n) : L"error " + std::to_wstring(error);
     if (text != nullptr) LocalFree(text);
-    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L'.' ||
-                                message.back() == L' ')) {
+    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' ||
+                                message.back() == L'.' || message.back() == L' ')) {
         message.pop_back();
     }
     return Narrow(message);
@@ -58,8 +62,8 @@ bool Describe(HANDLE handle, HostFileInfo& info) {
 
 // Opens for reading what the path leads to, a folder too.
 HANDLE OpenToRead(const std::wstring& path, DWORD access) {
-    return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
 bool WriteAll(HANDLE file, std::string_view bytes) {
@@ -93,7 +97,8 @@ HostFileRead ReadHostFile(const std::string& path, size_t limit, bool regular_on
         DWORD got = 0;
         if (!ReadFile(file, buffer.data(), DWORD(buffer.size()), &got, nullptr)) {
             const DWORD error = GetLastError();
-            if (error != ERROR_BROKEN_PIPE && error != ERROR_HANDLE_EOF) result.error = Reason(error);
+            if (error != ERROR_BROKEN_PIPE && error != ERROR_HANDLE_EOF)
+                result.error = Reason(error);
             break;
         }
         if (got == 0) break;
@@ -122,8 +127,8 @@ void InspectHostPath(const std::string& path, bool& exists, bool& resolves, Host
     CloseHandle(file);
 }
 
-std::string WriteHostFileAtomically(const std::string& path, const std::string& folder, std::string_view bytes,
-                                    bool replace, bool& exists) {
+std::string WriteHostFileAtomically(const std::string& path, const std::string& folder,
+                                    std::string_view bytes, bool replace, bool& exists) {
     exists = false;
     const std::wstring target = Wide(path);
     // A name nobody can guess, created only if nothing has it: nothing placed in the folder
@@ -142,7 +147,8 @@ std::string WriteHostFileAtomically(const std::string& path, const std::string& 
         }
         suffix[16] = 0;
         tmp = Wide(folder) + L"\\.selfdoc-bind-" + suffix + L".tmp";
-        file = CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        file = CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) {
             return "cannot make a temporary file in " + folder + ": " + Reason(GetLastError());
         }
@@ -150,8 +156,10 @@ std::string WriteHostFileAtomically(const std::string& path, const std::string& 
     if (file == INVALID_HANDLE_VALUE) return "cannot make a temporary file in " + folder;
 
     std::string failure;
-    if (!WriteAll(file, bytes) || !FlushFileBuffers(file)) failure = "cannot write " + Narrow(tmp) + ": " + Reason(GetLastError());
-    if (!CloseHandle(file) && failure.empty()) failure = "cannot write " + Narrow(tmp) + ": " + Reason(GetLastError());
+    if (!WriteAll(file, bytes) || !FlushFileBuffers(file))
+        failure = "cannot write " + Narrow(tmp) + ": " + Reason(GetLastError());
+    if (!CloseHandle(file) && failure.empty())
+        failure = "cannot write " + Narrow(tmp) + ": " + Reason(GetLastError());
     if (failure.empty()) {
         const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
         if (!MoveFileExW(tmp.c_str(), target.c_str(), flags)) {

@@ -13,7 +13,7 @@ namespace selfdoc {
 // What a path leads to. Windows' stat has no file identity; the volume and file index are one.
 struct HostFileInfo {
     bool directory = false;
-    bool regular = false;     // a disk file (not a device, a pipe or a folder)
+    bool regular = false;  // a disk file (not a device, a pipe or a folder)
     uint32_t volume = 0;
     uint64_t index = 0;
     uint64_t size = 0;
@@ -22,8 +22,8 @@ struct HostFileInfo {
 struct HostFileRead {
     std::string bytes;
     HostFileInfo info;
-    bool too_large = false;   // the file holds more than the limit; bytes has the limit's worth
-    std::string error;        // empty on success, else the reason
+    bool too_large = false;  // the file holds more than the limit; bytes has the limit's worth
+    std::string error;       // empty on success, else the reason
 };
 
 // Reads at most `limit` bytes. With regular_only, anything but a disk file is an error, so a
@@ -37,8 +37,8 @@ void InspectHostPath(const std::string& path, bool& exists, bool& resolves, Host
 // Writes `bytes` to a new file in `folder` with an unpredictable name, created exclusively,
 // flushed to the disk, then moved to `path`; without `replace` an existing `path` is left alone
 // and reported as "exists". The temporary file is removed on every failure. Empty on success.
-std::string WriteHostFileAtomically(const std::string& path, const std::string& folder, std::string_view bytes,
-                                    bool replace, bool& exists);
+std::string WriteHostFileAtomically(const std::string& path, const std::string& folder,
+                                    std::string_view bytes, bool replace, bool& exists);
 
 // The full path of the running program.
 std::string HostExecutablePath(std::string& error);

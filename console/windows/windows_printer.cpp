@@ -24,7 +24,9 @@ void CloseIfOpen(HANDLE& handle) {
 class OverlappedJob : public OutputSink {
 public:
     OverlappedJob(HANDLE handle, int stall_timeout_ms)
-        : handle_(handle), event_(CreateEventW(nullptr, TRUE, FALSE, nullptr)), stall_timeout_ms_(stall_timeout_ms) {}
+        : handle_(handle),
+          event_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+          stall_timeout_ms_(stall_timeout_ms) {}
     ~OverlappedJob() override {
         CloseIfOpen(handle_);
         CloseIfOpen(event_);
@@ -43,10 +45,12 @@ public:
             DWORD written = 0;
             if (!WriteFile(handle_, bytes.data(), chunk, nullptr, &request)) {
                 const DWORD error = GetLastError();
-                if (error != ERROR_IO_PENDING) return IoResultFromWindowsError(error, io_result::kWriteFault);
+                if (error != ERROR_IO_PENDING)
+                    return IoResultFromWindowsError(error, io_result::kWriteFault);
                 if (WaitForSingleObject(event_, DWORD(stall_timeout_ms_)) != WAIT_OBJECT_0) {
                     CancelIoEx(handle_, &request);
-                    GetOverlappedResult(handle_, &request, &written, TRUE);  // the request ends here
+                    GetOverlappedResult(handle_, &request, &written,
+                                        TRUE);  // the request ends here
                     stalled_ = true;
                     return io_result::kWriteFault;
                 }
@@ -70,7 +74,8 @@ protected:
         if (handle_ == nullptr) return io_result::kFileNotOpen;
         const bool closed = CloseHandle(handle_);
         handle_ = nullptr;
-        return closed ? io_result::kOk : IoResultFromWindowsError(GetLastError(), io_result::kWriteFault);
+        return closed ? io_result::kOk
+                      : IoResultFromWindowsError(GetLastError(), io_result::kWriteFault);
     }
 
 private:
@@ -93,8 +98,11 @@ void ReapEnded(std::vector<void*>& running) {
 // for at most the stall timeout; one still running then is left to finish on its own.
 class CommandJob : public OverlappedJob {
 public:
-    CommandJob(HANDLE pipe, int stall_timeout_ms, HANDLE process, std::shared_ptr<std::vector<void*>> running)
-        : OverlappedJob(pipe, stall_timeout_ms), stall_timeout_ms_(stall_timeout_ms), process_(process),
+    CommandJob(HANDLE pipe, int stall_timeout_ms, HANDLE process,
+               std::shared_ptr<std::vector<void*>> running)
+        : OverlappedJob(pipe, stall_timeout_ms),
+          stall_timeout_ms_(stall_timeout_ms),
+          process_(process),
           running_(std::move(running)) {}
     ~CommandJob() override {
         if (process_ != nullptr) {
@@ -133,10 +141,12 @@ private:
 // the first and only instance, and connected to at once, so no other process can take either end.
 bool MakeCommandPipe(HANDLE& write_end, HANDLE& read_end) {
     static std::atomic<unsigned> serial{0};
-    const std::wstring name = L"\\\\.\\pipe\\selfdoc-printer-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+    const std::wstring name = L"\\\\.\\pipe\\selfdoc-printer-" +
+                              std::to_wstring(GetCurrentProcessId()) + L"-" +
                               std::to_wstring(serial++) + L"-" + std::to_wstring(GetTickCount64());
-    write_end = CreateNamedPipeW(name.c_str(), PIPE_ACCESS_OUTBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
-                                 PIPE_TYPE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, 65536, 0, 0, nullptr);
+    write_end = CreateNamedPipeW(
+        name.c_str(), PIPE_ACCESS_OUTBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
+        PIPE_TYPE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, 65536, 0, 0, nullptr);
     if (write_end == INVALID_HANDLE_VALUE) return false;
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     read_end = CreateFileW(name.c_str(), GENERIC_READ, 0, &inherit, OPEN_EXISTING, 0, nullptr);
@@ -159,8 +169,8 @@ HANDLE StartCommand(const std::wstring& command, HANDLE input) {
     std::wstring line = L"\"" + interpreter + L"\" /d /s /c \"" + command + L"\"";
 
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE null_output = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                                     OPEN_EXISTING, 0, nullptr);
+    HANDLE null_output = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                     &inherit, OPEN_EXISTING, 0, nullptr);
     if (null_output == INVALID_HANDLE_VALUE) return nullptr;
 
     HANDLE inherited[] = {input, null_output};
@@ -170,8 +180,8 @@ HANDLE StartCommand(const std::wstring& command, HANDLE input) {
     auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(list_memory.data());
     HANDLE process = nullptr;
     if (InitializeProcThreadAttributeList(list, 1, 0, &list_size)) {
-        if (UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited, sizeof inherited, nullptr,
-                                      nullptr)) {
+        if (UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited,
+                                      sizeof inherited, nullptr, nullptr)) {
             STARTUPINFOEXW startup{};
             startup.StartupInfo.cb = sizeof startup;
             startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
@@ -194,8 +204,9 @@ HANDLE StartCommand(const std::wstring& command, HANDLE input) {
 }
 
 HANDLE OpenDevice(const std::wstring& path) {
-    const HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                      OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+    const HANDLE handle =
+        CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
     return handle == INVALID_HANDLE_VALUE ? nullptr : handle;
 }
 
@@ -241,7 +252,8 @@ std::unique_ptr<OutputSink> WindowsPrinter::StartJob(int& result) {
             return nullptr;
         }
         result = io_result::kOk;
-        return std::make_unique<CommandJob>(write_end, stall_timeout_ms_, process, running_commands_);
+        return std::make_unique<CommandJob>(write_end, stall_timeout_ms_, process,
+                                            running_commands_);
     }
     HANDLE handle = held_;
     held_ = nullptr;

@@ -31,7 +31,7 @@ public:
 private:
     std::wstring target_;
     int stall_timeout_ms_;
-    void* held_ = nullptr;    // opened by Status, handed to the job that follows
+    void* held_ = nullptr;  // opened by Status, handed to the job that follows
     // Process handles of commands whose job ended while they still ran; shared with the jobs,
     // which may outlive the printer. Closed once they have ended, and when the printer goes.
     std::shared_ptr<std::vector<void*>> running_commands_;

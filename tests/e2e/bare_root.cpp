@@ -26,7 +26,8 @@ std::vector<std::string> SharedLibraries(const std::string& program, std::string
     size_t n;
     while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) listing.append(buffer, n);
     pclose(pipe);
-    // "libc.so.6 => /lib/x86_64-linux-gnu/libc.so.6 (0x...)" or "/lib64/ld-linux-x86-64.so.2 (0x...)".
+    // "libc.so.6 => /lib/x86_64-linux-gnu/libc.so.6 (0x...)" or "/lib64/ld-linux-x86-64.so.2
+    // (0x...)".
     std::istringstream lines(listing);
     for (std::string line; std::getline(lines, line);) {
         std::istringstream words(line);

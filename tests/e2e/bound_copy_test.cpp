@@ -28,12 +28,14 @@ std::string Output(const std::string& command) {
 }
 
 TEST(BoundCopy, StartsWithTheDocumentMarginAndColoursItWasBoundWith) {
-    const auto folder = std::filesystem::temp_directory_path() / ("selfdoc-bound-" + std::to_string(getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("selfdoc-bound-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     const std::string document = (folder / "doc.txt").string();
     const std::string copy = (folder / "doc").string();
     std::ofstream(document) << "#Bound ╔═╗\nfirst \x03lit\x04 line\nsecond line\n";
-    const std::string bind = std::string(SELFDOC_BIND_PATH) + " --margin 3 --colours 31,14,12 " + document + " " + copy;
+    const std::string bind =
+        std::string(SELFDOC_BIND_PATH) + " --margin 3 --colours 31,14,12 " + document + " " + copy;
     ASSERT_EQ(std::system(bind.c_str()), 0);
 
     const std::string shown = Output(std::string(SELFDOC_BIND_PATH) + " --show " + copy);
@@ -43,7 +45,9 @@ TEST(BoundCopy, StartsWithTheDocumentMarginAndColoursItWasBoundWith) {
 
     PtyTerminal terminal(ReaderOn(copy, "xterm-256color"));
     ASSERT_TRUE(terminal.Started()) << terminal.Error();
-    ASSERT_TRUE(terminal.WaitFor([&] { return terminal.RowText(2).rfind("   second line", 0) == 0; })) << terminal.Dump();
+    ASSERT_TRUE(terminal.WaitFor([&] {
+        return terminal.RowText(2).rfind("   second line", 0) == 0;
+    })) << terminal.Dump();
     EXPECT_EQ(terminal.RowText(1).substr(0, 18), "   first lit line ");
     const ScreenCell title = terminal.Cell(0, 0);
     EXPECT_EQ(title.fg, PcToAnsi(31 & 15));

@@ -10,7 +10,7 @@
 namespace selfdoc {
 
 struct BlockDocument {
-    std::string text;                   // code page 437 bytes, CR line ends, no closing byte
+    std::string text;  // code page 437 bytes, CR line ends, no closing byte
     uint8_t left_margin = 0;
     uint8_t status_colour = 79, normal_colour = 15, highlight_colour = 14;
     bool print_allowed = false, file_allowed = false;

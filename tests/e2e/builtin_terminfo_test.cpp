@@ -45,7 +45,8 @@ TEST(BuiltinTerminfo, WithoutADatabaseEachBuiltInTypeShowsPagesAndTakesKeys) {
             ASSERT_TRUE(terminal.Started()) << name << ": " << terminal.Error();
             ASSERT_EQ(WaitForFrame(terminal, Frame(document, 25, 1)), "") << name;
             ASSERT_TRUE(terminal.SendKey(c.key)) << name;
-            ASSERT_EQ(WaitForFrame(terminal, Frame(document, 25, c.top_line)), "") << name << " after " << c.key;
+            ASSERT_EQ(WaitForFrame(terminal, Frame(document, 25, c.top_line)), "")
+                << name << " after " << c.key;
             ASSERT_TRUE(terminal.Send("\x1b"));
             EXPECT_EQ(terminal.WaitExit(), 0) << name;
         }
@@ -70,12 +71,14 @@ TEST(BuiltinTerminfo, WithoutADatabaseOtherTypesAreUnknown) {
 }
 
 TEST(BuiltinTerminfo, StaticReaderBoundBySelfdocBindShowsItsDocument) {
-    const auto folder = std::filesystem::temp_directory_path() / ("selfdoc-static-bound-" + std::to_string(getpid()));
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("selfdoc-static-bound-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     const std::string document = (folder / "doc.txt").string();
     const std::string copy = (folder / "doc").string();
     std::ofstream(document) << "#Static copy\nfirst line of the static copy\nsecond line\n";
-    const std::string bind = std::string(SELFDOC_BIND_PATH) + " --viewer " + kStaticReader + " " + document + " " + copy;
+    const std::string bind =
+        std::string(SELFDOC_BIND_PATH) + " --viewer " + kStaticReader + " " + document + " " + copy;
     ASSERT_EQ(std::system(bind.c_str()), 0) << bind;
 
     NumberedDocument expected;

@@ -16,14 +16,16 @@ namespace {
 // The cells of columns first..last of a row whose colours are not those of the PC attribute
 // (bit 7 selecting a bright background, as the reader sets it up on a colour terminal). A
 // blank shows no foreground, so only its background counts.
-std::string ColourMismatches(const PtyTerminal& terminal, int row, int first, int last, int attribute) {
+std::string ColourMismatches(const PtyTerminal& terminal, int row, int first, int last,
+                             int attribute) {
     const int fg = PcToAnsi(attribute & 15), bg = PcToAnsi((attribute >> 4) & 15);
     std::string mismatches;
     for (int column = first; column <= last; ++column) {
         const ScreenCell cell = terminal.Cell(row, column);
         if ((cell.fg == fg || cell.Blank()) && cell.bg == bg) continue;
         char text[96];
-        std::snprintf(text, sizeof text, "row %d column %d: fg %d bg %d, expected fg %d bg %d (attribute %d)\n", row,
+        std::snprintf(text, sizeof text,
+                      "row %d column %d: fg %d bg %d, expected fg %d bg %d (attribute %d)\n", row,
                       column, cell.fg, cell.bg, fg, bg, attribute);
         mismatches += text;
     }
@@ -36,8 +38,14 @@ NumberedDocument StyledDocument() {
     NumberedDocument document;
     document.title = "Colour test";
     document.line_count = 40;
-    document.special[1] = {"plain \x10" "bright\x11 plain again", "plain bright plain again"};
-    document.special[2] = {"\x06" "carried", "carried"};
+    document.special[1] = {
+        "plain \x10"
+        "bright\x11 plain again",
+        "plain bright plain again"};
+    document.special[2] = {
+        "\x06"
+        "carried",
+        "carried"};
     document.special[3] = {"over\x05 off", "over off"};
     return document;
 }
@@ -50,7 +58,14 @@ TEST(Colours, StyleCodesStatusRowAndTitleInTheirColours) {
         int status, normal, highlight;  // the attributes expected on screen
     } kCases[] = {
         {"the block's default colours", {}, 79, 15, 14, 79, 15, 14},
-        {"colours stored in the block, bright highlight background", {}, 30, 113, 228, 30, 113, 228},
+        {"colours stored in the block, bright highlight background",
+         {},
+         30,
+         113,
+         228,
+         30,
+         113,
+         228},
         {"scheme 4", {"4"}, 79, 15, 14, 30, 7, 15},
         {"scheme 15: bright backgrounds", {"15"}, 79, 15, 14, 112, 159, 158},
         {"scheme $12 is scheme 18", {"$12"}, 79, 15, 14, 64, 110, 111},
@@ -69,15 +84,16 @@ TEST(Colours, StyleCodesStatusRowAndTitleInTheirColours) {
         ASSERT_EQ(WaitForFrame(terminal, Frame(document, 25, 1)), "") << c.name;
 
         std::string wrong;
-        wrong += ColourMismatches(terminal, 0, 0, 79, c.status);        // title row
-        wrong += ColourMismatches(terminal, 1, 0, 5, c.normal);         // "plain "
-        wrong += ColourMismatches(terminal, 1, 6, 11, c.highlight);     // "bright"
-        wrong += ColourMismatches(terminal, 1, 12, 79, c.normal);       // " plain again" and blanks
-        wrong += ColourMismatches(terminal, 2, 0, 79, c.highlight);     // still on to the row's end
-        wrong += ColourMismatches(terminal, 3, 0, 3, c.highlight);      // carried into the next row
+        wrong += ColourMismatches(terminal, 0, 0, 79, c.status);     // title row
+        wrong += ColourMismatches(terminal, 1, 0, 5, c.normal);      // "plain "
+        wrong += ColourMismatches(terminal, 1, 6, 11, c.highlight);  // "bright"
+        wrong += ColourMismatches(terminal, 1, 12, 79, c.normal);    // " plain again" and blanks
+        wrong += ColourMismatches(terminal, 2, 0, 79, c.highlight);  // still on to the row's end
+        wrong += ColourMismatches(terminal, 3, 0, 3, c.highlight);   // carried into the next row
         wrong += ColourMismatches(terminal, 3, 4, 79, c.normal);
-        for (int row = 4; row <= 23; ++row) wrong += ColourMismatches(terminal, row, 0, 79, c.normal);
-        wrong += ColourMismatches(terminal, 24, 0, 79, c.status);       // status row
+        for (int row = 4; row <= 23; ++row)
+            wrong += ColourMismatches(terminal, row, 0, 79, c.normal);
+        wrong += ColourMismatches(terminal, 24, 0, 79, c.status);  // status row
         EXPECT_EQ(wrong, "") << c.name;
     }
 }

@@ -79,7 +79,8 @@ TEST(Exit, BadColourArgumentPrintsTheValidRange) {
         bool shown = false;
         for (int row = 0; row < 25; ++row) {
             const std::string text = terminal.RowText(row);
-            if (text.rfind("Valid colours 0..18", 0) == 0 && text.find_first_not_of(' ', 19) == std::string::npos)
+            if (text.rfind("Valid colours 0..18", 0) == 0 &&
+                text.find_first_not_of(' ', 19) == std::string::npos)
                 shown = true;
         }
         EXPECT_TRUE(shown) << c.name << "\n" << terminal.Dump();
@@ -91,12 +92,20 @@ TEST(Exit, OutputToAPipeIsThePlainBodyText) {
     bound.title = "Plain title";
     bound.line_count = 5;
     bound.special = {
-        {1, {"Box \xC4\xC4 and \x81" "ber", ""}},
+        {1,
+         {"Box \xC4\xC4 and \x81"
+          "ber",
+          ""}},
         {2, {"\ttabbed", ""}},
-        {3, {"see \x10" "bold\x11 link 2\x0F" "15 end", ""}},
+        {3,
+         {"see \x10"
+          "bold\x11 link 2\x0F"
+          "15 end",
+          ""}},
         {4, {"", ""}},
     };
-    const std::string expected_bound = "Box ── and über\n        tabbed\nsee bold link 2 end\n\nLine 005\n";
+    const std::string expected_bound =
+        "Box ── and über\n        tabbed\nsee bold link 2 end\n\nLine 005\n";
 
     // The shipped document has no style codes or links: its body is its lines' glyphs.
     std::string error;
@@ -107,7 +116,9 @@ TEST(Exit, OutputToAPipeIsThePlainBodyText) {
     size_t body = (mark == '#' || mark == 'f' || mark == 'p') ? shipped->find('\r') + 1 : 0;
     for (size_t p = body; p < shipped->size(); ++p) {
         const char c = (*shipped)[p];
-        expected_shipped += c == '\r' ? "\n" : c == '\t' ? "        " : Cp437ToUtf8(std::string(1, c));
+        expected_shipped += c == '\r'   ? "\n"
+                            : c == '\t' ? "        "
+                                        : Cp437ToUtf8(std::string(1, c));
     }
     if (!expected_shipped.empty() && expected_shipped.back() != '\n') expected_shipped += '\n';
 
@@ -156,7 +167,8 @@ TEST(Exit, EveryEndingSignalRestoresTheTerminal) {
         EXPECT_TRUE(after->c_lflag & ECHO) << sig;
         EXPECT_TRUE(after->c_lflag & ICANON) << sig;
         EXPECT_TRUE(terminal.Cursor().visible) << sig;
-        EXPECT_NE(terminal.Received().find("\x1b[?1049l"), std::string::npos) << sig << ": the alternate screen left";
+        EXPECT_NE(terminal.Received().find("\x1b[?1049l"), std::string::npos)
+            << sig << ": the alternate screen left";
     }
 }
 

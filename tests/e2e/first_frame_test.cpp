@@ -31,7 +31,8 @@ TEST(FirstFrame, ShowsTitleBodyAndStatusRow) {
         PtyTerminal terminal(ReaderOn(reader.Path(), c.term, c.rows, {}, c.columns));
         ASSERT_TRUE(terminal.Started()) << c.name << ": " << terminal.Error();
         EXPECT_EQ(WaitForFrame(terminal, Frame(document, c.rows, 1)), "") << c.name;
-        EXPECT_FALSE(terminal.Cursor().visible) << c.name << ": the cursor stays hidden while reading";
+        EXPECT_FALSE(terminal.Cursor().visible)
+            << c.name << ": the cursor stays hidden while reading";
     }
 }
 
@@ -66,7 +67,8 @@ TEST(FirstFrame, ShowsTheShippedDocumentAsItsBlockHoldsIt) {
     }
     constexpr int kRows = 25;
     for (int line = 1; line <= kRows - 2; ++line)
-        rows.push_back(line <= int(lines.size()) ? PlainLineRow(lines[size_t(line - 1)]) : ScreenRow(""));
+        rows.push_back(line <= int(lines.size()) ? PlainLineRow(lines[size_t(line - 1)])
+                                                 : ScreenRow(""));
     rows.push_back(StatusRow(kRows - 2 < int(lines.size()), kRows - 2, mark == 'f' || mark == 'p'));
 
     PtyTerminal terminal(ReaderOn(kShippedReader, "xterm-256color", kRows));

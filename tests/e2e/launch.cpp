@@ -21,8 +21,8 @@ TerminalOptions ReaderOn(const std::string& program, const std::string& term, in
     return options;
 }
 
-PipeResult RunWithOutputToPipe(const std::string& program, const std::vector<std::string>& arguments,
-                               int timeout_ms) {
+PipeResult RunWithOutputToPipe(const std::string& program,
+                               const std::vector<std::string>& arguments, int timeout_ms) {
     PipeResult result;
     std::vector<std::string> argv_text{program};
     argv_text.insert(argv_text.end(), arguments.begin(), arguments.end());
@@ -50,7 +50,8 @@ PipeResult RunWithOutputToPipe(const std::string& program, const std::vector<std
     close(out[1]);
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            end - std::chrono::steady_clock::now());
         if (left.count() <= 0) break;
         pollfd p{out[0], POLLIN, 0};
         if (poll(&p, 1, int(left.count())) <= 0) break;

@@ -21,7 +21,8 @@ struct PipeResult {
 };
 
 // Runs the program with standard input from /dev/null and standard output into a pipe.
-PipeResult RunWithOutputToPipe(const std::string& program, const std::vector<std::string>& arguments,
+PipeResult RunWithOutputToPipe(const std::string& program,
+                               const std::vector<std::string>& arguments,
                                int timeout_ms = PtyTerminal::kDefaultWaitMs);
 
 }  // namespace selfdoc

@@ -16,14 +16,33 @@ NumberedDocument LinkDocument() {
     NumberedDocument document;
     document.title = "Links";
     document.special = {
-        {30, {"Line 030 chapter 1\x0F" "50", "Line 030 chapter 1"}},
+        {30,
+         {"Line 030 chapter 1\x0F"
+          "50",
+          "Line 030 chapter 1"}},
         // A style code between the label digit and the marker does not break the link.
-        {31, {"Line 031 \x10" "chapter 2\x11\x0F" "70", "Line 031 chapter 2"}},
-        {32, {"Line 032 broken 3\x0F" "999", "Line 032 broken 3"}},
+        {31,
+         {"Line 031 \x10"
+          "chapter 2\x11\x0F"
+          "70",
+          "Line 031 chapter 2"}},
+        {32,
+         {"Line 032 broken 3\x0F"
+          "999",
+          "Line 032 broken 3"}},
         // Only the first five digits of a target count: 00006.
-        {33, {"Line 033 long 4\x0F" "0000600", "Line 033 long 4"}},
-        {34, {"Line 034 label 0\x0F" "40", "Line 034 label 0"}},
-        {35, {"Line 035 last 5\x0F" "100", "Line 035 last 5"}},
+        {33,
+         {"Line 033 long 4\x0F"
+          "0000600",
+          "Line 033 long 4"}},
+        {34,
+         {"Line 034 label 0\x0F"
+          "40",
+          "Line 034 label 0"}},
+        {35,
+         {"Line 035 last 5\x0F"
+          "100",
+          "Line 035 last 5"}},
     };
     return document;
 }
@@ -33,7 +52,7 @@ std::string Alt(char digit) { return std::string("\x1b") + digit; }
 TEST(Links, DigitsAndMenuPicksGoToTheirLines) {
     const struct {
         const char* name;
-        std::string keys;          // sent as they are, unless a terminfo key is named
+        std::string keys;  // sent as they are, unless a terminfo key is named
         int top_line;
         const char* capability = nullptr;
     } kSteps[] = {
@@ -57,7 +76,8 @@ TEST(Links, DigitsAndMenuPicksGoToTheirLines) {
     ASSERT_TRUE(terminal.Started()) << terminal.Error();
     ASSERT_EQ(WaitForFrame(terminal, Frame(document, 25, 1)), "") << "first page";
     for (const auto& step : kSteps) {
-        ASSERT_TRUE(step.capability ? terminal.SendKey(step.capability) : terminal.Send(step.keys)) << step.name;
+        ASSERT_TRUE(step.capability ? terminal.SendKey(step.capability) : terminal.Send(step.keys))
+            << step.name;
         ASSERT_EQ(WaitForFrame(terminal, Frame(document, 25, step.top_line)), "") << step.name;
     }
     EXPECT_EQ(terminal.Bells(), 0) << "no step reached a bad target";
@@ -101,12 +121,14 @@ TEST(Links, BadTargetShowsInvalidLineNumberForTwoSeconds) {
                 << c.name << ", column " << column << ": fg " << cell.fg << " bg " << cell.bg
                 << ", expected black on bright white";
         }
-        EXPECT_TRUE(terminal.WaitFor([&] { return terminal.Bells() == 1; })) << c.name << ": one beep";
+        EXPECT_TRUE(terminal.WaitFor([&] { return terminal.Bells() == 1; }))
+            << c.name << ": one beep";
 
         // A key pressed while the message shows is carried out after it.
         ASSERT_TRUE(terminal.SendKey("knp"));
         ASSERT_EQ(WaitForFrame(terminal, Frame(document, 25, c.top_line + 22)), "") << c.name;
-        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(PtyTerminal::Clock::now() - sent);
+        const auto elapsed =
+            std::chrono::duration_cast<std::chrono::milliseconds>(PtyTerminal::Clock::now() - sent);
         EXPECT_GE(elapsed.count(), 1900) << c.name << ": the message stays for two seconds";
         EXPECT_EQ(terminal.Bells(), 1) << c.name;
     }

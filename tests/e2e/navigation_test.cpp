@@ -14,8 +14,8 @@ namespace {
 
 struct Step {
     const char* name;
-    const char* key;   // a terminfo key capability; or nullptr to send `bytes`
-    int top_line;      // the body line expected in row 2 afterwards
+    const char* key;  // a terminfo key capability; or nullptr to send `bytes`
+    int top_line;     // the body line expected in row 2 afterwards
     const char* bytes = nullptr;
 };
 
@@ -46,23 +46,17 @@ const std::vector<Step> kWalk25 = {
 
 // 43 rows: a body of 41.
 const std::vector<Step> kWalk43 = {
-    {"PgDn", "knp", 41},
-    {"PgDn past the end shows the last page", "knp", 60},
-    {"PgUp", "kpp", 20},
-    {"End", "kend", 60},
-    {"Up", "kcuu1", 59},
-    {"Home", "khome", 1},
+    {"PgDn", "knp", 41},  {"PgDn past the end shows the last page", "knp", 60},
+    {"PgUp", "kpp", 20},  {"End", "kend", 60},
+    {"Up", "kcuu1", 59},  {"Home", "khome", 1},
     {"Down", "kcud1", 2},
 };
 
 // 50 rows: a body of 48.
 const std::vector<Step> kWalk50 = {
-    {"PgDn", "knp", 48},
-    {"PgDn past the end shows the last page", "knp", 53},
-    {"PgUp", "kpp", 6},
-    {"End", "kend", 53},
-    {"Home", "khome", 1},
-    {"Down", "kcud1", 2},
+    {"PgDn", "knp", 48},  {"PgDn past the end shows the last page", "knp", 53},
+    {"PgUp", "kpp", 6},   {"End", "kend", 53},
+    {"Home", "khome", 1}, {"Down", "kcud1", 2},
 };
 
 struct Walk {
@@ -95,7 +89,8 @@ TEST_P(Navigation, EveryKeyShowsTheExpectedPage) {
             ++skipped;
             continue;
         }
-        ASSERT_EQ(WaitForFrame(terminal, Frame(document, walk.rows, step.top_line)), "") << step.name;
+        ASSERT_EQ(WaitForFrame(terminal, Frame(document, walk.rows, step.top_line)), "")
+            << step.name;
     }
     if (std::string(walk.term) == "xterm-256color") {
         EXPECT_EQ(skipped, 0) << "xterm-256color has every key";
@@ -105,14 +100,15 @@ TEST_P(Navigation, EveryKeyShowsTheExpectedPage) {
     EXPECT_EQ(terminal.WaitExit(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Walks, Navigation,
-                         testing::Values(Walk{"xterm_256color_25_rows", "xterm-256color", 25, &kWalk25},
-                                         Walk{"screen_25_rows", "screen", 25, &kWalk25},
-                                         Walk{"linux_25_rows", "linux", 25, &kWalk25},
-                                         Walk{"xterm_256color_43_rows", "xterm-256color", 43, &kWalk43},
-                                         Walk{"screen_50_rows", "screen", 50, &kWalk50},
-                                         Walk{"linux_50_rows", "linux", 50, &kWalk50}),
-                         [](const testing::TestParamInfo<Walk>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Walks, Navigation,
+    testing::Values(Walk{"xterm_256color_25_rows", "xterm-256color", 25, &kWalk25},
+                    Walk{"screen_25_rows", "screen", 25, &kWalk25},
+                    Walk{"linux_25_rows", "linux", 25, &kWalk25},
+                    Walk{"xterm_256color_43_rows", "xterm-256color", 43, &kWalk43},
+                    Walk{"screen_50_rows", "screen", 50, &kWalk50},
+                    Walk{"linux_50_rows", "linux", 50, &kWalk50}),
+    [](const testing::TestParamInfo<Walk>& info) { return std::string(info.param.name); });
 
 }  // namespace
 

@@ -30,10 +30,10 @@ namespace {
 constexpr int kBottomRow = 24;  // 0-based, on 25 rows
 
 // The PC attributes of the bottom row.
-constexpr int kPromptAttr = 30;   // yellow on blue
-constexpr int kFieldAttr = 31;    // white on blue
-constexpr int kStatusAttr = 79;   // the block's default status colour
-constexpr int kMessageAttr = 240; // black on bright white
+constexpr int kPromptAttr = 30;    // yellow on blue
+constexpr int kFieldAttr = 31;     // white on blue
+constexpr int kStatusAttr = 79;    // the block's default status colour
+constexpr int kMessageAttr = 240;  // black on bright white
 
 const std::string kCRLF = "\r\n";
 
@@ -56,19 +56,33 @@ std::string Header(int page) {
 // destination gets of them (without the line end).
 struct StyledLine {
     std::string bytes, shown;
-    std::string epson;        // the printer, with Epson codes
-    std::string plain;        // the printer without them, or an export file without styles
-    std::string exported;     // an export file, style characters kept
+    std::string epson;     // the printer, with Epson codes
+    std::string plain;     // the printer without them, or an export file without styles
+    std::string exported;  // an export file, style characters kept
 };
 
 const StyledLine kStyledLines[] = {
-    {"Under \x03line\x04 here", "Under line here", "Under \x1B-\x01line\x1B-" + std::string(1, '\0') + " here",
-     "Under line here", "Under \x03line\x04 here"},
+    {"Under \x03line\x04 here", "Under line here",
+     "Under \x1B-\x01line\x1B-" + std::string(1, '\0') + " here", "Under line here",
+     "Under \x03line\x04 here"},
     {"a\tb", "a        b", "a        b", "a        b", "a        b"},
     // The marker and the target's digits are never sent; the label digit is text.
-    {"see 1\x0F" "3 link", "see 1 link", "see 1 link", "see 1 link", "see 1 link"},
-    {"\x06" "bold\x05 \x10" "it\x11", "bold it", "\x1B" "Ebold\x1B" "F \x1B" "4it\x1B" "5", "bold it",
-     "\x06" "bold\x05 \x10" "it\x11"},
+    {"see 1\x0F"
+     "3 link",
+     "see 1 link", "see 1 link", "see 1 link", "see 1 link"},
+    {"\x06"
+     "bold\x05 \x10"
+     "it\x11",
+     "bold it",
+     "\x1B"
+     "Ebold\x1B"
+     "F \x1B"
+     "4it\x1B"
+     "5",
+     "bold it",
+     "\x06"
+     "bold\x05 \x10"
+     "it\x11"},
 };
 constexpr int kStyledCount = int(std::size(kStyledLines));
 
@@ -92,7 +106,9 @@ std::string SentLines(int first, int last, Sent sent) {
     for (int line = first; line <= last; ++line) {
         if (line <= kStyledCount) {
             const StyledLine& styled = kStyledLines[line - 1];
-            out += sent == Sent::kEpson ? styled.epson : sent == Sent::kPlain ? styled.plain : styled.exported;
+            out += sent == Sent::kEpson   ? styled.epson
+                   : sent == Sent::kPlain ? styled.plain
+                                          : styled.exported;
         } else {
             out += LineLabel(line);
         }
@@ -120,7 +136,8 @@ std::string WholePrinted(int line_count) {
 // The screen only, from the top of the document, without Epson codes: the 23 body rows' lines.
 std::string ScreenPrinted(int line_count) {
     const int last = std::min(23, line_count);
-    return PageLengthCommand(66) + Header(1) + SentLines(1, last, Sent::kPlain) + Repeat(kCRLF, 60 - last);
+    return PageLengthCommand(66) + Header(1) + SentLines(1, last, Sent::kPlain) +
+           Repeat(kCRLF, 60 - last);
 }
 
 std::string ReadBytes(const std::string& path) {
@@ -177,11 +194,13 @@ struct Step {
 };
 using Job = std::vector<Step>;
 
-const Job kWholeToPrinter = {{nullptr, "P"}, {&kDestination, "P"}, {&kExtent, "W"},
-                             {&kPageLength, "\r"}, {&kPause, "N"}, {&kEpsonCodes, "Y"}};
-const Job kScreenToPrinter = {{nullptr, "P"}, {&kDestination, "P"}, {&kExtent, "S"}, {&kEpsonCodes, "N"}};
+const Job kWholeToPrinter = {{nullptr, "P"},       {&kDestination, "P"}, {&kExtent, "W"},
+                             {&kPageLength, "\r"}, {&kPause, "N"},       {&kEpsonCodes, "Y"}};
+const Job kScreenToPrinter = {
+    {nullptr, "P"}, {&kDestination, "P"}, {&kExtent, "S"}, {&kEpsonCodes, "N"}};
 // Up to the name field, styles kept.
-const Job kWholeToFileName = {{nullptr, "P"}, {&kDestination, "F"}, {&kExtent, "W"}, {&kStyleCharacters, "Y"}};
+const Job kWholeToFileName = {
+    {nullptr, "P"}, {&kDestination, "F"}, {&kExtent, "W"}, {&kStyleCharacters, "Y"}};
 
 Job Then(Job job, const Job& more) {
     job.insert(job.end(), more.begin(), more.end());
@@ -190,15 +209,17 @@ Job Then(Job job, const Job& more) {
 
 // Columns first..last (1-based) of the bottom row that do not show the attribute's colours; a
 // blank shows no foreground.
-std::string ColourMismatches(const PtyTerminal& terminal, int first, int last, int attr, const char* what) {
+std::string ColourMismatches(const PtyTerminal& terminal, int first, int last, int attr,
+                             const char* what) {
     const int fg = PcToAnsi(attr & 15), bg = PcToAnsi((attr >> 4) & 15);
     std::string mismatches;
     for (int column = first; column <= last; ++column) {
         const ScreenCell cell = terminal.Cell(kBottomRow, column - 1);
         if ((cell.Blank() || cell.fg == fg) && cell.bg == bg && !cell.reverse) continue;
         char text[160];
-        std::snprintf(text, sizeof text, "%s: column %d shows fg %d bg %d, expected fg %d bg %d (attribute %d)\n", what,
-                      column, cell.fg, cell.bg, fg, bg, attr);
+        std::snprintf(text, sizeof text,
+                      "%s: column %d shows fg %d bg %d, expected fg %d bg %d (attribute %d)\n",
+                      what, column, cell.fg, cell.bg, fg, bg, attr);
         mismatches += text;
     }
     return mismatches;
@@ -214,12 +235,14 @@ std::u32string BareStatusRow(std::u32string status_row) {
 
 // Empty when the bottom row shows the prompt at column 1 in its colours and, in the rest of the
 // row, the status row in the status colour.
-std::string PromptDifference(const PtyTerminal& terminal, const std::u32string& status_row, const Prompt& prompt) {
+std::string PromptDifference(const PtyTerminal& terminal, const std::u32string& status_row,
+                             const Prompt& prompt) {
     std::u32string expected = status_row;
     expected.replace(0, prompt.text.size(), prompt.text);
     const std::u32string shown = RowGlyphs(terminal, kBottomRow);
     if (shown != expected)
-        return "bottom row: expected |" + ToUtf8(expected) + "|\n            shown    |" + ToUtf8(shown) + "|\n";
+        return "bottom row: expected |" + ToUtf8(expected) + "|\n            shown    |" +
+               ToUtf8(shown) + "|\n";
     const int end = int(prompt.text.size());
     std::string difference;
     if (prompt.field_column == 0) {
@@ -227,7 +250,8 @@ std::string PromptDifference(const PtyTerminal& terminal, const std::u32string& 
     } else {
         const int field_end = prompt.field_column + prompt.field_width - 1;
         difference += ColourMismatches(terminal, 1, prompt.field_column - 1, prompt.attr, "prompt");
-        difference += ColourMismatches(terminal, prompt.field_column, field_end, kFieldAttr, "field");
+        difference +=
+            ColourMismatches(terminal, prompt.field_column, field_end, kFieldAttr, "field");
         difference += ColourMismatches(terminal, field_end + 1, end, prompt.attr, "prompt");
     }
     difference += ColourMismatches(terminal, end + 1, 80, kStatusAttr, "status row");
@@ -276,7 +300,9 @@ protected:
     }
 
     PtyTerminal& Terminal() { return *terminal_; }
-    std::vector<std::u32string> Page(int top_line) const { return Frame(document_, 25, top_line, true); }
+    std::vector<std::u32string> Page(int top_line) const {
+        return Frame(document_, 25, top_line, true);
+    }
 
     // Waits for the page with body line `top_line` in row 2 and the status row under it.
     std::string WaitForPage(int top_line) {
@@ -288,8 +314,11 @@ protected:
     // position for the job's first question, else the bare one.
     std::string WaitForPrompt(const Prompt& prompt, bool first_question = false) {
         const std::u32string with_position = Page(top_line_).back();
-        const std::u32string status_row = first_question ? with_position : BareStatusRow(with_position);
-        if (terminal_->WaitFor([&] { return PromptDifference(*terminal_, status_row, prompt).empty(); })) return "";
+        const std::u32string status_row =
+            first_question ? with_position : BareStatusRow(with_position);
+        if (terminal_->WaitFor(
+                [&] { return PromptDifference(*terminal_, status_row, prompt).empty(); }))
+            return "";
         return PromptDifference(*terminal_, status_row, prompt) + terminal_->Dump();
     }
 
@@ -298,8 +327,9 @@ protected:
         for (size_t i = 0; i < job.size(); ++i) {
             const Step& step = job[i];
             const bool first_question = i > 0 && job[i - 1].question == nullptr;
-            const std::string difference =
-                step.question ? WaitForPrompt(*step.question, first_question) : WaitForPage(top_line_);
+            const std::string difference = step.question
+                                               ? WaitForPrompt(*step.question, first_question)
+                                               : WaitForPage(top_line_);
             if (!difference.empty()) return "before \"" + Visible(step.keys) + "\": " + difference;
             if (!terminal_->Send(step.keys)) return "cannot send \"" + Visible(step.keys) + "\"";
         }
@@ -317,7 +347,8 @@ protected:
         if (!difference.empty()) return difference;
         if (!terminal_->Send("\x1b")) return "cannot send Esc";
         const std::optional<int> code = terminal_->WaitExit();
-        if (code != 0) return code ? "exit code " + std::to_string(*code) : std::string("still running");
+        if (code != 0)
+            return code ? "exit code " + std::to_string(*code) : std::string("still running");
         return "";
     }
 
@@ -332,17 +363,30 @@ TEST_F(PrintExport, PrinterStreamReachesAFileOrACommandTranslated) {
     const struct {
         const char* name;
         int line_count;
-        bool through_command;         // "|cat > FILE" instead of the file itself
+        bool through_command;  // "|cat > FILE" instead of the file itself
         std::vector<const Job*> jobs;
         std::string expected;
     } kCases[] = {
-        {"a short document: style codes as Epson codes, the tab as blanks, no link marker", 6, false,
-         {&kWholeToPrinter}, WholePrinted(6)},
-        {"60 lines: a form feed and the second page's header after 54 lines", 60, false, {&kWholeToPrinter},
+        {"a short document: style codes as Epson codes, the tab as blanks, no link marker",
+         6,
+         false,
+         {&kWholeToPrinter},
+         WholePrinted(6)},
+        {"60 lines: a form feed and the second page's header after 54 lines",
+         60,
+         false,
+         {&kWholeToPrinter},
          WholePrinted(60)},
-        {"a second job, screen only, is appended", 60, false, {&kWholeToPrinter, &kScreenToPrinter},
+        {"a second job, screen only, is appended",
+         60,
+         false,
+         {&kWholeToPrinter, &kScreenToPrinter},
          WholePrinted(60) + ScreenPrinted(60)},
-        {"a command gets the stream on its standard input", 60, true, {&kWholeToPrinter}, WholePrinted(60)},
+        {"a command gets the stream on its standard input",
+         60,
+         true,
+         {&kWholeToPrinter},
+         WholePrinted(60)},
     };
     int case_number = 0;
     for (const auto& c : kCases) {
@@ -362,7 +406,8 @@ TEST_F(PrintExport, PrinterStreamReachesAFileOrACommandTranslated) {
             expected_size += job == &kWholeToPrinter ? WholePrinted(c.line_count).size()
                                                      : ScreenPrinted(c.line_count).size();
             ASSERT_TRUE(WaitForSize(output, expected_size))
-                << c.name << ": " << ReadBytes(output).size() << " of " << expected_size << " bytes";
+                << c.name << ": " << ReadBytes(output).size() << " of " << expected_size
+                << " bytes";
             // The page and the status row are as they were before the job.
             ASSERT_EQ(WaitForPage(1), "") << c.name;
         }
@@ -375,7 +420,7 @@ TEST_F(PrintExport, PrinterStreamReachesAFileOrACommandTranslated) {
 TEST_F(PrintExport, PrinterNotReadyBeepsShowsTheMessageAndTheReaderGoesOn) {
     const struct {
         const char* name;
-        const char* printer;   // in the test's folder
+        const char* printer;  // in the test's folder
         bool fifo;
     } kCases[] = {
         {"a FIFO that nobody reads", "fifo", true},
@@ -395,8 +440,9 @@ TEST_F(PrintExport, PrinterNotReadyBeepsShowsTheMessageAndTheReaderGoesOn) {
             << c.name << ": one bell, " << Terminal().Bells() << " rung";
         // The message goes by itself and no question follows.
         ASSERT_EQ(WaitForPage(1), "") << c.name;
-        const auto elapsed =
-            std::chrono::duration_cast<std::chrono::milliseconds>(PtyTerminal::Clock::now() - answered).count();
+        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 PtyTerminal::Clock::now() - answered)
+                                 .count();
         EXPECT_GE(elapsed, 1900) << c.name << ": the message stays for two seconds";
         ASSERT_TRUE(Terminal().SendKey("kcud1")) << c.name;
         ASSERT_EQ(WaitForPage(2), "") << c.name << ": Down after the message";
@@ -405,9 +451,11 @@ TEST_F(PrintExport, PrinterNotReadyBeepsShowsTheMessageAndTheReaderGoesOn) {
 
         struct stat info {};
         if (c.fifo) {
-            EXPECT_TRUE(lstat(printer.c_str(), &info) == 0 && S_ISFIFO(info.st_mode)) << c.name << ": still a FIFO";
+            EXPECT_TRUE(lstat(printer.c_str(), &info) == 0 && S_ISFIFO(info.st_mode))
+                << c.name << ": still a FIFO";
         } else {
-            EXPECT_NE(lstat(printer.c_str(), &info), 0) << c.name << ": the printer path was created";
+            EXPECT_NE(lstat(printer.c_str(), &info), 0)
+                << c.name << ": the printer path was created";
         }
     }
 }
@@ -422,7 +470,8 @@ TEST_F(PrintExport, WhatAPrinterCommandWritesNeverReachesTheScreen) {
     const auto leaked = [&] {
         std::string rows;
         for (const std::string& row : RowTexts(Terminal()))
-            if (row.find("SHOULD-NOT-SHOW") != std::string::npos || row.find("NOR-THIS") != std::string::npos)
+            if (row.find("SHOULD-NOT-SHOW") != std::string::npos ||
+                row.find("NOR-THIS") != std::string::npos)
                 rows += "|" + row + "|\n";
         return rows;
     };
@@ -445,7 +494,8 @@ TEST_F(PrintExport, TheBannerShowsWhileAJobWaitsForTheDevice) {
     ASSERT_EQ(Start(PrintableDocument(6), "|sleep 2; cat >/dev/null"), "");
     ASSERT_EQ(Run(kWholeToPrinter), "");
     const std::string banner = "  PRINTING (press Esc to cancel)  ";
-    EXPECT_TRUE(Terminal().WaitFor([&] { return Terminal().RowText(kBottomRow).rfind(banner, 0) == 0; }, 1500))
+    EXPECT_TRUE(Terminal().WaitFor(
+        [&] { return Terminal().RowText(kBottomRow).rfind(banner, 0) == 0; }, 1500))
         << Terminal().Dump();
     EXPECT_EQ(WaitForPage(1), "");
     EXPECT_EQ(Quit(), "");
@@ -466,7 +516,9 @@ TEST_F(PrintExport, ExportWritesOutfileInTheCurrentFolder) {
         ASSERT_EQ(Start(PrintableDocument(c.line_count), In("no-printer")), "") << c.name;
         ASSERT_EQ(Run(Then(kWholeToFileName, {{&kFileName, "\r"}})), "") << c.name;
         ASSERT_TRUE(Terminal().WaitFor([&] { return ReadBytes(outfile) == expected; }))
-            << c.name << ": OUTFILE holds\n" << Visible(ReadBytes(outfile)) << "\nexpected\n" << Visible(expected);
+            << c.name << ": OUTFILE holds\n"
+            << Visible(ReadBytes(outfile)) << "\nexpected\n"
+            << Visible(expected);
         ASSERT_EQ(WaitForPage(1), "") << c.name;
         EXPECT_EQ(Terminal().Bells(), 0) << c.name;
         ASSERT_EQ(Quit(), "") << c.name;
@@ -492,7 +544,8 @@ TEST_F(PrintExport, AnExistingOutfileIsReplacedOnlyAfterYes) {
     ASSERT_EQ(Run(Then(to_outfile, {{&kOverwrite, "Y"}})), "");
     const std::string expected = SentLines(1, 40, Sent::kExported);
     EXPECT_TRUE(Terminal().WaitFor([&] { return ReadBytes(outfile) == expected; }))
-        << "yes replaces it; OUTFILE holds\n" << Visible(ReadBytes(outfile));
+        << "yes replaces it; OUTFILE holds\n"
+        << Visible(ReadBytes(outfile));
     ASSERT_EQ(WaitForPage(2), "");
     EXPECT_EQ(Terminal().Bells(), 0);
     ASSERT_EQ(Quit(), "");
@@ -502,7 +555,7 @@ TEST_F(PrintExport, AnExistingOutfileIsReplacedOnlyAfterYes) {
 TEST_F(PrintExport, ExportFailuresShowTheirMessageForTwoSeconds) {
     const struct {
         const char* name;
-        std::string typed;            // replaces the proposal OUTFILE
+        std::string typed;  // replaces the proposal OUTFILE
         bool asks_overwrite;
         const Prompt* message;
         int bells;
@@ -524,11 +577,13 @@ TEST_F(PrintExport, ExportFailuresShowTheirMessageForTwoSeconds) {
 
         ASSERT_EQ(WaitForPrompt(*c.message), "") << c.name;
         if (c.bells > 0) {
-            EXPECT_TRUE(Terminal().WaitFor([&] { return Terminal().Bells() >= c.bells; })) << c.name;
+            EXPECT_TRUE(Terminal().WaitFor([&] { return Terminal().Bells() >= c.bells; }))
+                << c.name;
         }
         ASSERT_EQ(WaitForPage(1), "") << c.name << ": the status row comes back";
-        const auto elapsed =
-            std::chrono::duration_cast<std::chrono::milliseconds>(PtyTerminal::Clock::now() - answered).count();
+        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 PtyTerminal::Clock::now() - answered)
+                                 .count();
         EXPECT_GE(elapsed, 1900) << c.name << ": the message stays for two seconds";
         ASSERT_EQ(Quit(), "") << c.name;
         EXPECT_EQ(Terminal().Bells(), c.bells) << c.name;

@@ -28,7 +28,8 @@ namespace {
 // Settings of the test's own environment that would change what the program does on the
 // terminal are dropped, and so are those the caller sets itself.
 bool Inherited(const char* setting, const std::vector<std::string>& overrides) {
-    static const char* const kDropped[] = {"TERM=", "LINES=", "COLUMNS=", "LANG=", "LC_", "ESCDELAY=", "TERMINFO="};
+    static const char* const kDropped[] = {
+        "TERM=", "LINES=", "COLUMNS=", "LANG=", "LC_", "ESCDELAY=", "TERMINFO="};
     for (const char* prefix : kDropped)
         if (std::strncmp(setting, prefix, std::strlen(prefix)) == 0) return false;
     for (const std::string& o : overrides) {
@@ -72,7 +73,9 @@ int ColourIndex(const VTermColor& colour) {
 }
 
 long ColourRgb(const VTermColor& colour) {
-    if (VTERM_COLOR_IS_DEFAULT_FG(&colour) || VTERM_COLOR_IS_DEFAULT_BG(&colour) || !VTERM_COLOR_IS_RGB(&colour)) return -1;
+    if (VTERM_COLOR_IS_DEFAULT_FG(&colour) || VTERM_COLOR_IS_DEFAULT_BG(&colour) ||
+        !VTERM_COLOR_IS_RGB(&colour))
+        return -1;
     return (long(colour.rgb.red) << 16) | (long(colour.rgb.green) << 8) | long(colour.rgb.blue);
 }
 
@@ -89,13 +92,17 @@ std::string RootDirectoryUnavailable() {
     if (!waited) return "cannot start a process to try a root folder of its own";
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return "";
     const int error = WIFEXITED(status) ? WEXITSTATUS(status) : 0;
-    return std::string("a program cannot be given a root folder of its own here (chroot, or a user namespace "
-                       "for it): ") + (error ? std::strerror(error) : "the trial process was killed");
+    return std::string(
+               "a program cannot be given a root folder of its own here (chroot, or a user "
+               "namespace "
+               "for it): ") +
+           (error ? std::strerror(error) : "the trial process was killed");
 }
 
 struct PtyTerminalCallbacks {
     static int SetTermProp(VTermProp prop, VTermValue* value, void* user) {
-        if (prop == VTERM_PROP_CURSORVISIBLE) static_cast<PtyTerminal*>(user)->cursor_visible_ = value->boolean;
+        if (prop == VTERM_PROP_CURSORVISIBLE)
+            static_cast<PtyTerminal*>(user)->cursor_visible_ = value->boolean;
         return 1;
     }
     static int Bell(void* user) {
@@ -149,8 +156,10 @@ PtyTerminal::PtyTerminal(const TerminalOptions& options) : options_(options) {
             const int null_fd = open("/dev/null", O_RDONLY);
             if (null_fd < 0 || dup2(null_fd, STDIN_FILENO) < 0) _exit(126);
         }
-        if (!options.root_directory.empty() && EnterRoot(options.root_directory.c_str()) != 0) _exit(126);
-        if (!options.working_directory.empty() && chdir(options.working_directory.c_str()) != 0) _exit(126);
+        if (!options.root_directory.empty() && EnterRoot(options.root_directory.c_str()) != 0)
+            _exit(126);
+        if (!options.working_directory.empty() && chdir(options.working_directory.c_str()) != 0)
+            _exit(126);
         // Programs ended by a crash signal on purpose leave no core file behind.
         const rlimit no_core{0, 0};
         setrlimit(RLIMIT_CORE, &no_core);
@@ -227,7 +236,8 @@ std::optional<std::string> PtyTerminal::KeyBytes(const std::string& capability) 
     std::optional<std::string> bytes = TerminfoString(options_.term, capability);
     if (!bytes || bytes->empty()) return std::nullopt;
     std::string& s = *bytes;
-    if (s.size() == 3 && s[0] == '\x1b' && s[1] == 'O' && std::strchr("ABCDHF", s[2]) && !CursorKeysInApplicationMode())
+    if (s.size() == 3 && s[0] == '\x1b' && s[1] == 'O' && std::strchr("ABCDHF", s[2]) &&
+        !CursorKeysInApplicationMode())
         s[1] = '[';
     return bytes;
 }
@@ -280,7 +290,8 @@ void PtyTerminal::ReapIfExited() {
 bool PtyTerminal::WaitFor(const std::function<bool()>& condition, int timeout_ms) {
     const auto end = Clock::now() + std::chrono::milliseconds(timeout_ms);
     while (!condition()) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
         if (left <= 0) return false;
         Pump(int(std::min<long long>(left, 50)));
     }

@@ -43,7 +43,7 @@ std::string RootDirectoryUnavailable();
 // One cell as the emulator holds it. A colour is its palette index, or -1 for the terminal's
 // default colour or a direct RGB colour, which is then in fg_rgb / bg_rgb (0xRRGGBB, else -1).
 struct ScreenCell {
-    char32_t glyph = 0;                  // 0 for a cell never written or erased
+    char32_t glyph = 0;  // 0 for a cell never written or erased
     int fg = -1;
     int bg = -1;
     long fg_rgb = -1;
@@ -54,7 +54,7 @@ struct ScreenCell {
 };
 
 struct CursorState {
-    int row = 0, column = 0;             // 0-based
+    int row = 0, column = 0;  // 0-based
     bool visible = true;
 };
 
@@ -100,7 +100,7 @@ public:
     std::optional<int> WaitExit(int timeout_ms = kDefaultWaitMs);
     bool Exited() const { return exit_code_.has_value(); }
 
-    ScreenCell Cell(int row, int column) const;           // 0-based
+    ScreenCell Cell(int row, int column) const;  // 0-based
     // A row's glyphs as UTF-8, blank and never-written cells as spaces, all columns.
     std::string RowText(int row) const;
     // Every row, numbered, for failure messages.

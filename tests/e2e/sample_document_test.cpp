@@ -68,11 +68,13 @@ std::string StatusNumber(const PtyTerminal& terminal) {
 class SampleDocument : public testing::Test {
 protected:
     void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() / ("selfdoc-sample-" + std::to_string(getpid()));
+        folder_ =
+            std::filesystem::temp_directory_path() / ("selfdoc-sample-" + std::to_string(getpid()));
         std::filesystem::create_directories(folder_);
         copy_ = (folder_ / "sample").string();
-        const PipeResult bind =
-            RunWithOutputToPipe(SELFDOC_BIND_PATH, {"--strict", "--viewer", kShippedReader, SAMPLE_DOCUMENT_PATH, copy_});
+        const PipeResult bind = RunWithOutputToPipe(
+            SELFDOC_BIND_PATH,
+            {"--strict", "--viewer", kShippedReader, SAMPLE_DOCUMENT_PATH, copy_});
         ASSERT_EQ(bind.exit_code, 0) << "the sample binds without an error or warning";
         // With its output not a terminal the reader writes the body as the screen shows it.
         body_ = Lines(RunWithOutputToPipe(copy_, {}).output);
@@ -87,7 +89,8 @@ protected:
             return TrimRight(terminal.RowText(1)) == body_.at(size_t(line - 1)) &&
                    StatusNumber(terminal) == std::to_string(last_shown);
         });
-        return shown ? "" : "line " + std::to_string(line) + " is not at the top:\n" + terminal.Dump();
+        return shown ? ""
+                     : "line " + std::to_string(line) + " is not at the top:\n" + terminal.Dump();
     }
 
     std::filesystem::path folder_;
@@ -106,15 +109,20 @@ TEST_F(SampleDocument, ALinkByAnchorAndAMenuPickLeadToTheAnchorsLines) {
     PtyTerminal terminal(ReaderOn(copy_, "xterm-256color"));
     ASSERT_TRUE(terminal.Started()) << terminal.Error();
     ASSERT_EQ(WaitForTopLine(terminal, 1), "") << "the first page";
-    EXPECT_NE(terminal.RowText(0).find("A tour of selfdoc"), std::string::npos) << "the title row: " << terminal.Dump();
+    EXPECT_NE(terminal.RowText(0).find("A tour of selfdoc"), std::string::npos)
+        << "the title row: " << terminal.Dump();
     EXPECT_NE(terminal.RowText(terminal.Rows() - 1).find("<P>rint"), std::string::npos)
         << "the header line allows printing: " << terminal.Dump();
 
     ASSERT_TRUE(terminal.Send("1"));
-    ASSERT_EQ(WaitForTopLine(terminal, first_target), "") << "1 follows {link " << outline_.links[0].second << "}";
+    ASSERT_EQ(WaitForTopLine(terminal, first_target), "")
+        << "1 follows {link " << outline_.links[0].second << "}";
     // Alt-2, as a terminal sends it: ESC and the digit in one write.
-    ASSERT_TRUE(terminal.Send("\x1b" "2"));
-    ASSERT_EQ(WaitForTopLine(terminal, second_target), "") << "Alt-2 follows {link " << outline_.links[1].second << "}";
+    ASSERT_TRUE(
+        terminal.Send("\x1b"
+                      "2"));
+    ASSERT_EQ(WaitForTopLine(terminal, second_target), "")
+        << "Alt-2 follows {link " << outline_.links[1].second << "}";
 
     ASSERT_TRUE(terminal.Send("\x1b"));
     EXPECT_EQ(terminal.WaitExit(), 0);

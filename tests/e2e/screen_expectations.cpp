@@ -14,10 +14,8 @@ constexpr size_t kScreenColumns = 80;
 
 // The PC's pictures for the control characters; 0 shows as a blank.
 constexpr char32_t kControlGlyphs[32] = {
-    U' ', U'☺', U'☻', U'♥', U'♦', U'♣', U'♠', U'•',
-    U'◘', U'○', U'◙', U'♂', U'♀', U'♪', U'♫', U'☼',
-    U'►', U'◄', U'↕', U'‼', U'¶', U'§', U'▬', U'↨',
-    U'↑', U'↓', U'→', U'←', U'∟', U'↔', U'▲', U'▼'};
+    U' ', U'☺', U'☻', U'♥', U'♦', U'♣', U'♠', U'•', U'◘', U'○', U'◙', U'♂', U'♀', U'♪', U'♫', U'☼',
+    U'►', U'◄', U'↕', U'‼', U'¶', U'§', U'▬', U'↨', U'↑', U'↓', U'→', U'←', U'∟', U'↔', U'▲', U'▼'};
 
 std::array<char32_t, 128> HighGlyphs() {
     std::array<char32_t, 128> table{};
@@ -28,7 +26,8 @@ std::array<char32_t, 128> HighGlyphs() {
         char* in_ptr = &in;
         char* out_ptr = reinterpret_cast<char*>(out);
         size_t in_left = 1, out_left = sizeof out;
-        if (converter != iconv_t(-1) && iconv(converter, &in_ptr, &in_left, &out_ptr, &out_left) != size_t(-1))
+        if (converter != iconv_t(-1) &&
+            iconv(converter, &in_ptr, &in_left, &out_ptr, &out_left) != size_t(-1))
             table[b] = char32_t(out[0] | (out[1] << 8) | (out[2] << 16) | (out[3] << 24));
         else
             table[b] = U'?';
@@ -42,7 +41,10 @@ std::u32string Utf8ToGlyphs(std::string_view utf8) {
     for (size_t i = 0; i < utf8.size();) {
         const uint8_t b = uint8_t(utf8[i]);
         const int extra = b < 0x80 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
-        char32_t c = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
+        char32_t c = extra == 0   ? b
+                     : extra == 1 ? (b & 0x1F)
+                     : extra == 2 ? (b & 0x0F)
+                                  : (b & 0x07);
         for (int k = 1; k <= extra && i + size_t(k) < utf8.size(); ++k)
             c = (c << 6) | (uint8_t(utf8[i + size_t(k)]) & 0x3F);
         out += c;
@@ -110,7 +112,9 @@ std::string NumberedDocument::Shown(int line) const {
     return it == special.end() ? LineLabel(line) : it->second.second;
 }
 
-std::u32string ScreenRow(std::string_view utf8_text) { return Fit(Utf8ToGlyphs(utf8_text), kScreenColumns); }
+std::u32string ScreenRow(std::string_view utf8_text) {
+    return Fit(Utf8ToGlyphs(utf8_text), kScreenColumns);
+}
 
 std::u32string PlainLineRow(std::string_view cp437_line, int left_margin) {
     std::u32string row(size_t(left_margin), U' ');
@@ -167,14 +171,16 @@ std::string FrameDifference(const PtyTerminal& terminal, const std::vector<std::
         const std::u32string expected = Fit(rows[size_t(row)], size_t(terminal.Columns()));
         const std::u32string shown = RowGlyphs(terminal, row);
         if (shown != expected)
-            difference += "row " + std::to_string(row) + ": expected |" + ToUtf8(expected) + "|\n        shown    |" +
-                          ToUtf8(shown) + "|\n";
+            difference += "row " + std::to_string(row) + ": expected |" + ToUtf8(expected) +
+                          "|\n        shown    |" + ToUtf8(shown) + "|\n";
     }
     return difference;
 }
 
-std::string WaitForFrame(PtyTerminal& terminal, const std::vector<std::u32string>& rows, int timeout_ms) {
-    if (terminal.WaitFor([&] { return FrameDifference(terminal, rows).empty(); }, timeout_ms)) return "";
+std::string WaitForFrame(PtyTerminal& terminal, const std::vector<std::u32string>& rows,
+                         int timeout_ms) {
+    if (terminal.WaitFor([&] { return FrameDifference(terminal, rows).empty(); }, timeout_ms))
+        return "";
     return FrameDifference(terminal, rows) + terminal.Dump();
 }
 

@@ -36,7 +36,7 @@ struct NumberedDocument {
     // Line number -> {its bytes, what the screen shows of it}.
     std::map<int, std::pair<std::string, std::string>> special;
 
-    std::string Text() const;            // every line ended by a CR
+    std::string Text() const;  // every line ended by a CR
     std::string Shown(int line) const;
 };
 

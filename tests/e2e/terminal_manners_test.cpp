@@ -40,7 +40,8 @@ TEST(TerminalManners, KeysComeFromTheTerminalWhenStandardInputIsNot) {
 TerminalOptions ReaderAfterShellText(const std::string& reader, const std::string& term) {
     TerminalOptions options;
     options.program = "/bin/sh";
-    options.arguments = {"-c", "printf 'text before the reader\\r\\nprompt$ '; exec \"$0\"", reader};
+    options.arguments = {"-c", "printf 'text before the reader\\r\\nprompt$ '; exec \"$0\"",
+                         reader};
     options.term = term;
     return options;
 }
@@ -53,9 +54,13 @@ TEST(TerminalManners, TheUsersScreenComesBackOnTerminalsWithAnAlternateScreen) {
     for (const auto& c : kCases) {
         PtyTerminal terminal(ReaderAfterShellText(kShippedReader, "xterm-256color"));
         ASSERT_TRUE(terminal.Started()) << terminal.Error();
-        ASSERT_TRUE(terminal.WaitFor([&] { return StatusRowShows(terminal, 24, 23); })) << c.name << "\n" << terminal.Dump();
-        EXPECT_EQ(terminal.RowText(0).find("text before"), std::string::npos) << c.name << ": drawn on the alternate screen";
-        EXPECT_NE(terminal.Received().find("\x1b[?1007h"), std::string::npos) << c.name << ": the wheel sends cursor keys";
+        ASSERT_TRUE(terminal.WaitFor([&] { return StatusRowShows(terminal, 24, 23); }))
+            << c.name << "\n"
+            << terminal.Dump();
+        EXPECT_EQ(terminal.RowText(0).find("text before"), std::string::npos)
+            << c.name << ": drawn on the alternate screen";
+        EXPECT_NE(terminal.Received().find("\x1b[?1007h"), std::string::npos)
+            << c.name << ": the wheel sends cursor keys";
         if (c.by_signal) {
             kill(terminal.Pid(), SIGTERM);
             EXPECT_EQ(terminal.WaitExit(), 128 + SIGTERM) << c.name;
@@ -63,14 +68,18 @@ TEST(TerminalManners, TheUsersScreenComesBackOnTerminalsWithAnAlternateScreen) {
             ASSERT_TRUE(terminal.Send("\x1b"));
             EXPECT_EQ(terminal.WaitExit(), 0) << c.name;
         }
-        EXPECT_EQ(terminal.RowText(0).rfind("text before the reader", 0), 0u) << c.name << "\n" << terminal.Dump();
-        EXPECT_EQ(terminal.RowText(1).rfind("prompt$ ", 0), 0u) << c.name << "\n" << terminal.Dump();
-        for (int row = 2; row < 25; ++row) EXPECT_EQ(terminal.RowText(row), std::string(80, ' ')) << c.name << " row " << row;
+        EXPECT_EQ(terminal.RowText(0).rfind("text before the reader", 0), 0u) << c.name << "\n"
+                                                                              << terminal.Dump();
+        EXPECT_EQ(terminal.RowText(1).rfind("prompt$ ", 0), 0u) << c.name << "\n"
+                                                                << terminal.Dump();
+        for (int row = 2; row < 25; ++row)
+            EXPECT_EQ(terminal.RowText(row), std::string(80, ' ')) << c.name << " row " << row;
         const CursorState cursor = terminal.Cursor();
         EXPECT_EQ(cursor.row, 1) << c.name;
         EXPECT_EQ(cursor.column, 8) << c.name;
         EXPECT_TRUE(cursor.visible) << c.name;
-        EXPECT_NE(terminal.Received().find("\x1b[?1007l"), std::string::npos) << c.name << ": the wheel mode is reset";
+        EXPECT_NE(terminal.Received().find("\x1b[?1007l"), std::string::npos)
+            << c.name << ": the wheel mode is reset";
         const ScreenCell cell = terminal.Cell(0, 0);
         EXPECT_EQ(cell.fg, -1) << c.name;
         EXPECT_EQ(cell.bg, -1) << c.name;
@@ -80,10 +89,12 @@ TEST(TerminalManners, TheUsersScreenComesBackOnTerminalsWithAnAlternateScreen) {
 TEST(TerminalManners, WithoutAnAlternateScreenTheScreenIsLeftBlank) {
     PtyTerminal terminal(ReaderAfterShellText(kShippedReader, "linux"));
     ASSERT_TRUE(terminal.Started()) << terminal.Error();
-    ASSERT_TRUE(terminal.WaitFor([&] { return StatusRowShows(terminal, 24, 23); })) << terminal.Dump();
+    ASSERT_TRUE(terminal.WaitFor([&] { return StatusRowShows(terminal, 24, 23); }))
+        << terminal.Dump();
     ASSERT_TRUE(terminal.Send("\x1b"));
     EXPECT_EQ(terminal.WaitExit(), 0);
-    for (int row = 0; row < 25; ++row) EXPECT_EQ(terminal.RowText(row), std::string(80, ' ')) << "row " << row;
+    for (int row = 0; row < 25; ++row)
+        EXPECT_EQ(terminal.RowText(row), std::string(80, ' ')) << "row " << row;
     EXPECT_EQ(terminal.Cursor().row, 0);
     EXPECT_EQ(terminal.Cursor().column, 0);
 }
@@ -99,28 +110,36 @@ TEST(TerminalManners, ResizeTakesTheNewHeightBetweenCommands) {
     ASSERT_TRUE(terminal.SendKey("kcud1"));
     ASSERT_EQ(WaitForFrame(terminal, Frame(document, 25, 2)), "");
     ASSERT_TRUE(terminal.Resize(10, 80));
-    ASSERT_EQ(WaitForFrame(terminal, Frame(document, 10, 2)), "") << "the page from the same top line, status row last";
+    ASSERT_EQ(WaitForFrame(terminal, Frame(document, 10, 2)), "")
+        << "the page from the same top line, status row last";
     ASSERT_TRUE(terminal.SendKey("knp"));
-    ASSERT_EQ(WaitForFrame(terminal, Frame(document, 10, 9)), "") << "PgDn moves by the new body height";
+    ASSERT_EQ(WaitForFrame(terminal, Frame(document, 10, 9)), "")
+        << "PgDn moves by the new body height";
     ASSERT_TRUE(terminal.Resize(50, 80));
     ASSERT_EQ(WaitForFrame(terminal, Frame(document, 50, 9)), "");
     ASSERT_TRUE(terminal.SendKey("knp"));
-    ASSERT_EQ(WaitForFrame(terminal, Frame(document, 50, 53)), "") << "PgDn near the end shows the last page";
+    ASSERT_EQ(WaitForFrame(terminal, Frame(document, 50, 53)), "")
+        << "PgDn near the end shows the last page";
 
     // A resize while the find field is open shows the screen as it stands; the new height is
     // taken when the field closes.
     ASSERT_TRUE(terminal.SendKey("khome"));
     ASSERT_EQ(WaitForFrame(terminal, Frame(document, 50, 1)), "");
     ASSERT_TRUE(terminal.Send("f"));
-    ASSERT_TRUE(terminal.WaitFor([&] { return terminal.RowText(49).rfind("Find: ", 0) == 0; })) << terminal.Dump();
+    ASSERT_TRUE(terminal.WaitFor([&] { return terminal.RowText(49).rfind("Find: ", 0) == 0; }))
+        << terminal.Dump();
     ASSERT_TRUE(terminal.Resize(20, 80));
-    ASSERT_TRUE(terminal.WaitFor([&] { return terminal.RowText(5).find("Line 005") != std::string::npos; }));
+    ASSERT_TRUE(terminal.WaitFor(
+        [&] { return terminal.RowText(5).find("Line 005") != std::string::npos; }));
     ASSERT_TRUE(terminal.Send("Line 030\r"));
-    ASSERT_TRUE(terminal.WaitFor([&] { return StatusRowShows(terminal, 19, 37); })) << terminal.Dump();
-    EXPECT_NE(terminal.RowText(11).find("Line 030"), std::string::npos) << "the found line, placed on the old height\n"
-                                                                        << terminal.Dump();
+    ASSERT_TRUE(terminal.WaitFor([&] { return StatusRowShows(terminal, 19, 37); }))
+        << terminal.Dump();
+    EXPECT_NE(terminal.RowText(11).find("Line 030"), std::string::npos)
+        << "the found line, placed on the old height\n"
+        << terminal.Dump();
     ASSERT_TRUE(terminal.SendKey("kcud1"));
-    ASSERT_TRUE(terminal.WaitFor([&] { return StatusRowShows(terminal, 19, 38); })) << terminal.Dump();
+    ASSERT_TRUE(terminal.WaitFor([&] { return StatusRowShows(terminal, 19, 38); }))
+        << terminal.Dump();
 
     ASSERT_TRUE(terminal.Send("\x1b"));
     EXPECT_EQ(terminal.WaitExit(), 0);
@@ -149,13 +168,16 @@ TEST(TerminalManners, EveryColourSchemeIsReadableOnEightAndSixteenColours) {
             const std::string name = std::string(term) + " scheme " + std::to_string(scheme);
             PtyTerminal terminal(ReaderOn(kShippedReader, term, 25, {std::to_string(scheme)}));
             ASSERT_TRUE(terminal.Started()) << terminal.Error();
-            ASSERT_TRUE(terminal.WaitFor([&] { return StatusRowShows(terminal, 24, 23); })) << name << "\n" << terminal.Dump();
+            ASSERT_TRUE(terminal.WaitFor([&] { return StatusRowShows(terminal, 24, 23); }))
+                << name << "\n"
+                << terminal.Dump();
             for (int row : {0, 1, 24}) {
                 for (int col = 0; col < 80; ++col) {
                     const ScreenCell cell = terminal.Cell(row, col);
                     if (cell.Blank()) continue;
-                    ASSERT_TRUE(cell.fg != cell.bg || cell.reverse) << name << " row " << row << " column " << col << ": "
-                                                                  << cell.fg << " on " << cell.bg;
+                    ASSERT_TRUE(cell.fg != cell.bg || cell.reverse)
+                        << name << " row " << row << " column " << col << ": " << cell.fg << " on "
+                        << cell.bg;
                 }
             }
             ASSERT_TRUE(terminal.Send("\x1b"));
@@ -192,7 +214,9 @@ TEST(TerminalManners, PlainOutputThatCannotBeWrittenSaysSo) {
     char buffer[256];
     while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
     pclose(pipe);
-    EXPECT_NE(output.find("selfdoc: cannot write to standard output: No space left on device"), std::string::npos) << output;
+    EXPECT_NE(output.find("selfdoc: cannot write to standard output: No space left on device"),
+              std::string::npos)
+        << output;
     EXPECT_NE(output.find("exit 1"), std::string::npos) << output;
 }
 

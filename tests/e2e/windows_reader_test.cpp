@@ -49,7 +49,8 @@ protected:
     void SetUp() override {
         wine_ = Setting("SELFDOC_WINE64");
         reader_ = Setting("SELFDOC_WINDOWS_READER");
-        ASSERT_FALSE(wine_.empty() || reader_.empty()) << "SELFDOC_WINE64 and SELFDOC_WINDOWS_READER must be set";
+        ASSERT_FALSE(wine_.empty() || reader_.empty())
+            << "SELFDOC_WINE64 and SELFDOC_WINDOWS_READER must be set";
         ASSERT_FALSE(Setting("WINEPREFIX").empty()) << "WINEPREFIX must be set";
         char name[] = "/tmp/selfdoc-windows-XXXXXX";
         ASSERT_NE(mkdtemp(name), nullptr);
@@ -66,7 +67,8 @@ protected:
         const std::string document = folder_ + "/document.txt";
         std::ofstream(document, std::ios::binary) << text;
         const std::string exe = folder_ + "/guide.exe";
-        const PipeResult bound = RunWithOutputToPipe(kBind, {"--raw", "--viewer", reader_, document, exe});
+        const PipeResult bound =
+            RunWithOutputToPipe(kBind, {"--raw", "--viewer", reader_, document, exe});
         EXPECT_EQ(bound.exit_code, 0) << bound.output;
         return exe;
     }
@@ -104,12 +106,14 @@ TEST_F(WindowsReader, FirstPageDownAndPgDnShowWhatTheLinuxReaderShows) {
         const char* key;
         int top_line;
     } steps[] = {
-        {"Down", "kcud1", 2},  {"PgDn", "knp", 24},     {"PgUp", "kpp", 2},  {"Up", "kcuu1", 1},
-        {"End", "kend", 78},   {"Home", "khome", 1},    {"Ctrl-PgDn", "kNXT5", 78}, {"Ctrl-PgUp", "kPRV5", 1},
+        {"Down", "kcud1", 2},       {"PgDn", "knp", 24},       {"PgUp", "kpp", 2},
+        {"Up", "kcuu1", 1},         {"End", "kend", 78},       {"Home", "khome", 1},
+        {"Ctrl-PgDn", "kNXT5", 78}, {"Ctrl-PgUp", "kPRV5", 1},
     };
     for (const auto& step : steps) {
         ASSERT_TRUE(terminal.SendKey(step.key)) << step.name;
-        ASSERT_EQ(WaitForFrame(terminal, Frame(document, 25, step.top_line), kWineWaitMs), "") << step.name;
+        ASSERT_EQ(WaitForFrame(terminal, Frame(document, 25, step.top_line), kWineWaitMs), "")
+            << step.name;
     }
     ASSERT_TRUE(terminal.Send("\x1b"));
     EXPECT_EQ(terminal.WaitExit(kWineWaitMs), 0);
@@ -121,10 +125,11 @@ std::string ScreenDifference(const PtyTerminal& expected, const PtyTerminal& sho
     for (int row = 0; row < expected.Rows(); ++row) {
         for (int column = 0; column < expected.Columns(); ++column) {
             const ScreenCell a = expected.Cell(row, column), b = shown.Cell(row, column);
-            const bool same = a.Blank() == b.Blank() && (a.Blank() || (a.glyph == b.glyph && a.fg == b.fg)) &&
-                              a.bg == b.bg;
+            const bool same = a.Blank() == b.Blank() &&
+                              (a.Blank() || (a.glyph == b.glyph && a.fg == b.fg)) && a.bg == b.bg;
             if (!same) {
-                difference += "row " + std::to_string(row) + " column " + std::to_string(column) + "\n";
+                difference +=
+                    "row " + std::to_string(row) + " column " + std::to_string(column) + "\n";
                 if (difference.size() > 400) return difference;
             }
         }
@@ -137,8 +142,8 @@ TEST_F(WindowsReader, FindF1AndEscShowEveryCellAsTheLinuxReaderDoes) {
     document.special[60] = {"Line 060 holds the needle", "Line 060 holds the needle"};
     const std::string exe = Bind(document.Text());
     const std::string linux_copy = folder_ + "/guide";
-    const PipeResult bound =
-        RunWithOutputToPipe(kBind, {"--raw", "--viewer", SELFDOC_PATH, folder_ + "/document.txt", linux_copy});
+    const PipeResult bound = RunWithOutputToPipe(
+        kBind, {"--raw", "--viewer", SELFDOC_PATH, folder_ + "/document.txt", linux_copy});
     ASSERT_EQ(bound.exit_code, 0) << bound.output;
 
     PtyTerminal native(ReaderOn(linux_copy, "xterm-256color", 25));
@@ -150,8 +155,8 @@ TEST_F(WindowsReader, FindF1AndEscShowEveryCellAsTheLinuxReaderDoes) {
 
     const struct {
         const char* name;
-        const char* key;    // a terminfo key, or
-        const char* bytes;  // these bytes
+        const char* key;        // a terminfo key, or
+        const char* bytes;      // these bytes
         const char32_t* shows;  // on some row once the step is done
     } steps[] = {
         {"F asks for the text", nullptr, "f", U"Find:"},
@@ -162,7 +167,8 @@ TEST_F(WindowsReader, FindF1AndEscShowEveryCellAsTheLinuxReaderDoes) {
     };
     for (const auto& step : steps) {
         for (PtyTerminal* terminal : {&native, &wine}) {
-            ASSERT_TRUE(step.key ? terminal->SendKey(step.key) : terminal->Send(step.bytes)) << step.name;
+            ASSERT_TRUE(step.key ? terminal->SendKey(step.key) : terminal->Send(step.bytes))
+                << step.name;
         }
         const auto shows = [&](const PtyTerminal& terminal) {
             for (int row = 0; row < 25; ++row)
@@ -171,8 +177,11 @@ TEST_F(WindowsReader, FindF1AndEscShowEveryCellAsTheLinuxReaderDoes) {
         };
         ASSERT_TRUE(native.WaitFor([&] { return shows(native); })) << step.name << native.Dump();
         native.WaitQuiet(200);
-        ASSERT_TRUE(wine.WaitFor([&] { return ScreenDifference(native, wine).empty(); }, kWineWaitMs))
-            << step.name << "\n" << ScreenDifference(native, wine) << "Linux:\n" << native.Dump() << "Wine:\n"
+        ASSERT_TRUE(
+            wine.WaitFor([&] { return ScreenDifference(native, wine).empty(); }, kWineWaitMs))
+            << step.name << "\n"
+            << ScreenDifference(native, wine) << "Linux:\n"
+            << native.Dump() << "Wine:\n"
             << wine.Dump();
     }
     EXPECT_FALSE(wine.Exited());
@@ -191,8 +200,10 @@ TEST_F(WindowsReader, EscEndsWithExitCodeZeroAndGivesTheConsoleBack) {
     EXPECT_EQ(terminal.WaitExit(kWineWaitMs), 0);
     // The user's screen buffer is active again: nothing of the reader's screen is left.
     for (int row = 0; row < 25; ++row) {
-        EXPECT_EQ(RowGlyphs(terminal, row).find(U"Line 0"), std::u32string::npos) << terminal.Dump();
-        EXPECT_EQ(RowGlyphs(terminal, row).find(U"Esc: quit"), std::u32string::npos) << terminal.Dump();
+        EXPECT_EQ(RowGlyphs(terminal, row).find(U"Line 0"), std::u32string::npos)
+            << terminal.Dump();
+        EXPECT_EQ(RowGlyphs(terminal, row).find(U"Esc: quit"), std::u32string::npos)
+            << terminal.Dump();
     }
     EXPECT_TRUE(terminal.Cursor().visible);
 }
@@ -216,13 +227,14 @@ TEST_F(WindowsReader, OutputToAFileIsThePlainTextTheLinuxReaderWrites) {
     ASSERT_EQ(windows.exit_code, 0);
 
     const std::string linux_copy = folder_ + "/guide";
-    const PipeResult bound =
-        RunWithOutputToPipe(kBind, {"--raw", "--viewer", SELFDOC_PATH, folder_ + "/document.txt", linux_copy});
+    const PipeResult bound = RunWithOutputToPipe(
+        kBind, {"--raw", "--viewer", SELFDOC_PATH, folder_ + "/document.txt", linux_copy});
     ASSERT_EQ(bound.exit_code, 0) << bound.output;
     const PipeResult linux_output = RunWithOutputToPipe(linux_copy, {});
     ASSERT_EQ(linux_output.exit_code, 0);
     EXPECT_EQ(windows.output, linux_output.output);
-    EXPECT_NE(windows.output.find("Tab        here, box ╔═╗, e acute é\n"), std::string::npos) << windows.output;
+    EXPECT_NE(windows.output.find("Tab        here, box ╔═╗, e acute é\n"), std::string::npos)
+        << windows.output;
     EXPECT_EQ(windows.output.find('\r'), std::string::npos) << "LF line ends, as on Linux";
 }
 

@@ -45,7 +45,8 @@ TEST(IncludeDirection, NoIncludeRunsUpward) {
                 if (!std::regex_search(line, match, include_line)) continue;
                 const std::string included = match[1];
                 const int target = LayerOf(included);
-                if (target > layer) upward += name + ":" + std::to_string(number) + " includes " + included + "\n";
+                if (target > layer)
+                    upward += name + ":" + std::to_string(number) + " includes " + included + "\n";
             }
         }
     }
@@ -67,7 +68,8 @@ TEST(IncludeDirection, TheToolsUseTheDocumentAndConsoleLayersOnly) {
             if (!std::regex_search(line, match, include_line)) continue;
             const std::string included = match[1];
             if (LayerOf(included) > kLayers.at("document"))
-                wrong += fs::relative(entry.path(), root).string() + ":" + std::to_string(number) + " includes " + included + "\n";
+                wrong += fs::relative(entry.path(), root).string() + ":" + std::to_string(number) +
+                         " includes " + included + "\n";
         }
     }
     EXPECT_EQ(wrong, "");

@@ -14,7 +14,8 @@ namespace {
 
 class BindAuthoringTest : public BindFixture {
 protected:
-    ToolRun BindFile(const std::string& document, std::vector<std::string> options, const std::string& output) {
+    ToolRun BindFile(const std::string& document, std::vector<std::string> options,
+                     const std::string& output) {
         WriteBytes(Work("document.txt"), document);
         options.push_back("document.txt");
         options.push_back(output);
@@ -25,9 +26,11 @@ protected:
 TEST_F(BindAuthoringTest, WarningsLeaveTheCopyWrittenAndStrictStopsAtThem) {
     const std::string document = "{b}on\n" + std::string(81, 'w') + "\n";
     const std::string warnings =
-        "selfdoc-bind: document.txt: line 1, column 1: warning: bold switched on here is still on at the end of the "
+        "selfdoc-bind: document.txt: line 1, column 1: warning: bold switched on here is still on "
+        "at the end of the "
         "line; switch it off with {/b} (byte 5) before the line ends\n"
-        "selfdoc-bind: document.txt: line 2, column 81: warning: the line is 81 columns wide: the screen shows 80 and "
+        "selfdoc-bind: document.txt: line 2, column 81: warning: the line is 81 columns wide: the "
+        "screen shows 80 and "
         "cuts it from here\n";
     const struct {
         const char* name;
@@ -37,7 +40,10 @@ TEST_F(BindAuthoringTest, WarningsLeaveTheCopyWrittenAndStrictStopsAtThem) {
         bool written;
     } kCases[] = {
         {"warnings", {}, 0, warnings, true},
-        {"--strict", {"--strict"}, 1, warnings + "selfdoc-bind: 2 warnings in document.txt and --strict; nothing written\n",
+        {"--strict",
+         {"--strict"},
+         1,
+         warnings + "selfdoc-bind: 2 warnings in document.txt and --strict; nothing written\n",
          false},
     };
     for (const auto& c : kCases) {
@@ -54,8 +60,10 @@ TEST_F(BindAuthoringTest, ErrorsInTheDocumentLeaveNothingBehind) {
     const ToolRun run = BindFile("1{link gone} ♪\n{b}x\n", {"--force"}, "out");
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_EQ(run.err,
-              "selfdoc-bind: document.txt: line 1, column 2: {link gone}: there is no {anchor gone} in the document\n"
-              "selfdoc-bind: document.txt: line 1, column 14: ♪ (U+266A) would become byte 13, a line end: the reader "
+              "selfdoc-bind: document.txt: line 1, column 2: {link gone}: there is no {anchor "
+              "gone} in the document\n"
+              "selfdoc-bind: document.txt: line 1, column 14: ♪ (U+266A) would become byte 13, a "
+              "line end: the reader "
               "cannot show this symbol\n"
               "selfdoc-bind: 2 errors in document.txt; nothing written\n");
     EXPECT_EQ(ReadBytes(Work("out")), "an older file");
@@ -72,11 +80,13 @@ TEST_F(BindAuthoringTest, TheShippedIntroductionBindsAsTheBuildBindsIt) {
     // Its source comes back from the shipped reader byte for byte.
     const ToolRun source = RunBind({"--extract", "--utf8", SELFDOC_READER_PATH});
     EXPECT_EQ(source.exit_code, 0) << source.err;
-    EXPECT_TRUE(source.out == intro) << "--extract --utf8 of the shipped reader differs from " << SHIPPED_DOCUMENT_PATH;
+    EXPECT_TRUE(source.out == intro)
+        << "--extract --utf8 of the shipped reader differs from " << SHIPPED_DOCUMENT_PATH;
 }
 
 TEST_F(BindAuthoringTest, TheSampleBoundFromItsExtractedSourceIsTheSameCopy) {
-    const ToolRun first = BindFile(ReadBytes(SAMPLE_DOCUMENT_PATH), {"--strict", "--margin", "1"}, "first");
+    const ToolRun first =
+        BindFile(ReadBytes(SAMPLE_DOCUMENT_PATH), {"--strict", "--margin", "1"}, "first");
     ASSERT_EQ(first.exit_code, 0) << first.err;
     const ToolRun source = RunBind({"--utf8", "--extract", "first"});
     ASSERT_EQ(source.exit_code, 0) << source.err;
@@ -86,7 +96,10 @@ TEST_F(BindAuthoringTest, TheSampleBoundFromItsExtractedSourceIsTheSameCopy) {
 }
 
 TEST_F(BindAuthoringTest, ShowEscapesWhatTheTitleRowWouldLayOutOrHide) {
-    BindText("#A\tB\\C\x03" "D é\nbody\n", {});
+    BindText(
+        "#A\tB\\C\x03"
+        "D é\nbody\n",
+        {});
     const ToolRun run = RunBind({"--show", "bound"});
     EXPECT_EQ(run.exit_code, 0) << run.err;
     EXPECT_NE(run.out.find("\nTitle: A\\tB\\\\C\\x03D é\n"), std::string::npos) << run.out;
@@ -95,16 +108,21 @@ TEST_F(BindAuthoringTest, ShowEscapesWhatTheTitleRowWouldLayOutOrHide) {
 TEST_F(BindAuthoringTest, ReadOnlyFormsRefuseABlockWhoseFieldsAreOutOfRange) {
     const struct {
         const char* name;
-        long offset;          // from the marker
-        std::string bytes;    // written there
-        std::string field;    // the --show line
+        long offset;        // from the marker
+        std::string bytes;  // written there
+        std::string field;  // the --show line
         std::string problem;
     } kCases[] = {
-        {"DocLength 0", -3, std::string("\0\0", 2), "DocLength: 0 (outside 2..10000)", "DocLength 0 is outside 2..10000"},
-        {"DocLength 1", -3, std::string("\1\0", 2), "DocLength: 1 (outside 2..10000)", "DocLength 1 is outside 2..10000"},
-        {"DocLength 65535", -3, "\xFF\xFF", "DocLength: 65535 (outside 2..10000)", "DocLength 65535 is outside 2..10000"},
-        {"a margin of 80", -4, "\x50", "LeftMargin: 80 (outside 0..79)", "LeftMargin 80 is outside 0..79"},
-        {"a margin of 255", -4, "\xFF", "LeftMargin: 255 (outside 0..79)", "LeftMargin 255 is outside 0..79"},
+        {"DocLength 0", -3, std::string("\0\0", 2), "DocLength: 0 (outside 2..10000)",
+         "DocLength 0 is outside 2..10000"},
+        {"DocLength 1", -3, std::string("\1\0", 2), "DocLength: 1 (outside 2..10000)",
+         "DocLength 1 is outside 2..10000"},
+        {"DocLength 65535", -3, "\xFF\xFF", "DocLength: 65535 (outside 2..10000)",
+         "DocLength 65535 is outside 2..10000"},
+        {"a margin of 80", -4, "\x50", "LeftMargin: 80 (outside 0..79)",
+         "LeftMargin 80 is outside 0..79"},
+        {"a margin of 255", -4, "\xFF", "LeftMargin: 255 (outside 0..79)",
+         "LeftMargin 255 is outside 0..79"},
     };
     const std::string sound = BindText("text\n", {});
     const size_t marker = MarkerOffsetsIn(sound).at(0);
@@ -112,13 +130,16 @@ TEST_F(BindAuthoringTest, ReadOnlyFormsRefuseABlockWhoseFieldsAreOutOfRange) {
         std::string damaged = sound;
         damaged.replace(size_t(long(marker) + c.offset), c.bytes.size(), c.bytes);
         WriteBytes(Work("damaged"), damaged);
-        const std::string message = "selfdoc-bind: damaged: the block is damaged: " + c.problem + "\n";
+        const std::string message =
+            "selfdoc-bind: damaged: the block is damaged: " + c.problem + "\n";
         const ToolRun show = RunBind({"--show", "damaged"});
         EXPECT_EQ(show.exit_code, 1) << c.name;
-        EXPECT_NE(show.out.find("\n" + c.field + "\n"), std::string::npos) << c.name << ": " << show.out;
+        EXPECT_NE(show.out.find("\n" + c.field + "\n"), std::string::npos)
+            << c.name << ": " << show.out;
         EXPECT_EQ(show.err, message) << c.name;
-        for (const std::vector<std::string>& extract : {std::vector<std::string>{"--extract", "damaged"},
-                                                         std::vector<std::string>{"--extract", "--utf8", "damaged"}}) {
+        for (const std::vector<std::string>& extract :
+             {std::vector<std::string>{"--extract", "damaged"},
+              std::vector<std::string>{"--extract", "--utf8", "damaged"}}) {
             const ToolRun run = RunBind(extract);
             EXPECT_EQ(run.exit_code, 1) << c.name << ", " << extract[1];
             EXPECT_EQ(run.out, "") << c.name << ", " << extract[1];
@@ -131,14 +152,18 @@ TEST_F(BindAuthoringTest, HelpAndVersion) {
     for (const char* option : {"-h", "--help"}) {
         const ToolRun run = RunBind({option});
         EXPECT_EQ(run.exit_code, 0) << option;
-        EXPECT_EQ(run.out.rfind("Usage: selfdoc-bind [OPTIONS] DOCUMENT OUTPUT\n", 0), 0u) << option;
-        for (const char* word : {"--strict", "--utf8", "--version", "{anchor NAME}", "{link NAME}", "{{"}) {
+        EXPECT_EQ(run.out.rfind("Usage: selfdoc-bind [OPTIONS] DOCUMENT OUTPUT\n", 0), 0u)
+            << option;
+        for (const char* word :
+             {"--strict", "--utf8", "--version", "{anchor NAME}", "{link NAME}", "{{"}) {
             EXPECT_NE(run.out.find(word), std::string::npos) << option << ": " << word;
         }
     }
     const ToolRun version = RunBind({"--version"});
     EXPECT_EQ(version.exit_code, 0);
-    EXPECT_TRUE(std::regex_match(version.out, std::regex("selfdoc-bind [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << version.out;
+    EXPECT_TRUE(
+        std::regex_match(version.out, std::regex("selfdoc-bind [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+        << version.out;
 }
 
 }  // namespace

@@ -39,7 +39,8 @@ void ExpectMessages(const Case& c) {
     for (const std::string& m : got) listing += "\n  " + m;
     ASSERT_EQ(got.size(), c.expected.size()) << c.name << ":" << listing;
     for (size_t i = 0; i < got.size(); ++i) {
-        EXPECT_EQ(got[i].rfind(c.expected[i], 0), 0u) << c.name << ": expected \"" << c.expected[i] << "\"" << listing;
+        EXPECT_EQ(got[i].rfind(c.expected[i], 0), 0u)
+            << c.name << ": expected \"" << c.expected[i] << "\"" << listing;
     }
 }
 
@@ -50,64 +51,111 @@ TEST(BindChecksTest, SymbolsThatWouldBecomeTheDocumentsCodesAreErrors) {
         int byte;
         const char* becomes;
     } kSymbols[] = {
-        {"♥", "U+2665", 3, "which switches emphasis on"},   {"♦", "U+2666", 4, "which switches emphasis off"},
-        {"♣", "U+2663", 5, "which switches emphasis off"},  {"♠", "U+2660", 6, "which switches emphasis on"},
-        {"○", "U+25CB", 9, "a tab (8 blanks)"},             {"◙", "U+25D9", 10, "a line feed when printed or exported"},
+        {"♥", "U+2665", 3, "which switches emphasis on"},
+        {"♦", "U+2666", 4, "which switches emphasis off"},
+        {"♣", "U+2663", 5, "which switches emphasis off"},
+        {"♠", "U+2660", 6, "which switches emphasis on"},
+        {"○", "U+25CB", 9, "a tab (8 blanks)"},
+        {"◙", "U+25D9", 10, "a line feed when printed or exported"},
         {"♪", "U+266A", 13, "a line end"},
         {"☼", "U+263C", 15, "the link marker, which hides the digits after it"},
-        {"►", "U+25BA", 16, "which switches emphasis on"},  {"◄", "U+25C4", 17, "which switches emphasis off"},
+        {"►", "U+25BA", 16, "which switches emphasis on"},
+        {"◄", "U+25C4", 17, "which switches emphasis off"},
     };
     for (const auto& s : kSymbols) {
         const std::vector<std::string> got = Messages(std::string("é ") + s.symbol + "12\n");
         ASSERT_EQ(got.size(), 1u) << s.symbol;
-        EXPECT_EQ(got[0], std::string("line 1, column 3: ") + s.symbol + " (" + s.code + ") would become byte " +
-                              std::to_string(s.byte) + ", " + s.becomes + ": the reader cannot show this symbol");
+        EXPECT_EQ(got[0], std::string("line 1, column 3: ") + s.symbol + " (" + s.code +
+                              ") would become byte " + std::to_string(s.byte) + ", " + s.becomes +
+                              ": the reader cannot show this symbol");
     }
-    ExpectMessages({"places count characters and line ends, after a byte-order mark",
-                    "\xEF\xBB\xBF" "ab\r\ncd\r\rxy♪z ☼\n",
-                    {"line 4, column 3: ♪ (U+266A) would become byte 13", "line 4, column 6: ☼ (U+263C)"}});
-    ExpectMessages({"the control characters themselves are what the author meant", "1\x0F" "1 \x03x\x04 a\tb\n", {}});
+    ExpectMessages(
+        {"places count characters and line ends, after a byte-order mark",
+         "\xEF\xBB\xBF"
+         "ab\r\ncd\r\rxy♪z ☼\n",
+         {"line 4, column 3: ♪ (U+266A) would become byte 13", "line 4, column 6: ☼ (U+263C)"}});
+    ExpectMessages({"the control characters themselves are what the author meant",
+                    "1\x0F"
+                    "1 \x03x\x04 a\tb\n",
+                    {}});
 }
 
 TEST(BindChecksTest, MarkupAndLinkErrors) {
     const Case kCases[] = {
-        {"an anchor that is not defined", "1{link nowhere}\n",
+        {"an anchor that is not defined",
+         "1{link nowhere}\n",
          {"line 1, column 2: {link nowhere}: there is no {anchor nowhere} in the document"}},
-        {"a name that differs only in case", "{anchor Install}x\n1{link install}\n",
-         {"line 2, column 2: {link install}: there is no {anchor install} in the document (there is {anchor Install}"}},
-        {"an anchor defined twice", "{anchor a}x\ny {anchor a}\n",
+        {"a name that differs only in case",
+         "{anchor Install}x\n1{link install}\n",
+         {"line 2, column 2: {link install}: there is no {anchor install} in the document (there "
+          "is {anchor Install}"}},
+        {"an anchor defined twice",
+         "{anchor a}x\ny {anchor a}\n",
          {"line 2, column 3: anchor 'a' is defined twice; the first is on line 1"}},
-        {"a line number past the last line", "1{link 3}\nb\n",
+        {"a line number past the last line",
+         "1{link 3}\nb\n",
          {"line 1, column 2: this link leads to line 3, but the body has lines 1..2"}},
-        {"line 0", "x 1{link 0}\n", {"line 1, column 4: this link leads to line 0, but the body has lines 1..1"}},
-        {"the header line is no body line", "#T\n1{link 2}\n",
+        {"line 0",
+         "x 1{link 0}\n",
+         {"line 1, column 4: this link leads to line 0, but the body has lines 1..1"}},
+        {"the header line is no body line",
+         "#T\n1{link 2}\n",
          {"line 2, column 2: this link leads to line 2, but the body has lines 1..1"}},
-        {"a line number of six digits", "1{link 123456}\n", {"line 1, column 2: {link 123456}: there is no line 123456"}},
-        {"a typed link marker past the last line", "ab 1\x0F" "9\n",
+        {"a line number of six digits",
+         "1{link 123456}\n",
+         {"line 1, column 2: {link 123456}: there is no line 123456"}},
+        {"a typed link marker past the last line",
+         "ab 1\x0F"
+         "9\n",
          {"line 1, column 5: this link leads to line 9, but the body has lines 1..1"}},
-        {"a typed link marker: the reader reads five digits", "1\x0F" "0000200\n",
+        {"a typed link marker: the reader reads five digits",
+         "1\x0F"
+         "0000200\n",
          {"line 1, column 2: this link leads to line 2, but the body has lines 1..1"}},
-        {"a typed link marker without digits", "1\x0F" "x\n",
+        {"a typed link marker without digits",
+         "1\x0F"
+         "x\n",
          {"line 1, column 2: a link marker (byte 15) without a line number after it"}},
-        {"a digit right after a link", "1{link 1}2\n",
-         {"line 1, column 10: this digit right after {link 1} would join the link's hidden line number"}},
-        {"unknown markup", "ab {bold}x\n", {"line 1, column 4: unknown markup {bold}; the markup is {b} {/b}"}},
+        {"a digit right after a link",
+         "1{link 1}2\n",
+         {"line 1, column 10: this digit right after {link 1} would join the link's hidden line "
+          "number"}},
+        {"unknown markup",
+         "ab {bold}x\n",
+         {"line 1, column 4: unknown markup {bold}; the markup is {b} {/b}"}},
         {"empty braces", "{}\n", {"line 1, column 1: unknown markup {}"}},
-        {"a brace not closed on its line", "a {b\n}\n", {"line 1, column 3: '{' starts markup, but no '}' closes it"}},
-        {"a link without a target", "1{link}\n", {"line 1, column 2: {link}: write {link NAME} or {link LINE}"}},
-        {"a link with two targets", "1{link a b}\n", {"line 1, column 2: {link a b}: write {link NAME} or {link LINE}"}},
-        {"a bad anchor name", "{anchor a!}\n", {"line 1, column 1: {anchor a!}: 'a!' is not an anchor name"}},
-        {"a name starting with a digit", "{anchor 1a}\n", {"line 1, column 1: {anchor 1a}: '1a' is not an anchor name"}},
-        {"an anchor that is a number", "{anchor 12}\n",
+        {"a brace not closed on its line",
+         "a {b\n}\n",
+         {"line 1, column 3: '{' starts markup, but no '}' closes it"}},
+        {"a link without a target",
+         "1{link}\n",
+         {"line 1, column 2: {link}: write {link NAME} or {link LINE}"}},
+        {"a link with two targets",
+         "1{link a b}\n",
+         {"line 1, column 2: {link a b}: write {link NAME} or {link LINE}"}},
+        {"a bad anchor name",
+         "{anchor a!}\n",
+         {"line 1, column 1: {anchor a!}: 'a!' is not an anchor name"}},
+        {"a name starting with a digit",
+         "{anchor 1a}\n",
+         {"line 1, column 1: {anchor 1a}: '1a' is not an anchor name"}},
+        {"an anchor that is a number",
+         "{anchor 12}\n",
          {"line 1, column 1: {anchor 12}: an anchor name starts with a letter"}},
-        {"markup in the header line", "#T {b}x{/b}\nbody\n",
+        {"markup in the header line",
+         "#T {b}x{/b}\nbody\n",
          {"line 1, column 4: {b} in the header line: line 1 starts with '#' and is the title",
           "line 1, column 8: {/b} in the header line"}},
-        {"an anchor in the header line", "pT{anchor a}\n1{link a}\n", {"line 1, column 3: {anchor a} in the header line"}},
-        {"the block marker made of text and markup", "xy\nZZ{anchor a}ZZZ\n",
+        {"an anchor in the header line",
+         "pT{anchor a}\n1{link a}\n",
+         {"line 1, column 3: {anchor a} in the header line"}},
+        {"the block marker made of text and markup",
+         "xy\nZZ{anchor a}ZZZ\n",
          {"line 2, column 1: the text contains \"ZZZZZ\""}},
-        {"every error is listed, in source order", "☼ {x}\n1{link y}\n",
-         {"line 1, column 1: ☼", "line 1, column 3: unknown markup {x}", "line 2, column 2: {link y}"}},
+        {"every error is listed, in source order",
+         "☼ {x}\n1{link y}\n",
+         {"line 1, column 1: ☼", "line 1, column 3: unknown markup {x}",
+          "line 2, column 2: {link y}"}},
     };
     for (const Case& c : kCases) ExpectMessages(c);
 }
@@ -116,40 +164,70 @@ TEST(BindChecksTest, WarningsAboutWhatTheReaderWouldShow) {
     const std::string k80 = std::string(80, 'a');
     const Case kCases[] = {
         {"80 columns fit", k80 + "\n", {}},
-        {"81 columns", k80 + "b\n", {"line 1, column 81: warning: the line is 81 columns wide: the screen shows 80"}},
-        {"a tab takes 8 columns", Repeat("\t", 10) + "x\n", {"line 1, column 11: warning: the line is 81 columns wide"}},
+        {"81 columns",
+         k80 + "b\n",
+         {"line 1, column 81: warning: the line is 81 columns wide: the screen shows 80"}},
+        {"a tab takes 8 columns",
+         Repeat("\t", 10) + "x\n",
+         {"line 1, column 11: warning: the line is 81 columns wide"}},
         {"a tab that starts in column 80 only loses blanks", std::string(79, 'a') + "\t\n", {}},
-        {"codes and hidden line numbers take no column", "{b}" + std::string(79, 'a') + "{/b}1{link 1}\n", {}},
-        {"the margin counts", std::string(76, 'a') + "\n",
-         {"line 1, column 76: warning: the line is 81 columns wide with the left margin of 5"}, 5},
+        {"codes and hidden line numbers take no column",
+         "{b}" + std::string(79, 'a') + "{/b}1{link 1}\n",
+         {}},
+        {"the margin counts",
+         std::string(76, 'a') + "\n",
+         {"line 1, column 76: warning: the line is 81 columns wide with the left margin of 5"},
+         5},
         {"a title of 79 columns fits", "#" + std::string(79, 't') + "\nbody\n", {}},
-        {"a title of 80 columns", "#" + std::string(80, 't') + "\nbody\n",
+        {"a title of 80 columns",
+         "#" + std::string(80, 't') + "\nbody\n",
          {"line 1, column 81: warning: the title is 80 columns wide; the title row shows 79"}},
-        {"emphasis on at a line end", "{b}bold\nnext\n",
-         {"line 1, column 1: warning: bold switched on here is still on at the end of the line; switch it off with {/b}"}},
-        {"emphasis on at the document's end", "x\nend {i}y\n",
-         {"line 2, column 5: warning: italic switched on here is still on at the end of the document"}},
-        {"switched off by another kind: on paper it stays on", "{u}x{/b}\n",
+        {"emphasis on at a line end",
+         "{b}bold\nnext\n",
+         {"line 1, column 1: warning: bold switched on here is still on at the end of the line; "
+          "switch it off with {/b}"}},
+        {"emphasis on at the document's end",
+         "x\nend {i}y\n",
+         {"line 2, column 5: warning: italic switched on here is still on at the end of the "
+          "document"}},
+        {"switched off by another kind: on paper it stays on",
+         "{u}x{/b}\n",
          {"line 1, column 1: warning: underline switched on here"}},
-        {"typed codes count too", "\x10x\n", {"line 1, column 1: warning: italic switched on here"}},
+        {"typed codes count too",
+         "\x10x\n",
+         {"line 1, column 1: warning: italic switched on here"}},
         {"emphasis switched off in time", "{b}x{/b} {u}y{/u} \x06z\x05\n", {}},
-        {"a first line that reads as text", "please read this\n",
-         {"line 1, column 1: warning: the first line starts with 'p', so it is a header line: the rest of it becomes the "
+        {"a first line that reads as text",
+         "please read this\n",
+         {"line 1, column 1: warning: the first line starts with 'p', so it is a header line: the "
+          "rest of it becomes the "
           "title, and printing is allowed"}},
-        {"the same with f", "for a start\n", {"line 1, column 1: warning: the first line starts with 'f', so it is a "
-                                              "header line: the rest of it becomes the title, and printing and export"}},
+        {"the same with f",
+         "for a start\n",
+         {"line 1, column 1: warning: the first line starts with 'f', so it is a "
+          "header line: the rest of it becomes the title, and printing and export"}},
         {"a capital after the mark is a title", "pTitle\nbody\n", {}},
         {"so is a blank", "f my notes\nbody\n", {}},
-        {"a link labelled with a letter", "x{link 1}\n",
-         {"line 1, column 2: warning: this link's label is 'x', not a digit 1..9; only Alt-1 (menu pick 1) reaches it"}},
-        {"a link labelled 0", "a 1{link 1} 0{link 1}\n",
+        {"a link labelled with a letter",
+         "x{link 1}\n",
+         {"line 1, column 2: warning: this link's label is 'x', not a digit 1..9; only Alt-1 (menu "
+          "pick 1) reaches it"}},
+        {"a link labelled 0",
+         "a 1{link 1} 0{link 1}\n",
          {"line 1, column 14: warning: this link's label is '0', not a digit 1..9; only Alt-2"}},
-        {"a link at the line start", "{link 1}\n", {"line 1, column 1: warning: this link has no label digit before it"}},
-        {"a label hidden in the link before", "1{link 1}{link 1}\n",
-         {"line 1, column 10: warning: this link's label is a digit of the hidden line number before it"}},
-        {"beyond the nine picks no key reaches it", Repeat("1{link 1} ", 9) + "a{link 1}\n",
-         {"line 1, column 92: warning: this link's label is 'a', not a digit 1..9; no key reaches it"}},
-        {"errors and warnings together, in order", "{b}x\n1{link 9}\n",
+        {"a link at the line start",
+         "{link 1}\n",
+         {"line 1, column 1: warning: this link has no label digit before it"}},
+        {"a label hidden in the link before",
+         "1{link 1}{link 1}\n",
+         {"line 1, column 10: warning: this link's label is a digit of the hidden line number "
+          "before it"}},
+        {"beyond the nine picks no key reaches it",
+         Repeat("1{link 1} ", 9) + "a{link 1}\n",
+         {"line 1, column 92: warning: this link's label is 'a', not a digit 1..9; no key reaches "
+          "it"}},
+        {"errors and warnings together, in order",
+         "{b}x\n1{link 9}\n",
          {"line 1, column 1: warning: bold", "line 2, column 2: this link leads to line 9"}},
     };
     for (const Case& c : kCases) ExpectMessages(c);

@@ -70,8 +70,10 @@ TEST(BindEncodingTest, AProblemNamesItsLineAndColumnAndGivesNoBytes) {
         std::string utf8, error;
     } kCases[] = {
         {"euro sign", "abc\ndé€f\n", "line 2, column 3: character U+20AC is not in code page 437"},
-        {"CJK after CR LF lines", "a\r\nb\r\nxy中", "line 3, column 3: character U+4E2D is not in code page 437"},
-        {"a character outside the basic plane", "😀", "line 1, column 1: character U+1F600 is not in code page 437"},
+        {"CJK after CR LF lines", "a\r\nb\r\nxy中",
+         "line 3, column 3: character U+4E2D is not in code page 437"},
+        {"a character outside the basic plane", "😀",
+         "line 1, column 1: character U+1F600 is not in code page 437"},
         {"a stray continuation byte", "ok\n\x80", "line 2, column 1: not valid UTF-8"},
         {"an invalid lead byte", "ab\xFF", "line 1, column 3: not valid UTF-8"},
         {"an overlong encoding", "\xC0\xAF", "line 1, column 1: not valid UTF-8"},

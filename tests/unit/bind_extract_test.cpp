@@ -17,8 +17,13 @@ TEST(BindExtractTest, TheTextAsASourceToEdit) {
     } kCases[] = {
         {"CR line ends become LF", "a\rb\r", "a\nb\n"},
         {"glyphs as UTF-8", "\xC9\xCD\xBB caf\x82\r", "╔═╗ café\n"},
-        {"codes as control characters", "1\x0F" "12 \x03u\x04 \x06" "b\x05 \x10i\x11\tx\r",
-         "1\x0F" "12 \x03u\x04 \x06" "b\x05 \x10i\x11\tx\n"},
+        {"codes as control characters",
+         "1\x0F"
+         "12 \x03u\x04 \x06"
+         "b\x05 \x10i\x11\tx\r",
+         "1\x0F"
+         "12 \x03u\x04 \x06"
+         "b\x05 \x10i\x11\tx\n"},
         {"other low bytes and 127 as their glyphs", "\x01\x14\x15\x1A\x7F\r", "☺¶§→⌂\n"},
         {"a brace doubled, so that it stays a brace", "{b} }\r", "{{b} }\n"},
     };
@@ -36,9 +41,11 @@ TEST(BindExtractTest, WhatNoSourceCanCarryIsSaid) {
         std::string text;
         std::string error, warning;
     } kCases[] = {
-        {"byte 0", std::string("ab\rc\0d\r", 7), "line 2, column 2: byte 0 has no UTF-8 form that binds back to it", ""},
+        {"byte 0", std::string("ab\rc\0d\r", 7),
+         "line 2, column 2: byte 0 has no UTF-8 form that binds back to it", ""},
         {"byte 10", "x\n\r", "line 1, column 2: byte 10 has no UTF-8 form", ""},
-        {"no CR at the end", "last", "", "the text does not end with a line end; binding it again adds one"},
+        {"no CR at the end", "last", "",
+         "the text does not end with a line end; binding it again adds one"},
     };
     for (const auto& c : kCases) {
         const EditableSource source = TextAsSource(c.text);
@@ -59,13 +66,16 @@ TEST(BindExtractTest, BindingTheSourceAgainGivesTheSameText) {
         every_byte += char(b);
         if (b % 16 == 0) every_byte += '\r';
     }
-    every_byte += "\r1\x0F" "1\r";
+    every_byte +=
+        "\r1\x0F"
+        "1\r";
     const struct {
         const char* name;
         std::string text;
     } kCases[] = {
         {"a marked-up source, bound",
-         PrepareDocumentText("fTitle {{x}\n1{link b} {b}x{/b}\n{anchor b}╔═╗\tend\n", false, 0).text},
+         PrepareDocumentText("fTitle {{x}\n1{link b} {b}x{/b}\n{anchor b}╔═╗\tend\n", false, 0)
+             .text},
         {"every byte a source can carry", every_byte},
     };
     for (const auto& c : kCases) {

@@ -17,8 +17,8 @@ TEST_F(BindFilesTest, WithoutReplaceAnythingAlreadyThereIsKept) {
     const struct {
         const char* name;
         bool replace;
-        bool dangling_link;     // OUTPUT is a link to nothing, which counts as existing
-        std::string error_part; // empty: the new file is in place
+        bool dangling_link;      // OUTPUT is a link to nothing, which counts as existing
+        std::string error_part;  // empty: the new file is in place
     } kCases[] = {
         {"kept", false, false, "already exists"},
         {"a dangling link is kept", false, true, "already exists"},
@@ -47,7 +47,8 @@ TEST_F(BindFilesTest, WithoutReplaceAnythingAlreadyThereIsKept) {
                 EXPECT_EQ(ReadBytes(Work("out")), "old") << c.name;
             }
         }
-        EXPECT_EQ(WorkEntries(), std::vector<std::string>{"out"}) << c.name << ": no temporary file is left";
+        EXPECT_EQ(WorkEntries(), std::vector<std::string>{"out"})
+            << c.name << ": no temporary file is left";
     }
 }
 

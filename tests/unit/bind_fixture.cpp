@@ -24,7 +24,8 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
 
 std::vector<size_t> MarkerOffsetsIn(const std::string& file) {
     std::vector<size_t> offsets;
-    for (size_t at = file.find("ZZZZZ"); at != std::string::npos; at = file.find("ZZZZZ", at + 1)) offsets.push_back(at);
+    for (size_t at = file.find("ZZZZZ"); at != std::string::npos; at = file.find("ZZZZZ", at + 1))
+        offsets.push_back(at);
     return offsets;
 }
 
@@ -48,12 +49,14 @@ void BindFixture::TearDown() {
 
 std::vector<std::string> BindFixture::WorkEntries() const {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(work_)) names.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(work_))
+        names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
 }
 
-ToolRun BindFixture::Run(const std::string& program, const std::vector<std::string>& arguments) const {
+ToolRun BindFixture::Run(const std::string& program,
+                         const std::vector<std::string>& arguments) const {
     // The output is captured outside the working folder, whose contents the tests inspect.
     const std::string out_path = root_ + "/stdout", err_path = root_ + "/stderr";
     std::vector<char*> argv;
@@ -81,7 +84,8 @@ ToolRun BindFixture::Run(const std::string& program, const std::vector<std::stri
     return run;
 }
 
-std::string BindFixture::BindText(const std::string& document, const std::vector<std::string>& options,
+std::string BindFixture::BindText(const std::string& document,
+                                  const std::vector<std::string>& options,
                                   const std::string& output) {
     WriteBytes(Work("document.txt"), document);
     std::vector<std::string> arguments = options;

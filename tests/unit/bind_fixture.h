@@ -10,7 +10,7 @@
 namespace selfdoc {
 
 struct ToolRun {
-    int exit_code = -1;    // -1 when the program did not exit normally
+    int exit_code = -1;  // -1 when the program did not exit normally
     std::string out, err;
 };
 
@@ -35,7 +35,9 @@ protected:
 
     // Runs a program with the working folder as its current directory; standard input is empty.
     ToolRun Run(const std::string& program, const std::vector<std::string>& arguments) const;
-    ToolRun RunBind(const std::vector<std::string>& arguments) const { return Run(SELFDOC_BIND_PATH, arguments); }
+    ToolRun RunBind(const std::vector<std::string>& arguments) const {
+        return Run(SELFDOC_BIND_PATH, arguments);
+    }
 
     // Writes `document` to DOCUMENT, binds it to OUTPUT with the options and expects success.
     // Returns the bound file's bytes.

@@ -22,22 +22,49 @@ TEST(BindMarkupTest, MarksBecomeTheReadersCodes) {
         std::string source, text;
     } kCases[] = {
         {"no markup", "Plain text\n", "Plain text\r"},
-        {"emphasis: bold, underline, italic", "{b}B{/b} {u}U{/u} {i}I{/i}\n", "\x06" "B\x05 \x03U\x04 \x10I\x11\r"},
+        {"emphasis: bold, underline, italic", "{b}B{/b} {u}U{/u} {i}I{/i}\n",
+         "\x06"
+         "B\x05 \x03U\x04 \x10I\x11\r"},
         {"blanks inside the braces", "{ b }x{/b }\n", "\x06x\x05\r"},
         {"{{ is a brace, and } alone is one", "a {{b} c} {{{{\n", "a {b} c} {{\r"},
-        {"a link to a line number", "1{link 2}\nsecond\n", "1\x0F" "2\rsecond\r"},
-        {"leading zeros are dropped", "1{link 002}\nsecond\n", "1\x0F" "2\rsecond\r"},
-        {"a link to an anchor further down", "1{link end}\nmiddle\n{anchor end}last\n", "1\x0F" "3\rmiddle\rlast\r"},
-        {"a link to an anchor further up", "top{anchor top}\n2{link top}\n", "top\r2\x0F" "1\r"},
-        {"body lines count after a header line", "#Title\n1{link end}\n{anchor end}last\n", "#Title\r1\x0F" "2\rlast\r"},
-        {"a line added above the anchor moves the target", "#Title\n1{link end}\nnew\n{anchor end}last\n",
-         "#Title\r1\x0F" "3\rnew\rlast\r"},
-        {"several anchors on one line, and links to each", "{anchor a}x{anchor b}\n1{link a} 2{link b}\n",
-         "x\r1\x0F" "1 2\x0F" "1\r"},
-        {"emphasis between label and link", "1{b}{link 1}{/b}\n", "1\x06\x0F" "1\x05\r"},
-        {"anchor names with digits, '-', '_' and '.'", "{anchor a-1_b.c}x\n1{link a-1_b.c}\n", "x\r1\x0F" "1\r"},
-        {"control characters typed as they are still work", "1\x0F" "2\n\x03x\x04\n", "1\x0F" "2\r\x03x\x04\r"},
-        {"a CR LF source", "1{link b}\r\n{anchor b}b\r\n", "1\x0F" "2\rb\r"},
+        {"a link to a line number", "1{link 2}\nsecond\n",
+         "1\x0F"
+         "2\rsecond\r"},
+        {"leading zeros are dropped", "1{link 002}\nsecond\n",
+         "1\x0F"
+         "2\rsecond\r"},
+        {"a link to an anchor further down", "1{link end}\nmiddle\n{anchor end}last\n",
+         "1\x0F"
+         "3\rmiddle\rlast\r"},
+        {"a link to an anchor further up", "top{anchor top}\n2{link top}\n",
+         "top\r2\x0F"
+         "1\r"},
+        {"body lines count after a header line", "#Title\n1{link end}\n{anchor end}last\n",
+         "#Title\r1\x0F"
+         "2\rlast\r"},
+        {"a line added above the anchor moves the target",
+         "#Title\n1{link end}\nnew\n{anchor end}last\n",
+         "#Title\r1\x0F"
+         "3\rnew\rlast\r"},
+        {"several anchors on one line, and links to each",
+         "{anchor a}x{anchor b}\n1{link a} 2{link b}\n",
+         "x\r1\x0F"
+         "1 2\x0F"
+         "1\r"},
+        {"emphasis between label and link", "1{b}{link 1}{/b}\n",
+         "1\x06\x0F"
+         "1\x05\r"},
+        {"anchor names with digits, '-', '_' and '.'", "{anchor a-1_b.c}x\n1{link a-1_b.c}\n",
+         "x\r1\x0F"
+         "1\r"},
+        {"control characters typed as they are still work",
+         "1\x0F"
+         "2\n\x03x\x04\n",
+         "1\x0F"
+         "2\r\x03x\x04\r"},
+        {"a CR LF source", "1{link b}\r\n{anchor b}b\r\n",
+         "1\x0F"
+         "2\rb\r"},
         {"box drawing next to marks", "╔{b}═{/b}╗\n", "\xC9\x06\xCD\x05\xBB\r"},
     };
     for (const auto& c : kCases) {

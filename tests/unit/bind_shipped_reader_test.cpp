@@ -25,7 +25,9 @@ protected:
     }
     uint8_t At(long offset) const { return ByteFromMarker(file, marker, offset); }
     bool InSet(long set_offset, int c) const { return (At(set_offset + c / 8) >> (c % 8)) & 1; }
-    unsigned StoredDocLength() const { return At(block_layout::kDocLength) | (At(block_layout::kDocLength + 1) << 8); }
+    unsigned StoredDocLength() const {
+        return At(block_layout::kDocLength) | (At(block_layout::kDocLength + 1) << 8);
+    }
 
     std::string file;
     size_t marker = 0;
@@ -37,13 +39,15 @@ TEST_F(BindShippedReaderTest, FlagsMarginColoursAndUnusedBytesHaveTheirShippedVa
         long offset;
         uint8_t value;
     } kCases[] = {
-        {"PrintAllowed", -89, 0}, {"FileAllowed", -88, 0},  {"OutputError", -87, 0},   {"EpsonCodes", -86, 1},
-        {"StyleToFile", -85, 1},  {"unused -84", -84, 0},   {"PickCount", -83, 0},     {"ScreenOnly", -82, 0},
-        {"unused -5", -5, 0},     {"LeftMargin", -4, 0},    {"marker length", -1, 5},  {"status colour", 10005, 79},
+        {"PrintAllowed", -89, 0},     {"FileAllowed", -88, 0},         {"OutputError", -87, 0},
+        {"EpsonCodes", -86, 1},       {"StyleToFile", -85, 1},         {"unused -84", -84, 0},
+        {"PickCount", -83, 0},        {"ScreenOnly", -82, 0},          {"unused -5", -5, 0},
+        {"LeftMargin", -4, 0},        {"marker length", -1, 5},        {"status colour", 10005, 79},
         {"normal colour", 10006, 15}, {"highlight colour", 10007, 14}, {"unused 10008", 10008, 0},
         {"unused 10009", 10009, 0},   {"unused 10010", 10010, 0},
     };
-    for (const auto& c : kCases) EXPECT_EQ(int(At(c.offset)), int(c.value)) << c.name << " at offset " << c.offset;
+    for (const auto& c : kCases)
+        EXPECT_EQ(int(At(c.offset)), int(c.value)) << c.name << " at offset " << c.offset;
 }
 
 TEST_F(BindShippedReaderTest, CharacterSetsHoldTheirShippedMembers) {
@@ -54,14 +58,16 @@ TEST_F(BindShippedReaderTest, CharacterSetsHoldTheirShippedMembers) {
         EXPECT_EQ(InSet(kDigits, c), c >= '0' && c <= '9') << "Digits, character " << c;
     }
     // PrintableChars covers characters 32..127 only, with character 32 as bit 0 of its first byte.
-    for (int c = 32; c < 128; ++c) EXPECT_EQ(InSet(kPrintableChars, c - 32), c <= 125) << "PrintableChars, character " << c;
+    for (int c = 32; c < 128; ++c)
+        EXPECT_EQ(InSet(kPrintableChars, c - 32), c <= 125) << "PrintableChars, character " << c;
 }
 
 TEST_F(BindShippedReaderTest, TheTextEndsWithACarriageReturnAndOnlyBlanksFollowIt) {
     const unsigned doc_length = StoredDocLength();
     ASSERT_GE(doc_length, 2u);
     ASSERT_LE(doc_length, unsigned(kTextAreaSize));
-    EXPECT_EQ(At(block_layout::kTextArea + long(doc_length) - 2), kCarriageReturn) << "the last byte of the text";
+    EXPECT_EQ(At(block_layout::kTextArea + long(doc_length) - 2), kCarriageReturn)
+        << "the last byte of the text";
     for (long p = doc_length; p <= kTextAreaSize; ++p) {
         ASSERT_EQ(At(block_layout::kTextArea + p - 1), ' ') << "text position " << p;
     }

@@ -42,7 +42,9 @@ protected:
 
 TEST_F(BindToolTest, UtfTextRoundTripsAsCodePage437WithCarriageReturns) {
     const std::string document = "┌─┐ Ça va, café\r\nlone CR\rLF line\nlast line";
-    const std::string expected = "\xDA\xC4\xBF \x80" "a va, caf\x82\rlone CR\rLF line\rlast line\r";
+    const std::string expected =
+        "\xDA\xC4\xBF \x80"
+        "a va, caf\x82\rlone CR\rLF line\rlast line\r";
     const std::string bound = BindText(document, {});
     EXPECT_EQ(TextIn(bound, MarkerOnce(bound)), expected);
     EXPECT_EQ(Extract("bound"), expected);
@@ -57,7 +59,11 @@ TEST_F(BindToolTest, TheBoundCopyRunsAndShowsItsOwnDocument) {
 }
 
 TEST_F(BindToolTest, RawKeepsEveryByteAsItIs) {
-    const std::string raw = std::string("\x82\x03" "bold\x04 1\x0f" "12\n\x00\x7f\xff\rno line end", 26);
+    const std::string raw = std::string(
+        "\x82\x03"
+        "bold\x04 1\x0f"
+        "12\n\x00\x7f\xff\rno line end",
+        26);
     const std::string bound = BindText(raw, {"--raw"});
     const size_t marker = MarkerOnce(bound);
     EXPECT_EQ(DocLengthIn(bound, marker), raw.size() + 1);
@@ -72,8 +78,10 @@ TEST_F(BindToolTest, TheLargestDocumentsFit) {
         size_t text_length;
     } kCases[] = {
         // In lines that fit the screen, so that the tool has nothing to warn about.
-        {"9999 bytes", Repeat(std::string(79, 'a') + "\n", 124) + std::string(78, 'a') + "\n", 9999},
-        {"UTF-8 longer than the block that converts to less", Repeat(Repeat("é", 49) + "\r\n", 100) + "\r\n", 5001},
+        {"9999 bytes", Repeat(std::string(79, 'a') + "\n", 124) + std::string(78, 'a') + "\n",
+         9999},
+        {"UTF-8 longer than the block that converts to less",
+         Repeat(Repeat("é", 49) + "\r\n", 100) + "\r\n", 5001},
         {"6999 lines after a header line", "#Title\n" + std::string(6999, '\n'), 7 + 6999},
     };
     for (const auto& c : kCases) {
@@ -93,9 +101,30 @@ TEST_F(BindToolTest, TheBlockFieldsStandAtTheirOffsetsAndNothingElseChanges) {
         uint8_t margin, status, normal, highlight, print, file;
     } kCases[] = {
         {"defaults", {}, 0, 79, 15, 14, 0, 0},
-        {"every option", {"--margin", "7", "--colours", "31,112,10", "--allow-print", "--allow-file"}, 7, 31, 112, 10, 1, 1},
-        {"in another order, ended by --", {"--allow-file", "--colours", "0,0,0", "--margin", "79", "--"}, 79, 0, 0, 0, 0, 1},
-        {"the largest values", {"--colours", "255,255,255", "--allow-print"}, 0, 255, 255, 255, 1, 0},
+        {"every option",
+         {"--margin", "7", "--colours", "31,112,10", "--allow-print", "--allow-file"},
+         7,
+         31,
+         112,
+         10,
+         1,
+         1},
+        {"in another order, ended by --",
+         {"--allow-file", "--colours", "0,0,0", "--margin", "79", "--"},
+         79,
+         0,
+         0,
+         0,
+         0,
+         1},
+        {"the largest values",
+         {"--colours", "255,255,255", "--allow-print"},
+         0,
+         255,
+         255,
+         255,
+         1,
+         0},
     };
     // Lines of one character: with the margin of 79 a longer one would be cut, and warned about.
     const std::string text = "A\rB\r";
@@ -122,12 +151,14 @@ TEST_F(BindToolTest, TheBlockFieldsStandAtTheirOffsetsAndNothingElseChanges) {
         // The working flags and character sets, the marker length and every byte outside the
         // block are the reader's own.
         for (long offset = -87; offset <= -5; ++offset) {
-            EXPECT_EQ(at(offset), int(ByteFromMarker(reader, marker, offset))) << c.name << ": offset " << offset;
+            EXPECT_EQ(at(offset), int(ByteFromMarker(reader, marker, offset)))
+                << c.name << ": offset " << offset;
         }
         EXPECT_EQ(at(-1), 5) << c.name;
         const size_t start = size_t(long(marker) + block_layout::kStart);
         const size_t end = start + size_t(block_layout::kSize);
-        EXPECT_TRUE(bound.compare(0, start, reader, 0, start) == 0) << c.name << ": bytes before the block";
+        EXPECT_TRUE(bound.compare(0, start, reader, 0, start) == 0)
+            << c.name << ": bytes before the block";
         EXPECT_TRUE(bound.compare(end, std::string::npos, reader, end, std::string::npos) == 0)
             << c.name << ": bytes after the block";
     }
@@ -142,26 +173,47 @@ TEST_F(BindToolTest, ShowReportsTheBlocksFields) {
         std::string fields;                               // every line after MarkerOffset
         bool damaged = false;                             // a field is out of range: exit code 1
     } kCases[] = {
-        {"no header line, every option", "one\ntwo\nthree", {"--margin", "12", "--colours", "30,7,112", "--allow-file"}, nullptr,
-         "DocLength: 15\nTextLength: 14\nLeftMargin: 12\nSavedColours: 30,7,112\nPrintAllowed: 0\nFileAllowed: 1\n"
+        {"no header line, every option",
+         "one\ntwo\nthree",
+         {"--margin", "12", "--colours", "30,7,112", "--allow-file"},
+         nullptr,
+         "DocLength: 15\nTextLength: 14\nLeftMargin: 12\nSavedColours: 30,7,112\nPrintAllowed: "
+         "0\nFileAllowed: 1\n"
          "HeaderLine: none\nTitle: \nBodyLines: 3\n"},
-        {"a printer header line with a title in code page 437", "pTítulo ┤\nbody\n", {"--allow-file"}, nullptr,
-         "DocLength: 16\nTextLength: 15\nLeftMargin: 0\nSavedColours: 79,15,14\nPrintAllowed: 0\nFileAllowed: 1\n"
+        {"a printer header line with a title in code page 437",
+         "pTítulo ┤\nbody\n",
+         {"--allow-file"},
+         nullptr,
+         "DocLength: 16\nTextLength: 15\nLeftMargin: 0\nSavedColours: 79,15,14\nPrintAllowed: "
+         "0\nFileAllowed: 1\n"
          "HeaderLine: p\nTitle: Título ┤\nBodyLines: 1\n"},
-        {"a header line without its CR, written by another tool", "x\n", {},
+        {"a header line without its CR, written by another tool",
+         "x\n",
+         {},
          [](std::string& file, size_t marker) {
              file.replace(marker - 3, 2, "\x04\x00", 2);
              file.replace(marker + 5, 3, "#ab");
          },
-         "DocLength: 4\nTextLength: 3\nLeftMargin: 0\nSavedColours: 79,15,14\nPrintAllowed: 0\nFileAllowed: 0\n"
+         "DocLength: 4\nTextLength: 3\nLeftMargin: 0\nSavedColours: 79,15,14\nPrintAllowed: "
+         "0\nFileAllowed: 0\n"
          "HeaderLine: # (without its CR: it takes the whole text)\nTitle: ab\nBodyLines: 0\n"},
-        {"a DocLength beyond the text area", "x\n", {},
-         [](std::string& file, size_t marker) { file.replace(marker - 3, 2, "\x10\x27", 2); },  // 10000
-         "DocLength: 10000\nTextLength: 9999\nLeftMargin: 0\nSavedColours: 79,15,14\nPrintAllowed: 0\nFileAllowed: 0\n"
+        {"a DocLength beyond the text area",
+         "x\n",
+         {},
+         [](std::string& file, size_t marker) {
+             file.replace(marker - 3, 2, "\x10\x27", 2);
+         },  // 10000
+         "DocLength: 10000\nTextLength: 9999\nLeftMargin: 0\nSavedColours: 79,15,14\nPrintAllowed: "
+         "0\nFileAllowed: 0\n"
          "HeaderLine: none\nTitle: \nBodyLines: 2\n"},
-        {"a DocLength out of range", "x\n", {},
-         [](std::string& file, size_t marker) { file.replace(marker - 3, 2, "\xE0\x2E", 2); },  // 12000
-         "DocLength: 12000 (outside 2..10000)\nTextLength: 9999\nLeftMargin: 0\nSavedColours: 79,15,14\n"
+        {"a DocLength out of range",
+         "x\n",
+         {},
+         [](std::string& file, size_t marker) {
+             file.replace(marker - 3, 2, "\xE0\x2E", 2);
+         },  // 12000
+         "DocLength: 12000 (outside 2..10000)\nTextLength: 9999\nLeftMargin: 0\nSavedColours: "
+         "79,15,14\n"
          "PrintAllowed: 0\nFileAllowed: 0\nHeaderLine: none\nTitle: \nBodyLines: 2\n",
          true},
     };
@@ -176,7 +228,8 @@ TEST_F(BindToolTest, ShowReportsTheBlocksFields) {
         }
         const ToolRun run = RunBind({"--show", "bound"});
         EXPECT_EQ(run.exit_code, c.damaged ? 1 : 0) << c.name << ": " << run.err;
-        EXPECT_EQ(run.err.find("the block is damaged") != std::string::npos, c.damaged) << c.name << ": " << run.err;
+        EXPECT_EQ(run.err.find("the block is damaged") != std::string::npos, c.damaged)
+            << c.name << ": " << run.err;
         EXPECT_EQ(run.out, "MarkerOffset: " + std::to_string(marker) + "\n" + c.fields) << c.name;
     }
 }
@@ -226,9 +279,10 @@ TEST_F(BindToolTest, ABoundCopyCanBeBoundAgain) {
 TEST_F(BindToolTest, HelpNamesTheOptionsAndTheShowFields) {
     const ToolRun run = RunBind({"--help"});
     EXPECT_EQ(run.exit_code, 0);
-    for (const char* word : {"--viewer", "--raw", "--margin", "--colours", "--allow-print", "--allow-file", "--force",
-                             "--show", "--extract", "DocLength", "LeftMargin", "SavedColours", "PrintAllowed",
-                             "FileAllowed", "HeaderLine", "Title", "BodyLines"}) {
+    for (const char* word :
+         {"--viewer", "--raw", "--margin", "--colours", "--allow-print", "--allow-file", "--force",
+          "--show", "--extract", "DocLength", "LeftMargin", "SavedColours", "PrintAllowed",
+          "FileAllowed", "HeaderLine", "Title", "BodyLines"}) {
         EXPECT_NE(run.out.find(word), std::string::npos) << word;
     }
 }

@@ -12,9 +12,11 @@ TEST(ConsoleCellsTest, GlyphsAreTheCodePage437Characters) {
     const struct {
         uint8_t byte;
         char16_t shown;
-    } cases[] = {{'A', u'A'}, {0, u' '}, {1, u'☺'}, {0x0F, u'☼'}, {0x7F, u'⌂'},
-                 {0x82, u'é'}, {0xB3, u'│'}, {0xC9, u'╔'}, {0xCD, u'═'}, {0xDB, u'█'}, {0xFF, u'\u00A0'}};
-    for (const auto& c : cases) EXPECT_EQ(ConsoleCellFor(Cell{c.byte, 7}, true).character, c.shown) << int(c.byte);
+    } cases[] = {{'A', u'A'},  {0, u' '},    {1, u'☺'},        {0x0F, u'☼'},
+                 {0x7F, u'⌂'}, {0x82, u'é'}, {0xB3, u'│'},     {0xC9, u'╔'},
+                 {0xCD, u'═'}, {0xDB, u'█'}, {0xFF, u'\u00A0'}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ConsoleCellFor(Cell{c.byte, 7}, true).character, c.shown) << int(c.byte);
 }
 
 TEST(ConsoleCellsTest, ColoursKeepThePcBitsAndBit7IsTheBackgroundIntensityOnlyWithBlinkingOff) {
@@ -28,26 +30,28 @@ TEST(ConsoleCellsTest, ColoursKeepThePcBitsAndBit7IsTheBackgroundIntensityOnlyWi
         {0x1E, false, 0x1E},  // yellow on blue
         {0xCF, false, 0xCF},  // white on bright red: BACKGROUND_INTENSITY
         {0xCF, true, 0x4F},   // blinking white on red: the console cannot blink
-        {0x8F, true, 0x0F},
-        {0xFF, false, 0xFF},
+        {0x8F, true, 0x0F},  {0xFF, false, 0xFF},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ConsoleAttributes(c.attr, c.blink_enabled), c.console) << int(c.attr) << " " << c.blink_enabled;
+        EXPECT_EQ(ConsoleAttributes(c.attr, c.blink_enabled), c.console)
+            << int(c.attr) << " " << c.blink_enabled;
         EXPECT_EQ(ConsoleCellFor(Cell{'x', c.attr}, c.blink_enabled).attributes, c.console);
     }
 }
 
-std::vector<ConsoleCell> Screen(int rows) { return std::vector<ConsoleCell>(size_t(rows) * kScreenColumns); }
+std::vector<ConsoleCell> Screen(int rows) {
+    return std::vector<ConsoleCell>(size_t(rows) * kScreenColumns);
+}
 
 TEST(ConsoleCellsTest, OnlyChangedRowsAreRewrittenJoinedIntoRuns) {
     const std::vector<ConsoleCell> shown = Screen(25);
     EXPECT_EQ(ChangedRows(shown, shown), std::vector<RowRun>{});
 
     std::vector<ConsoleCell> now = shown;
-    now[0].character = u'x';                                // row 0, first column
-    now[2 * kScreenColumns + 79].attributes = 0x4F;         // row 2, last column: colour only
-    now[3 * kScreenColumns + 5].character = u'y';           // row 3
-    now[24 * kScreenColumns + 40].character = u'z';         // the last row
+    now[0].character = u'x';                         // row 0, first column
+    now[2 * kScreenColumns + 79].attributes = 0x4F;  // row 2, last column: colour only
+    now[3 * kScreenColumns + 5].character = u'y';    // row 3
+    now[24 * kScreenColumns + 40].character = u'z';  // the last row
     EXPECT_EQ(ChangedRows(shown, now), (std::vector<RowRun>{{0, 0}, {2, 3}, {24, 24}}));
 }
 
@@ -62,13 +66,15 @@ TEST(ConsoleCellsTest, TheCursorIsHiddenOrSizedAsTheBiosShapeSays) {
         uint8_t top, bottom;
         ConsoleCursor cursor;
     } cases[] = {
-        {6, 7, {true, 25}},     // the colour adapter's underline
-        {12, 13, {true, 14}},   // the monochrome adapter's
-        {0, 7, {true, 100}},    // a block
-        {14, 0, {false, 25}},   // CursorOff: start below end
+        {6, 7, {true, 25}},         // the colour adapter's underline
+        {12, 13, {true, 14}},       // the monochrome adapter's
+        {0, 7, {true, 100}},        // a block
+        {14, 0, {false, 25}},       // CursorOff: start below end
         {0x20, 0x27, {false, 25}},  // start line outside the cell
     };
-    for (const auto& c : cases) EXPECT_EQ(ConsoleCursorFor(c.top, c.bottom), c.cursor) << int(c.top) << "," << int(c.bottom);
+    for (const auto& c : cases)
+        EXPECT_EQ(ConsoleCursorFor(c.top, c.bottom), c.cursor)
+            << int(c.top) << "," << int(c.bottom);
 }
 
 }  // namespace

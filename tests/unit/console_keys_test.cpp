@@ -67,10 +67,11 @@ TEST(ConsoleKeysTest, EachKindOfKeyGivesItsPcCode) {
         {"Alt-A", Key('A', 30, u'a', ks::kLeftAlt), ExtendedKeyCode(30)},
         {"Alt-Shift-Z", Key('Z', 44, u'Z', ks::kLeftAlt | ks::kShift), ExtendedKeyCode(44)},
         {"Alt-Q without its character", Key('Q', 16, 0, ks::kLeftAlt), ExtendedKeyCode(16)},
-        {"Alt-letter by the letter, not the key (AZERTY's A sits where Q is)", Key('A', 16, u'a', ks::kLeftAlt),
-         ExtendedKeyCode(30)},
+        {"Alt-letter by the letter, not the key (AZERTY's A sits where Q is)",
+         Key('A', 16, u'a', ks::kLeftAlt), ExtendedKeyCode(30)},
         {"Alt-Down moves as Down", Key(0x28, 80, 0, ks::kLeftAlt), ExtendedKeyCode(80)},
-        {"AltGr-Q on a German keyboard types @", Key('Q', 16, u'@', ks::kRightAlt | ks::kLeftCtrl), '@'},
+        {"AltGr-Q on a German keyboard types @", Key('Q', 16, u'@', ks::kRightAlt | ks::kLeftCtrl),
+         '@'},
         {"AltGr-7 types {", Key('7', 8, u'{', ks::kRightAlt | ks::kLeftCtrl), '{'},
     };
     for (const auto& c : cases) EXPECT_EQ(PcKeyFromConsoleKey(c.event), c.pc_key) << c.what;

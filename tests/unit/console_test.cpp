@@ -21,13 +21,32 @@ TEST(ParseIntegerTest, AcceptsSignDecimalAndHexAndReportsTheFirstBadCharacter) {
         int32_t value;
         int error_position;
     } kCases[] = {
-        {"7", 7, 0},          {"+7", 7, 0},        {"007", 7, 0},         {"$7", 7, 0},
-        {"-0", 0, 0},         {"$12", 18, 0},      {"19", 19, 0},         {"-1", -1, 0},
-        {"  42", 42, 0},      {"-$10", -16, 0},    {"$fF", 255, 0},       {"2147483647", 2147483647, 0},
-        {"-2147483648", -2147483647 - 1, 0},       {"$FFFFFFFF", -1, 0},
-        {"x", 0, 1},          {"1.5", 0, 2},       {"", 0, 1},            {"+", 0, 2},
-        {"$", 0, 2},          {"  ", 0, 3},        {"7 ", 0, 2},          {"$G", 0, 2},
-        {"2147483648", 0, 10}, {"-2147483649", 0, 11}, {"$100000000", 0, 10}, {"99999999999", 0, 10},
+        {"7", 7, 0},
+        {"+7", 7, 0},
+        {"007", 7, 0},
+        {"$7", 7, 0},
+        {"-0", 0, 0},
+        {"$12", 18, 0},
+        {"19", 19, 0},
+        {"-1", -1, 0},
+        {"  42", 42, 0},
+        {"-$10", -16, 0},
+        {"$fF", 255, 0},
+        {"2147483647", 2147483647, 0},
+        {"-2147483648", -2147483647 - 1, 0},
+        {"$FFFFFFFF", -1, 0},
+        {"x", 0, 1},
+        {"1.5", 0, 2},
+        {"", 0, 1},
+        {"+", 0, 2},
+        {"$", 0, 2},
+        {"  ", 0, 3},
+        {"7 ", 0, 2},
+        {"$G", 0, 2},
+        {"2147483648", 0, 10},
+        {"-2147483649", 0, 11},
+        {"$100000000", 0, 10},
+        {"99999999999", 0, 10},
     };
     for (const auto& c : kCases) {
         ParsedInteger parsed = ParseInteger(c.text);
@@ -68,25 +87,33 @@ TEST_F(ConsoleTest, EveryWriteMarksTheRowsItTouched) {
         {"FastWrite running on into the next row", [] { FastWrite(79, 5, 7, "abcd"); }, 5, 6},
         {"FastWrite cut at the last cell", [] { FastWrite(78, 25, 7, "abcdef"); }, 25, 25},
         {"FastWrite of nothing", [] { FastWrite(1, 9, 7, ""); }, 0, 0},
-        {"standard output", [] {
+        {"standard output",
+         [] {
              MoveCursor(10, 3);
              WriteString("xy");
-         }, 3, 3},
-        {"a line feed at the window's bottom scrolls the window", [] {
+         },
+         3, 3},
+        {"a line feed at the window's bottom scrolls the window",
+         [] {
              SetWindow(1, 10, 80, 14);
              MoveCursor(1, 5);
              WriteLineEnd();
-         }, 10, 14},
-        {"line insert", [] {
+         },
+         10, 14},
+        {"line insert",
+         [] {
              SetWindow(1, 2, 80, 24);
              MoveCursor(1, 1);
              InsertLine();
-         }, 2, 24},
-        {"line delete in a narrow window", [] {
+         },
+         2, 24},
+        {"line delete in a narrow window",
+         [] {
              SetWindow(20, 10, 40, 12);
              MoveCursor(1, 2);
              DeleteLine();
-         }, 11, 12},
+         },
+         11, 12},
         {"a new video mode", [] { SetTextMode(3); }, 1, 25},
     };
     for (const auto& c : kCases) {
@@ -94,13 +121,15 @@ TEST_F(ConsoleTest, EveryWriteMarksTheRowsItTouched) {
         pc.ClearChanges();
         c.write();
         for (int row = 1; row <= 25; ++row) {
-            EXPECT_EQ(pc.RowChanged(row), row >= c.first && row <= c.last && c.first > 0) << c.name << ", row " << row;
+            EXPECT_EQ(pc.RowChanged(row), row >= c.first && row <= c.last && c.first > 0)
+                << c.name << ", row " << row;
         }
     }
     pc.requested_rows = 40;
     pc.ClearChanges();
     ApplyScreenResize();
-    for (int row = 1; row <= 40; ++row) EXPECT_TRUE(pc.RowChanged(row)) << "a new height, row " << row;
+    for (int row = 1; row <= 40; ++row)
+        EXPECT_TRUE(pc.RowChanged(row)) << "a new height, row " << row;
 }
 
 TEST_F(ConsoleTest, StandardOutputWritesAtTheCursorInCurrentAttrAndCountsBeeps) {
@@ -214,7 +243,8 @@ protected:
     void SetUp() override {
         SetMachine(&pc);
         ResetTextFileState();
-        dir = std::filesystem::temp_directory_path() / ("selfdoc-textfile-" + std::to_string(getpid()));
+        dir = std::filesystem::temp_directory_path() /
+              ("selfdoc-textfile-" + std::to_string(getpid()));
         std::filesystem::create_directories(dir);
     }
     void TearDown() override {
@@ -265,7 +295,8 @@ TEST_F(TextFileTest, AFileThatCannotBeReadStillExists) {
     std::filesystem::permissions(path, std::filesystem::perms::none);
     AssignFile(f, path.string());
     OpenExisting(f);
-    EXPECT_EQ(LastIOResult(), 0) << "an unreadable file must still be asked about before it is replaced";
+    EXPECT_EQ(LastIOResult(), 0)
+        << "an unreadable file must still be asked about before it is replaced";
     CloseFile(f);
     EXPECT_EQ(LastIOResult(), 0);
 }

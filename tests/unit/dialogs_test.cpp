@@ -27,7 +27,8 @@ std::string RowOf(const std::vector<Cell>& screen, int row) {
 
 class YesNoTest : public testing::Test {
 protected:
-    void Ask(const std::vector<std::vector<int>>& strokes, const char* question = "Pause after each page") {
+    void Ask(const std::vector<std::vector<int>>& strokes,
+             const char* question = "Pause after each page") {
         keyboard = std::make_unique<StrokeKeyboard>(strokes);
         pc = VirtualPc(AdapterKind::Vga, 25);
         pc.host = keyboard.get();
@@ -85,8 +86,10 @@ TEST_F(YesNoTest, QuestionIsWrittenOverTheStatusRowAndTheRowRedrawnAfter) {
     const std::string shown = RowOf(keyboard->screens[0], 25);
     const std::string asked = "File already exists.  Overwrite ? (Y/N) ";
     EXPECT_EQ(shown.substr(0, asked.size()), asked);
-    EXPECT_EQ(shown.substr(asked.size()), std::string(80 - asked.size(), '#')) << "the rest of the row stays";
-    for (size_t col = 1; col <= asked.size(); ++col) EXPECT_EQ(keyboard->screens[0][24 * 80 + col - 1].attr, 30) << col;
+    EXPECT_EQ(shown.substr(asked.size()), std::string(80 - asked.size(), '#'))
+        << "the rest of the row stays";
+    for (size_t col = 1; col <= asked.size(); ++col)
+        EXPECT_EQ(keyboard->screens[0][24 * 80 + col - 1].attr, 30) << col;
     EXPECT_EQ(keyboard->screens[0][24 * 80 + asked.size()].attr, 79);
     EXPECT_EQ(pc.RowText(25).substr(0, 79), StatusText()) << "ShowStatusBar after the answer";
 }
@@ -95,7 +98,8 @@ TEST_F(YesNoTest, QuestionIsWrittenOverTheStatusRowAndTheRowRedrawnAfter) {
 class HelpBoxTest : public testing::Test {
 protected:
     // Runs the reader, presses F1 after the given keys and then the closing stroke.
-    void Run(const BlockContents& doc, std::vector<std::vector<int>> strokes, AdapterKind kind = AdapterKind::Vga, int rows = 25) {
+    void Run(const BlockContents& doc, std::vector<std::vector<int>> strokes,
+             AdapterKind kind = AdapterKind::Vga, int rows = 25) {
         block.Load(doc);
         keyboard = std::make_unique<StrokeKeyboard>(std::move(strokes));
         pc = VirtualPc(kind, rows);
@@ -104,10 +108,12 @@ protected:
     }
 
     // What the box puts over `page`: the cells it writes and their attributes.
-    static std::vector<Cell> ExpectedBox(std::vector<Cell> page, bool colour, bool picks, const std::string& print_text) {
+    static std::vector<Cell> ExpectedBox(std::vector<Cell> page, bool colour, bool picks,
+                                         const std::string& print_text) {
         const uint8_t box = colour ? 31 : 15, title = colour ? 30 : 14, shadow = 112;
         const auto put = [&](int col, int row, uint8_t attr, const std::string& text) {
-            for (size_t i = 0; i < text.size(); ++i) page[(row - 1) * 80 + col - 1 + i] = Cell{uint8_t(text[i]), attr};
+            for (size_t i = 0; i < text.size(); ++i)
+                page[(row - 1) * 80 + col - 1 + i] = Cell{uint8_t(text[i]), attr};
         };
         for (int row = 3; row <= 22; ++row) put(15, row, box, std::string(50, ' '));
         for (int row = 4; row <= 22; ++row) put(14, row, shadow, "\xB2");
@@ -132,14 +138,16 @@ protected:
         return page;
     }
 
-    static void ExpectSameScreen(const std::vector<Cell>& actual, const std::vector<Cell>& expected, const char* name) {
+    static void ExpectSameScreen(const std::vector<Cell>& actual, const std::vector<Cell>& expected,
+                                 const char* name) {
         ASSERT_EQ(actual.size(), expected.size()) << name;
         int differences = 0;
         for (size_t i = 0; i < actual.size() && differences < 5; ++i) {
             if (actual[i] == expected[i]) continue;
             ++differences;
-            ADD_FAILURE() << name << ": row " << i / 80 + 1 << " column " << i % 80 + 1 << " is '" << char(actual[i].ch)
-                          << "' attr " << int(actual[i].attr) << ", expected '" << char(expected[i].ch) << "' attr "
+            ADD_FAILURE() << name << ": row " << i / 80 + 1 << " column " << i % 80 + 1 << " is '"
+                          << char(actual[i].ch) << "' attr " << int(actual[i].attr)
+                          << ", expected '" << char(expected[i].ch) << "' attr "
                           << int(expected[i].attr);
         }
     }
@@ -159,18 +167,26 @@ TEST_F(HelpBoxTest, CellForCell) {
         bool picks;
         std::string print_text;
     } kCases[] = {
-        {"colour, no picks, no printing", NumberedLines(40), AdapterKind::Vga, false, not_available},
+        {"colour, no picks, no printing", NumberedLines(40), AdapterKind::Vga, false,
+         not_available},
         {"monochrome", NumberedLines(40), AdapterKind::Monochrome, false, not_available},
-        {"a document with menu picks", "Menu 1\x0F" "3" + kCR + NumberedLines(40), AdapterKind::Vga, true, not_available},
-        {"printing allowed", "pTitle" + kCR + NumberedLines(40), AdapterKind::Vga, false, "print the document or the screen"},
-        {"printing or a file allowed", "fTitle" + kCR + NumberedLines(40), AdapterKind::Ega, false, "send to the printer or to a file"},
+        {"a document with menu picks",
+         "Menu 1\x0F"
+         "3" +
+             kCR + NumberedLines(40),
+         AdapterKind::Vga, true, not_available},
+        {"printing allowed", "pTitle" + kCR + NumberedLines(40), AdapterKind::Vga, false,
+         "print the document or the screen"},
+        {"printing or a file allowed", "fTitle" + kCR + NumberedLines(40), AdapterKind::Ega, false,
+         "send to the printer or to a file"},
     };
     for (const auto& c : kCases) {
         Run(BlockContents{c.text}, {{kPgDn}, {kF1}, {'x'}}, c.kind);
         ASSERT_EQ(keyboard->screens.size(), 4u) << c.name;
         const std::vector<Cell>& page = keyboard->screens[1];
         const bool colour = c.kind != AdapterKind::Monochrome;
-        ExpectSameScreen(keyboard->screens[2], ExpectedBox(page, colour, c.picks, c.print_text), c.name);
+        ExpectSameScreen(keyboard->screens[2], ExpectedBox(page, colour, c.picks, c.print_text),
+                         c.name);
         ExpectSameScreen(pc.video, page, c.name);
     }
 }
@@ -213,17 +229,20 @@ TEST_F(HelpBoxTest, AFindHighlightIsGoneAfterTheBox) {
 
 TEST_F(HelpBoxTest, OnAShortScreenTheBoxIsCutAboveTheStatusRow) {
     for (int rows : {24, 12, 3}) {
-        Run(BlockContents{"#Title" + kCR + NumberedLines(40)}, {{kF1}, {'x'}}, AdapterKind::Vga, rows);
+        Run(BlockContents{"#Title" + kCR + NumberedLines(40)}, {{kF1}, {'x'}}, AdapterKind::Vga,
+            rows);
         ASSERT_EQ(keyboard->screens.size(), 3u) << rows;
         const std::vector<Cell>& page = keyboard->screens[0];
-        std::vector<Cell> expected = ExpectedBox(std::vector<Cell>(80 * 25), true, false, "is Not Available now   ");
+        std::vector<Cell> expected =
+            ExpectedBox(std::vector<Cell>(80 * 25), true, false, "is Not Available now   ");
         // Rows past the body keep what they showed.
         for (int row = 1; row <= rows; ++row) {
             for (int col = 1; col <= 80; ++col) {
                 const size_t i = size_t((row - 1) * 80 + col - 1);
                 const bool in_body = row >= 2 && row <= rows - 1;
                 const Cell want = in_body && expected[i] != Cell{} ? expected[i] : page[i];
-                EXPECT_EQ(keyboard->screens[1][i], want) << rows << " rows, row " << row << " column " << col;
+                EXPECT_EQ(keyboard->screens[1][i], want)
+                    << rows << " rows, row " << row << " column " << col;
             }
         }
         ExpectSameScreen(pc.video, page, "the page comes back");

@@ -123,8 +123,14 @@ TEST_F(DocumentTest, TheLargestPossibleLineTableFits) {
 TEST_F(DocumentTest, MenuPicksAreTheFirstNineMarkersInLinesOneTo99) {
     std::string text;
     for (int line = 1; line <= 98; ++line) text += "x" + kCR;
-    text += "line 99 \x0f" "5" + kCR;      // line 99: a pick
-    text += "line 100 \x0f" "6" + kCR;     // line 100: none
+    text +=
+        "line 99 \x0f"
+        "5" +
+        kCR;  // line 99: a pick
+    text +=
+        "line 100 \x0f"
+        "6" +
+        kCR;  // line 100: none
     ViewerState state = Index(text);
     EXPECT_EQ(Block().PickCount, 1);
     EXPECT_EQ(state.MenuPicks[1], 98 * 2 + 9);
@@ -150,10 +156,18 @@ TEST_F(DocumentTest, TitleRow) {
         std::string row;
     } kCases[] = {
         {"an empty title is a row of blanks", "#\rbody\r", std::string(80, ' ')},
-        {"a tab is eight blanks", "#abc\tdef\r", "abc" + std::string(8, ' ') + "def" + std::string(66, ' ')},
-        {"style codes and markers show as glyphs", "#a\x03\x0f" "b\r", "a\x03\x0f" "b" + std::string(76, ' ')},
-        {"column 80 stays blank", std::string("#") + std::string(100, 'T') + kCR, std::string(79, 'T') + " "},
-        {"a tab at the end is cut at column 80", std::string("#") + std::string(76, 'T') + "\tXYZ\r", std::string(76, 'T') + "    "},
+        {"a tab is eight blanks", "#abc\tdef\r",
+         "abc" + std::string(8, ' ') + "def" + std::string(66, ' ')},
+        {"style codes and markers show as glyphs",
+         "#a\x03\x0f"
+         "b\r",
+         "a\x03\x0f"
+         "b" +
+             std::string(76, ' ')},
+        {"column 80 stays blank", std::string("#") + std::string(100, 'T') + kCR,
+         std::string(79, 'T') + " "},
+        {"a tab at the end is cut at column 80",
+         std::string("#") + std::string(76, 'T') + "\tXYZ\r", std::string(76, 'T') + "    "},
     };
     for (const auto& c : kCases) {
         for (Cell& cell : pc.video) cell = Cell{'.', 7};

@@ -14,8 +14,8 @@ namespace {
 using namespace keys;
 
 const std::string kCR = "\r";
-constexpr uint8_t kFoundColour = 26;      // light green on blue
-constexpr uint8_t kFoundMonochrome = 112; // black on light grey
+constexpr uint8_t kFoundColour = 26;       // light green on blue
+constexpr uint8_t kFoundMonochrome = 112;  // black on light grey
 
 // The keys of F, the text and Enter.
 std::vector<int> Find(const std::string& text) {
@@ -31,9 +31,9 @@ std::vector<int> operator+(std::vector<int> a, const std::vector<int>& b) {
 }
 
 struct Highlight {
-    int row = 0, col = 0;   // of the first highlighted cell; 0 when there is none
-    std::string text;       // the highlighted cells, in screen order
-    int rows = 0;           // how many rows hold highlighted cells
+    int row = 0, col = 0;  // of the first highlighted cell; 0 when there is none
+    std::string text;      // the highlighted cells, in screen order
+    int rows = 0;          // how many rows hold highlighted cells
 };
 
 Highlight FindHighlight(const VirtualPc& pc, uint8_t attr) {
@@ -62,14 +62,17 @@ struct MessageWatch : PcHost {
 
 class FindTest : public testing::Test {
 protected:
-    RunResult Run(const BlockContents& doc, const std::vector<int>& keys, AdapterKind kind = AdapterKind::Vga, int rows = 25) {
+    RunResult Run(const BlockContents& doc, const std::vector<int>& keys,
+                  AdapterKind kind = AdapterKind::Vga, int rows = 25) {
         block.Load(doc);
         pc = VirtualPc(kind, rows);
         watch.shown.clear();
         pc.host = &watch;
         return RunWithKeys(pc, {}, keys);
     }
-    RunResult Run(const std::string& text, const std::vector<int>& keys) { return Run(BlockContents{text}, keys); }
+    RunResult Run(const std::string& text, const std::vector<int>& keys) {
+        return Run(BlockContents{text}, keys);
+    }
     int TopLine() const {
         const std::string row = pc.RowText(2);
         return row.rfind("Line ", 0) == 0 ? std::stoi(row.substr(5)) : 0;
@@ -89,8 +92,8 @@ TEST_F(FindTest, WhatIsFoundAndWhereItIsHighlighted) {
         const char* name;
         std::string body;
         const char* find;
-        int row, col;            // row 0: not found
-        const char* shown;       // the highlighted cells
+        int row, col;       // row 0: not found
+        const char* shown;  // the highlighted cells
         uint8_t margin = 0;
     } kCases[] = {
         {"a..z and A..Z match each other", "Hello World" + kCR, "wORLD", 2, 7, "World"},
@@ -99,27 +102,58 @@ TEST_F(FindTest, WhatIsFoundAndWhereItIsHighlighted) {
         {"no backtracking: aab is not found in aaab", "aaab" + kCR, "aab", 0, 0, ""},
         {"ab is found in xab", "xab" + kCR, "ab", 2, 2, "ab"},
         {"ab is found in a ab", "a ab" + kCR, "ab", 2, 3, "ab"},
-        {"a style code inside a word neither matches nor breaks it", "zoo ba\x10r baz" + kCR, "bar", 2, 5, "bar"},
-        {"a style code is highlighted over without a gap", "\x10x\x11y\x10z" + kCR, "xyz", 2, 1, "xyz"},
-        {"hidden digits of a link are never found", "see 1\x0F" "42 here" + kCR, "42", 0, 0, ""},
-        {"text on both sides of a link's hidden part is found", "see 1\x0F" "42 here" + kCR, "1 here", 2, 5, "1 here"},
-        {"text after a link stands where the renderer drew it", "a\x0F" "1234 word" + kCR, "word", 2, 3, "word"},
+        {"a style code inside a word neither matches nor breaks it", "zoo ba\x10r baz" + kCR, "bar",
+         2, 5, "bar"},
+        {"a style code is highlighted over without a gap", "\x10x\x11y\x10z" + kCR, "xyz", 2, 1,
+         "xyz"},
+        {"hidden digits of a link are never found",
+         "see 1\x0F"
+         "42 here" +
+             kCR,
+         "42", 0, 0, ""},
+        {"text on both sides of a link's hidden part is found",
+         "see 1\x0F"
+         "42 here" +
+             kCR,
+         "1 here", 2, 5, "1 here"},
+        {"text after a link stands where the renderer drew it",
+         "a\x0F"
+         "1234 word" +
+             kCR,
+         "word", 2, 3, "word"},
         {"tabs count 8 columns and the margin its width", "\tab\tcd" + kCR, "cd", 2, 22, "cd", 3},
-        {"one character at a line's start after the margin", "x" + kCR + "yz" + kCR, "y", 3, 6, "y", 5},
+        {"one character at a line's start after the margin", "x" + kCR + "yz" + kCR, "y", 3, 6, "y",
+         5},
         {"never across a line end", "ab" + kCR + "cd" + kCR, "abcd", 0, 0, ""},
         {"never across a TAB", "ab\tcd" + kCR, "ab cd", 0, 0, ""},
         {"a blank does not match a TAB", "ab\tcd" + kCR, "b c", 0, 0, ""},
-        {"characters from 126 up break a match", "ab~cd \x82" "ef" + kCR, "b", 2, 2, "b"},
+        {"characters from 126 up break a match",
+         "ab~cd \x82"
+         "ef" +
+             kCR,
+         "b", 2, 2, "b"},
         {"the closing byte is never compared", "ab", "b ", 0, 0, ""},
-        {"an unterminated last line: its last byte is found but, never drawn, not highlighted", "hello" + kCR + "abc", "bc", 3, 2, "b"},
+        {"an unterminated last line: its last byte is found but, never drawn, not highlighted",
+         "hello" + kCR + "abc", "bc", 3, 2, "b"},
         {"the header line is never searched", "#Title word" + kCR + "body" + kCR, "word", 0, 0, ""},
-        {"the body under a header line is", "#Title word" + kCR + "a word" + kCR, "word", 2, 3, "word"},
-        {"highlight cut at column 80", std::string(78, '.') + "needle" + kCR + "next" + kCR, "needle", 2, 79, "ne"},
-        {"found past column 80: nothing is drawn", std::string(80, '.') + "needle" + kCR, "needle", 2, 0, ""},
+        {"the body under a header line is", "#Title word" + kCR + "a word" + kCR, "word", 2, 3,
+         "word"},
+        {"highlight cut at column 80", std::string(78, '.') + "needle" + kCR + "next" + kCR,
+         "needle", 2, 79, "ne"},
+        {"found past column 80: nothing is drawn", std::string(80, '.') + "needle" + kCR, "needle",
+         2, 0, ""},
         // A marker followed by a style code before its digits: the renderer shows the digits, the
         // find passes over them, and the highlight still covers the found word.
-        {"a link with a style code before its digits", "a\x0F\x10" "12 word" + kCR, "word", 2, 5, "word"},
-        {"such a link inside the found text", "ab\x0F\x10" "12cd" + kCR, "abcd", 2, 1, "abcd"},
+        {"a link with a style code before its digits",
+         "a\x0F\x10"
+         "12 word" +
+             kCR,
+         "word", 2, 5, "word"},
+        {"such a link inside the found text",
+         "ab\x0F\x10"
+         "12cd" +
+             kCR,
+         "abcd", 2, 1, "abcd"},
     };
     for (const auto& c : kCases) {
         BlockContents doc{c.body};
@@ -177,7 +211,8 @@ TEST_F(FindTest, OnAShortScreenTheFoundLineIsOnTheLastBodyRow) {
     EXPECT_EQ(found.row, 7);
     EXPECT_EQ(found.text, "Line 40");
     EXPECT_EQ(pc.RowText(7).substr(0, 7), "Line 40");
-    EXPECT_EQ(pc.RowText(8).substr(17, 18), "<F>ind, <R>epeat, ") << "the status row keeps its place";
+    EXPECT_EQ(pc.RowText(8).substr(17, 18), "<F>ind, <R>epeat, ")
+        << "the status row keeps its place";
 }
 
 TEST_F(FindTest, MonochromeHighlightIsBlackOnLightGrey) {
@@ -195,21 +230,27 @@ TEST_F(FindTest, RepeatStepsThroughTheOccurrences) {
     const struct {
         const char* name;
         std::vector<int> keys;
-        int top, row;        // row 0: nothing highlighted
+        int top, row;  // row 0: nothing highlighted
         const char* shown;
         bool not_found;
     } kCases[] = {
         {"F finds the first", Find("line 5"), 1, 6, "Line 5", false},
         {"R finds the next", Find("line 5") + R, 40, 12, "Line 5", false},
-        {"r in lower case too", Find("line 5") + std::vector<int>{'r', 'r'}, 41, 12, "Line 5", false},
-        {"after the last, R reports and the page stays", Find("line 59") + R, 49, 12, "Line 59", true},
+        {"r in lower case too", Find("line 5") + std::vector<int>{'r', 'r'}, 41, 12, "Line 5",
+         false},
+        {"after the last, R reports and the page stays", Find("line 59") + R, 49, 12, "Line 59",
+         true},
         {"R before any F does nothing", R, 1, 0, "", false},
         {"F ended with Esc does not search", {'F', 'L', kEsc}, 1, 0, "", false},
-        {"R after a find left with Esc does nothing", Find("line 5") + std::vector<int>{'F', 'x', kEsc, 'R'}, 1, 6, "Line 5", false},
-        {"a later Enter makes R work again", Find("line 5") + std::vector<int>{'F', kEsc, 'F', kEnter, 'R'}, 40, 12, "Line 5", false},
+        {"R after a find left with Esc does nothing",
+         Find("line 5") + std::vector<int>{'F', 'x', kEsc, 'R'}, 1, 6, "Line 5", false},
+        {"a later Enter makes R work again",
+         Find("line 5") + std::vector<int>{'F', kEsc, 'F', kEnter, 'R'}, 40, 12, "Line 5", false},
         {"F on an empty field does nothing; R neither", {'F', kEnter, 'R'}, 1, 0, "", false},
-        {"R after a one-letter find at the body's first position goes on after it", Find("l") + R, 1, 3, "L", false},
-        {"F starts over from the body's start", Find("line 5") + std::vector<int>{'R', 'F', kEnter}, 1, 6, "Line 5", false},
+        {"R after a one-letter find at the body's first position goes on after it", Find("l") + R,
+         1, 3, "L", false},
+        {"F starts over from the body's start", Find("line 5") + std::vector<int>{'R', 'F', kEnter},
+         1, 6, "Line 5", false},
     };
     for (const auto& c : kCases) {
         Run(NumberedLines(60), c.keys);
@@ -222,7 +263,8 @@ TEST_F(FindTest, RepeatStepsThroughTheOccurrences) {
 }
 
 TEST_F(FindTest, RepeatBeforeAnySuccessfulFindNeverSearchesTheHeaderLine) {
-    Run(BlockContents{"#Title word" + kCR + NumberedLines(30)}, Find("word") + std::vector<int>{'R'});
+    Run(BlockContents{"#Title word" + kCR + NumberedLines(30)},
+        Find("word") + std::vector<int>{'R'});
     EXPECT_EQ(watch.shown.size(), 2u) << "F and R both report NOT FOUND";
     EXPECT_TRUE(NotFoundShown());
     EXPECT_EQ(FindHighlight(pc, kFoundColour).row, 0);
@@ -257,7 +299,8 @@ TEST_F(FindTest, ThePromptAndTheFieldOnTheStatusRow) {
     EXPECT_EQ(text.substr(0, 34), "Find: Line 2" + std::string(22, ' '));
     EXPECT_EQ(attrs.substr(0, 6), std::string(6, char(30)));
     EXPECT_EQ(attrs.substr(6, 28), std::string(28, char(31)));
-    EXPECT_EQ(text.substr(34), StatusText().substr(34, 41) + "  23 ") << "the rest of the status row stays";
+    EXPECT_EQ(text.substr(34), StatusText().substr(34, 41) + "  23 ")
+        << "the rest of the status row stays";
     EXPECT_EQ(pc.cursor_col, 13);
     EXPECT_LE(pc.cursor_top, pc.cursor_bottom) << "the cursor is shown while the field is open";
 }
@@ -271,8 +314,22 @@ namespace {
 // exactly on the characters the page shows there, and read as the find text.
 TEST_F(FindTest, HighlightLiesOnTheDrawnCharactersOfRandomLines) {
     std::mt19937 random(20261222);
-    const std::vector<std::string> pieces = {"a", "b", "A", "B", " ", "\t", "\x10", "\x11", "1", "2",
-                                             "\x0F" "12", "\x0F\x10" "34", "\x0F" "5\x11"};
+    const std::vector<std::string> pieces = {"a",
+                                             "b",
+                                             "A",
+                                             "B",
+                                             " ",
+                                             "\t",
+                                             "\x10",
+                                             "\x11",
+                                             "1",
+                                             "2",
+                                             "\x0F"
+                                             "12",
+                                             "\x0F\x10"
+                                             "34",
+                                             "\x0F"
+                                             "5\x11"};
     const std::string find_letters = "abAB12 ";
     int highlighted_runs = 0;
     for (int round = 0; round < 300; ++round) {
@@ -283,14 +340,16 @@ TEST_F(FindTest, HighlightLiesOnTheDrawnCharactersOfRandomLines) {
             text += kCR;
         }
         std::string find;
-        for (int i = 0, n = 1 + int(random() % 3); i < n; ++i) find += find_letters[random() % find_letters.size()];
+        for (int i = 0, n = 1 + int(random() % 3); i < n; ++i)
+            find += find_letters[random() % find_letters.size()];
         BlockContents doc{"z" + text};
         doc.left_margin = uint8_t(random() % 70);
         DocumentBlock bound = BlockSwap::BoundBlock(doc);
         // In half the documents the style codes 16 and 17 count as digits too: the page, the find
         // and the highlight must still agree on what each character is.
         if (round % 2 == 1) {
-            for (uint8_t c : {uint8_t(16), uint8_t(17)}) bound.Digits[c / 8] |= uint8_t(1u << (c % 8));
+            for (uint8_t c : {uint8_t(16), uint8_t(17)})
+                bound.Digits[c / 8] |= uint8_t(1u << (c % 8));
         }
         block.Load(bound);
         StrokeKeyboard strokes({Find(find), {kF1}, {' '}});
@@ -299,14 +358,17 @@ TEST_F(FindTest, HighlightLiesOnTheDrawnCharactersOfRandomLines) {
         RunWithKeys(pc, {}, {});
         ASSERT_EQ(strokes.screens.size(), 4u);
         const std::vector<Cell>& found = strokes.screens[1];
-        const std::vector<Cell>& page = pc.video;  // the same page drawn again without the highlight
+        const std::vector<Cell>& page =
+            pc.video;  // the same page drawn again without the highlight
         std::string shown;
         for (size_t i = 80; i < 24 * 80; ++i) {
             if (found[i].attr != kFoundColour) {
-                EXPECT_EQ(found[i], page[i]) << "round " << round << ": only highlighted cells differ";
+                EXPECT_EQ(found[i], page[i])
+                    << "round " << round << ": only highlighted cells differ";
                 continue;
             }
-            EXPECT_EQ(found[i].ch, page[i].ch) << "round " << round << " find '" << find << "' cell " << i;
+            EXPECT_EQ(found[i].ch, page[i].ch)
+                << "round " << round << " find '" << find << "' cell " << i;
             shown += char(found[i].ch);
         }
         if (shown.empty()) continue;
@@ -314,8 +376,11 @@ TEST_F(FindTest, HighlightLiesOnTheDrawnCharactersOfRandomLines) {
         std::string upper = shown, wanted = find;
         for (char& c : upper) c = char(UpperCaseChar(uint8_t(c)));
         for (char& c : wanted) c = char(UpperCaseChar(uint8_t(c)));
-        if (shown.size() == find.size()) EXPECT_EQ(upper, wanted) << "round " << round;
-        else EXPECT_EQ(wanted.substr(0, shown.size()), upper) << "round " << round << ": cut at column 80";
+        if (shown.size() == find.size())
+            EXPECT_EQ(upper, wanted) << "round " << round;
+        else
+            EXPECT_EQ(wanted.substr(0, shown.size()), upper)
+                << "round " << round << ": cut at column 80";
     }
     EXPECT_GT(highlighted_runs, 100) << "the random documents must exercise the highlight";
 }

@@ -37,7 +37,8 @@ class TempDir {
 public:
     TempDir() {
         std::string pattern = (fs::temp_directory_path() / "selfdoc-printer-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp: " << std::strerror(errno);
+        if (mkdtemp(pattern.data()) == nullptr)
+            ADD_FAILURE() << "mkdtemp: " << std::strerror(errno);
         path_ = pattern;
     }
     ~TempDir() {
@@ -144,7 +145,9 @@ struct Fifo {
     ~Fifo() {
         if (reader >= 0) close(reader);
     }
-    void MakeReaderBlocking() const { fcntl(reader, F_SETFL, fcntl(reader, F_GETFL) & ~O_NONBLOCK); }
+    void MakeReaderBlocking() const {
+        fcntl(reader, F_SETFL, fcntl(reader, F_GETFL) & ~O_NONBLOCK);
+    }
 
     std::string path;
     int reader = -1;
@@ -181,20 +184,23 @@ TEST(LinuxPrinterPath, PlainFileIsReadyAndEveryJobAppends) {
     TempDir dir;
     const std::string file = dir / "printed";
     WriteFile(file, "earlier\n");
-    const std::string first("A\0\x0c\x1b\xff" "B", 6);
+    const std::string first(
+        "A\0\x0c\x1b\xff"
+        "B",
+        6);
     const std::string second("\xff\x1b\x0c\0z", 5);
 
     LinuxPrinter printer(file);
     ASSERT_TRUE(Ready(printer.Status()));
     int result = -1;
-    auto job = printer.StartJob(result);    // on the descriptor Status opened
+    auto job = printer.StartJob(result);  // on the descriptor Status opened
     ASSERT_NE(job, nullptr);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(job->Write(first), 0);
     EXPECT_EQ(job->Close(), 0);
     job.reset();
 
-    job = printer.StartJob(result);    // without a Status first
+    job = printer.StartJob(result);  // without a Status first
     ASSERT_NE(job, nullptr);
     EXPECT_EQ(job->Write(second), 0);
     EXPECT_EQ(job->Close(), 0);
@@ -266,7 +272,8 @@ TEST(LinuxPrinterPath, FifoReaderGetsTheWholeJobWithoutAnEndBeforeIt) {
     std::thread reader([&] {
         char buffer[8192];
         ssize_t n;
-        while ((n = read(fifo.reader, buffer, sizeof buffer)) > 0) received.append(buffer, size_t(n));
+        while ((n = read(fifo.reader, buffer, sizeof buffer)) > 0)
+            received.append(buffer, size_t(n));
     });
     int result = -1;
     auto job = printer.StartJob(result);
@@ -276,7 +283,7 @@ TEST(LinuxPrinterPath, FifoReaderGetsTheWholeJobWithoutAnEndBeforeIt) {
         EXPECT_EQ(job->Close(), 0);
         job.reset();
     }
-    reader.join();    // ends at the job's end, the only writer gone
+    reader.join();  // ends at the job's end, the only writer gone
     EXPECT_EQ(received.size(), payload.size());
     EXPECT_TRUE(received == payload);
 }
@@ -364,7 +371,7 @@ TEST(LinuxPrinterCommand, IsAlwaysReady) {
 TEST(LinuxPrinterCommand, JobGoesToTheCommandAndCloseWaitsForIt) {
     TempDir dir;
     const std::string out = dir / "out";
-    const std::string payload = AllByteValues(256 * 1024);    // more than a pipe holds
+    const std::string payload = AllByteValues(256 * 1024);  // more than a pipe holds
     // The command starts reading late and writes the file last: only a Close that waits sees it.
     LinuxPrinter printer("|sleep 0.3; cat > " + Quoted(out));
     int result = -1;
@@ -392,7 +399,7 @@ TEST(LinuxPrinterCommand, CloseReportsHowTheCommandEnded) {
         int result = -1;
         auto job = printer.StartJob(result);
         ASSERT_NE(job, nullptr) << c.name;
-        job->Write("text\f");    // may fail when the command is gone already
+        job->Write("text\f");  // may fail when the command is gone already
         int closed = -1;
         EXPECT_LT(SecondsFor([&] { closed = job->Close(); }), 5.0) << c.name;
         EXPECT_EQ(closed, c.result) << c.name;
@@ -492,11 +499,12 @@ TEST(LinuxPrinterCommand, CommandRunsDetachedWithDefaultSignalsAndNothingOfOurs)
     SignalDisposition ignore_hup(SIGHUP, SIG_IGN);
     SignalDisposition ignore_tstp(SIGTSTP, SIG_IGN);
     ThreadSignalMask blocked(SIG_BLOCK, {SIGTERM, SIGUSR1, SIGWINCH});
-    const int stray_fd = fcntl(2, F_DUPFD, 57);    // not close-on-exec
+    const int stray_fd = fcntl(2, F_DUPFD, 57);  // not close-on-exec
     ASSERT_GE(stray_fd, 57);
 
-    LinuxPrinter printer("|cat /proc/self/stat > " + Quoted(stat_file) + "; cat /proc/self/status > " +
-                         Quoted(status_file) + "; ls /proc/self/fd > " + Quoted(fds_file));
+    LinuxPrinter printer("|cat /proc/self/stat > " + Quoted(stat_file) +
+                         "; cat /proc/self/status > " + Quoted(status_file) +
+                         "; ls /proc/self/fd > " + Quoted(fds_file));
     int result = -1;
     auto job = printer.StartJob(result);
     close(stray_fd);
@@ -518,7 +526,9 @@ TEST(LinuxPrinterCommand, CommandRunsDetachedWithDefaultSignalsAndNothingOfOurs)
     auto mask_of = [&](const std::string& key) {
         const size_t at = status.find("\n" + key + ":");
         EXPECT_NE(at, std::string::npos) << key;
-        return at == std::string::npos ? ~0ull : std::stoull(status.substr(at + key.size() + 2), nullptr, 16);
+        return at == std::string::npos
+                   ? ~0ull
+                   : std::stoull(status.substr(at + key.size() + 2), nullptr, 16);
     };
     const unsigned long long ignored = mask_of("SigIgn");
     const unsigned long long blocked_mask = mask_of("SigBlk");
@@ -544,7 +554,8 @@ TEST(LinuxPrinterCommand, CommandThatKeepsRunningIsLeftAfterTheTimeout) {
     double close_seconds = 0, destroy_seconds = 0;
     int closed = -1;
     {
-        auto printer = std::make_unique<LinuxPrinter>("|echo $$ > " + Quoted(pid_file) + "; exec sleep 30", 300);
+        auto printer = std::make_unique<LinuxPrinter>(
+            "|echo $$ > " + Quoted(pid_file) + "; exec sleep 30", 300);
         int result = -1;
         auto job = printer->StartJob(result);
         ASSERT_NE(job, nullptr);
@@ -566,7 +577,8 @@ TEST(LinuxPrinterCommand, CommandThatKeepsRunningIsLeftAfterTheTimeout) {
 TEST(LinuxPrinterCommand, CommandLeftRunningIsReapedOnceItEnds) {
     TempDir dir;
     const std::string pid_file = dir / "pids";
-    auto printer = std::make_unique<LinuxPrinter>("|echo $$ >> " + Quoted(pid_file) + "; exec sleep 30", 200);
+    auto printer =
+        std::make_unique<LinuxPrinter>("|echo $$ >> " + Quoted(pid_file) + "; exec sleep 30", 200);
     auto nth_pid = [&](size_t nth) {
         std::istringstream lines(AwaitFileText(pid_file, nth));
         long pid = 0;
@@ -589,9 +601,10 @@ TEST(LinuxPrinterCommand, CommandLeftRunningIsReapedOnceItEnds) {
     ASSERT_GT(first, 0);
     end_without_reaping(first);
 
-    job = printer->StartJob(result);    // reaps the first
+    job = printer->StartJob(result);  // reaps the first
     ASSERT_NE(job, nullptr);
-    EXPECT_EQ(waitpid(first, nullptr, WNOHANG), -1) << "the next job did not reap the first command";
+    EXPECT_EQ(waitpid(first, nullptr, WNOHANG), -1)
+        << "the next job did not reap the first command";
     EXPECT_EQ(job->Close(), 101);
     job.reset();
     const pid_t second = nth_pid(2);
@@ -599,7 +612,8 @@ TEST(LinuxPrinterCommand, CommandLeftRunningIsReapedOnceItEnds) {
     end_without_reaping(second);
 
     printer.reset();
-    EXPECT_EQ(waitpid(second, nullptr, WNOHANG), -1) << "the printer left the second command unreaped";
+    EXPECT_EQ(waitpid(second, nullptr, WNOHANG), -1)
+        << "the printer left the second command unreaped";
     waitpid(first, nullptr, WNOHANG);
     waitpid(second, nullptr, WNOHANG);
 }

@@ -37,9 +37,20 @@ TEST_F(NavigationTest, MovementArithmetic) {
     } kCases[] = {
         {"first page", 25, 100, {}, 1, 23},
         {"page down from 23", 25, 100, {kPgDn}, 23, 45},
-        {"page down from 90 shows the last page", 25, 100, {kPgDn, kPgDn, kPgDn, kDown, kPgDn}, 78, 100},
+        {"page down from 90 shows the last page",
+         25,
+         100,
+         {kPgDn, kPgDn, kPgDn, kDown, kPgDn},
+         78,
+         100},
         {"page up from 45", 25, 100, {kPgDn, kPgUp}, 1, 23},
-        {"page up from 60", 25, 100, {kPgDn, kDown, kDown, kDown, kDown, kDown, kDown, kDown, kDown, kDown, kDown, kDown, kDown, kDown, kDown, kDown, kPgUp}, 16, 38},
+        {"page up from 60",
+         25,
+         100,
+         {kPgDn, kDown, kDown, kDown, kDown, kDown, kDown, kDown, kDown, kDown, kDown, kDown, kDown,
+          kDown, kDown, kDown, kPgUp},
+         16,
+         38},
         {"line down from 23", 25, 100, {kDown}, 2, 24},
         {"space is line down", 25, 100, {' '}, 2, 24},
         {"line up from 24", 25, 100, {kDown, kUp}, 1, 23},
@@ -102,7 +113,10 @@ TEST_F(NavigationTest, OnlyThePlainEscQuits) {
 }
 
 TEST_F(NavigationTest, AJumpToTheLastLineShowsItInRowTwoWithBlankRowsBelow) {
-    std::string text = "go \x0f" "100" + kCR;
+    std::string text =
+        "go \x0f"
+        "100" +
+        kCR;
     for (int i = 2; i <= 100; ++i) text += "Line " + std::to_string(i) + kCR;
     Run(text, {Alt(1)});
     EXPECT_EQ(LineInRow(pc, 2), 100);
@@ -126,18 +140,56 @@ TEST_F(NavigationTest, DigitsFollowTheFirstMatchingLinkOnScreen) {
         int top;
         int beeps;
     } kCases[] = {
-        {"a plain link", "see 2\x0f" "40", '2', 40, 0},
-        {"style codes between label and marker", "see \x03" "2\x04\x06\x0f" "40", '2', 40, 0},
-        {"the first of two links with the label", "2\x0f" "30 2\x0f" "40", '2', 30, 0},
-        {"a digit that is no label is passed over", "2 then 2\x0f" "45", '2', 45, 0},
-        {"other characters between digit and marker break the link", "2x\x0f" "40", '2', 1, 0},
-        {"0 is no link key", "0\x0f" "40", '0', 1, 0},
-        {"no link with that digit", "3\x0f" "40", '4', 1, 0},
-        {"only the first five digits of a target count", "1\x0f" "0004099", '1', 40, 0},
-        {"target 0 is invalid", "1\x0f" "0", '1', 1, 1},
-        {"a target past the last line is invalid", "1\x0f" "61", '1', 1, 1},
-        {"a target without digits is invalid", "1\x0f" "x", '1', 1, 1},
-        {"the last line is a valid target", "1\x0f" "60", '1', 60, 0},
+        {"a plain link",
+         "see 2\x0f"
+         "40",
+         '2', 40, 0},
+        {"style codes between label and marker",
+         "see \x03"
+         "2\x04\x06\x0f"
+         "40",
+         '2', 40, 0},
+        {"the first of two links with the label",
+         "2\x0f"
+         "30 2\x0f"
+         "40",
+         '2', 30, 0},
+        {"a digit that is no label is passed over",
+         "2 then 2\x0f"
+         "45",
+         '2', 45, 0},
+        {"other characters between digit and marker break the link",
+         "2x\x0f"
+         "40",
+         '2', 1, 0},
+        {"0 is no link key",
+         "0\x0f"
+         "40",
+         '0', 1, 0},
+        {"no link with that digit",
+         "3\x0f"
+         "40",
+         '4', 1, 0},
+        {"only the first five digits of a target count",
+         "1\x0f"
+         "0004099",
+         '1', 40, 0},
+        {"target 0 is invalid",
+         "1\x0f"
+         "0",
+         '1', 1, 1},
+        {"a target past the last line is invalid",
+         "1\x0f"
+         "61",
+         '1', 1, 1},
+        {"a target without digits is invalid",
+         "1\x0f"
+         "x",
+         '1', 1, 1},
+        {"the last line is a valid target",
+         "1\x0f"
+         "60",
+         '1', 60, 0},
     };
     for (const auto& c : kCases) {
         Run(doc(c.first_line), {c.key});
@@ -151,7 +203,10 @@ TEST_F(NavigationTest, DigitsFollowTheFirstMatchingLinkOnScreen) {
 }
 
 TEST_F(NavigationTest, InvalidLineNumberMessageInBlackOnBrightWhite) {
-    std::string text = "1\x0f" "0" + kCR + NumberedLines(5);
+    std::string text =
+        "1\x0f"
+        "0" +
+        kCR + NumberedLines(5);
     block.Load(text);
     pc = VirtualPc(AdapterKind::Vga, 25);
     struct Watch : PcHost {
@@ -172,7 +227,11 @@ TEST_F(NavigationTest, InvalidLineNumberMessageInBlackOnBrightWhite) {
 
 TEST_F(NavigationTest, LinksOnlyCountWhileOnScreen) {
     std::string text;
-    for (int i = 1; i <= 30; ++i) text += (i == 25 ? std::string("Line 25 5\x0f" "3") : "Line " + std::to_string(i)) + kCR;
+    for (int i = 1; i <= 30; ++i)
+        text += (i == 25 ? std::string("Line 25 5\x0f"
+                                       "3")
+                         : "Line " + std::to_string(i)) +
+                kCR;
     Run(text, {'5'});
     EXPECT_EQ(LineInRow(pc, 2), 1) << "line 25 is below the screen";
     Run(text, {kDown, kDown, '5'});
@@ -184,7 +243,11 @@ TEST_F(NavigationTest, MenuPicks) {
         std::string text;
         for (int i = 1; i <= lines; ++i) {
             text += "Line " + std::to_string(i);
-            if (i == pick_line) text += " 1\x0f" "7 2\x0f" "50";
+            if (i == pick_line)
+                text +=
+                    " 1\x0f"
+                    "7 2\x0f"
+                    "50";
             text += kCR;
         }
         return text;
@@ -213,7 +276,8 @@ TEST_F(NavigationTest, MenuPicks) {
 
 TEST_F(NavigationTest, TinyScreensDoNotBreak) {
     for (int rows : {1, 2, 3, 4}) {
-        RunResult result = Run(NumberedLines(50), {kDown, kPgDn, kEnd, kUp, kPgUp, kHome, Alt(0), '1', kEsc}, rows);
+        RunResult result = Run(NumberedLines(50),
+                               {kDown, kPgDn, kEnd, kUp, kPgUp, kHome, Alt(0), '1', kEsc}, rows);
         EXPECT_TRUE(result.exited) << rows;
         EXPECT_EQ(result.code, 0) << rows;
     }

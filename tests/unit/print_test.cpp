@@ -47,7 +47,9 @@ std::vector<int> operator+(std::vector<int> a, const std::vector<int>& b) {
     return a;
 }
 
-std::vector<int> Typed(const std::string& text) { return std::vector<int>(text.begin(), text.end()); }
+std::vector<int> Typed(const std::string& text) {
+    return std::vector<int>(text.begin(), text.end());
+}
 
 // A user at the keyboard: each stroke arrives when the program sleeps for a key. The screen is
 // kept at every such wait, and the bottom row at every timed message.
@@ -70,7 +72,9 @@ public:
         for (int col = 1; col <= 80; ++col) text += char(screens.at(wait)[24 * 80 + col - 1].ch);
         return text;
     }
-    uint8_t BottomAttr(size_t wait, int col) const { return screens.at(wait)[24 * 80 + col - 1].attr; }
+    uint8_t BottomAttr(size_t wait, int col) const {
+        return screens.at(wait)[24 * 80 + col - 1].attr;
+    }
 
     std::vector<std::vector<Cell>> screens;
     std::vector<std::string> messages;
@@ -83,7 +87,8 @@ private:
 class PrintTest : public testing::Test {
 protected:
     void SetUp() override {
-        folder = std::filesystem::temp_directory_path() / ("selfdoc-print-" + std::to_string(getpid()));
+        folder =
+            std::filesystem::temp_directory_path() / ("selfdoc-print-" + std::to_string(getpid()));
         std::filesystem::create_directories(folder);
         previous_folder = std::filesystem::current_path();
         std::filesystem::current_path(folder);  // export files are made in the current folder
@@ -142,22 +147,34 @@ TEST_F(PrintTest, PrinterStreamsOfWholeDocuments) {
     const struct {
         const char* name;
         std::string body;
-        std::string expected;   // after the page-length command
+        std::string expected;  // after the page-length command
     } kCases[] = {
         {"a short document: header, lines, line ends up to 60", "ab" + kCR + "cd" + kCR,
          Header(1) + "ab\r\ncd\r\n" + Repeat(kCRLF, 58)},
         {"a form feed after 54 lines at 66, then the next page's header", NumberedLines(60),
-         Header(1) + PrintedLines(1, 54) + "\f" + Header(2) + PrintedLines(55, 60) + Repeat(kCRLF, 54)},
+         Header(1) + PrintedLines(1, 54) + "\f" + Header(2) + PrintedLines(55, 60) +
+             Repeat(kCRLF, 54)},
         {"exactly 54 lines: no form feed and 6 closing line ends", NumberedLines(54),
          Header(1) + PrintedLines(1, 54) + Repeat(kCRLF, 6)},
         {"three pages", NumberedLines(120),
-         Header(1) + PrintedLines(1, 54) + "\f" + Header(2) + PrintedLines(55, 108) + "\f" + Header(3) +
-             PrintedLines(109, 120) + Repeat(kCRLF, 48)},
+         Header(1) + PrintedLines(1, 54) + "\f" + Header(2) + PrintedLines(55, 108) + "\f" +
+             Header(3) + PrintedLines(109, 120) + Repeat(kCRLF, 48)},
         {"only a header line", "", Header(1) + Repeat(kCRLF, 60)},
-        {"a last line without its line end", "ab" + kCR + "cd", Header(1) + "ab\r\ncd" + Repeat(kCRLF, 59)},
+        {"a last line without its line end", "ab" + kCR + "cd",
+         Header(1) + "ab\r\ncd" + Repeat(kCRLF, 59)},
         {"links: label kept, marker and target dropped, a style code after the marker sent",
-         "see 1\x0F" "12 and 2\x0F\x10" "7x" + kCR, Header(1) + "see 1 and 2\x1B" "4x\r\n" + Repeat(kCRLF, 59)},
-        {"a link at the very end: its digits end the body", "go 1\x0F" "12", Header(1) + "go 1" + Repeat(kCRLF, 60)},
+         "see 1\x0F"
+         "12 and 2\x0F\x10"
+         "7x" +
+             kCR,
+         Header(1) +
+             "see 1 and 2\x1B"
+             "4x\r\n" +
+             Repeat(kCRLF, 59)},
+        {"a link at the very end: its digits end the body",
+         "go 1\x0F"
+         "12",
+         Header(1) + "go 1" + Repeat(kCRLF, 60)},
         {"tabs, a line feed and high bytes pass as the table says", "a\tb\n\x82\xFF" + kCR,
          Header(1) + "a        b\n\x82\xFF\r\n" + Repeat(kCRLF, 59)},
     };
@@ -175,12 +192,22 @@ TEST_F(PrintTest, ScreenOnlySendsTheBodyRowsWithoutAskingPageLengthOrPause) {
         std::vector<int> before;
         std::string expected;
     } kCases[] = {
-        {"the first page: lines 1..23, ending with the bottom row's line end", NumberedLines(40), {},
+        {"the first page: lines 1..23, ending with the bottom row's line end",
+         NumberedLines(40),
+         {},
          Header(1) + PrintedLines(1, 23) + Repeat(kCRLF, 37)},
-        {"after a line down: lines 2..24", NumberedLines(40), {kDown}, Header(1) + PrintedLines(2, 24) + Repeat(kCRLF, 37)},
-        {"the end on screen: up to the document's last character", NumberedLines(39) + "Last", {kEnd},
+        {"after a line down: lines 2..24",
+         NumberedLines(40),
+         {kDown},
+         Header(1) + PrintedLines(2, 24) + Repeat(kCRLF, 37)},
+        {"the end on screen: up to the document's last character",
+         NumberedLines(39) + "Last",
+         {kEnd},
          Header(1) + PrintedLines(18, 39) + "Last" + Repeat(kCRLF, 38)},
-        {"a short document: all of it", NumberedLines(5), {}, Header(1) + PrintedLines(1, 5) + Repeat(kCRLF, 55)},
+        {"a short document: all of it",
+         NumberedLines(5),
+         {},
+         Header(1) + PrintedLines(1, 5) + Repeat(kCRLF, 55)},
     };
     for (const auto& c : kCases) {
         Run("pTitle" + kCR + c.body, c.before + kPrintScreen);
@@ -191,9 +218,10 @@ TEST_F(PrintTest, ScreenOnlySendsTheBodyRowsWithoutAskingPageLengthOrPause) {
 TEST_F(PrintTest, ThePageLengthField) {
     const struct {
         const char* name;
-        std::vector<std::string> answers;  // typed into the field one after the other, each with Enter
-        std::vector<std::string> shown;    // what the field proposes before each answer
-        int sent_length;                   // 0: the job ends at the field (Esc after the answers)
+        std::vector<std::string>
+            answers;  // typed into the field one after the other, each with Enter
+        std::vector<std::string> shown;  // what the field proposes before each answer
+        int sent_length;                 // 0: the job ends at the field (Esc after the answers)
         int kept_length;
     } kCases[] = {
         {"the proposal 66 taken", {""}, {"66"}, 66, 66},
@@ -208,7 +236,8 @@ TEST_F(PrintTest, ThePageLengthField) {
     };
     for (const auto& c : kCases) {
         std::vector<std::vector<int>> strokes = {{'P'}, {'W'}};
-        for (const std::string& answer : c.answers) strokes.push_back(Typed(answer) + std::vector<int>{kEnter});
+        for (const std::string& answer : c.answers)
+            strokes.push_back(Typed(answer) + std::vector<int>{kEnter});
         if (c.sent_length == 0) {
             strokes.push_back({kEsc});
         } else {
@@ -222,22 +251,28 @@ TEST_F(PrintTest, ThePageLengthField) {
         RunStrokes("pT" + kCR + "x" + kCR, strokes);
         for (size_t i = 0; i < c.shown.size(); ++i) {
             // Waits 0..1 are the command and the extent question; the field opens at wait 2.
-            EXPECT_EQ(user->BottomRow(2 + i).substr(0, 28), "Printing page length:  " + (c.shown[i] + "     ").substr(0, 5))
+            EXPECT_EQ(user->BottomRow(2 + i).substr(0, 28),
+                      "Printing page length:  " + (c.shown[i] + "     ").substr(0, 5))
                 << c.name << ", answer " << i + 1;
         }
         std::string expected;
-        if (c.sent_length != 0) expected += PageLengthCommand(c.sent_length) + Header(1) + "x\r\n" + Repeat(kCRLF, 59);
+        if (c.sent_length != 0)
+            expected += PageLengthCommand(c.sent_length) + Header(1) + "x\r\n" + Repeat(kCRLF, 59);
         EXPECT_EQ(Printed().substr(0, expected.size()), expected) << c.name;
-        EXPECT_EQ(Printed().substr(expected.size(), 3), PageLengthCommand(c.kept_length)) << c.name << ": the next job";
+        EXPECT_EQ(Printed().substr(expected.size(), 3), PageLengthCommand(c.kept_length))
+            << c.name << ": the next job";
     }
 }
 
 TEST_F(PrintTest, APageLengthOf12BreaksBeforeTheFirstCharacterAndBelowNeverBreaks) {
     // 12 is left by a cancelled field; a screen-only job then uses it.
-    Run("pT" + kCR + NumberedLines(3), std::vector<int>{'P', 'W', '1', '2', kEnter, kEsc} + kPrintScreen);
-    EXPECT_EQ(Printed(), PageLengthCommand(12) + Header(1) + "\f" + Header(2) + PrintedLines(1, 3) + Repeat(kCRLF, 57));
+    Run("pT" + kCR + NumberedLines(3),
+        std::vector<int>{'P', 'W', '1', '2', kEnter, kEsc} + kPrintScreen);
+    EXPECT_EQ(Printed(), PageLengthCommand(12) + Header(1) + "\f" + Header(2) + PrintedLines(1, 3) +
+                             Repeat(kCRLF, 57));
 
-    Run("pT" + kCR + NumberedLines(3), std::vector<int>{'P', 'W', '5', kEnter, kEsc} + kPrintScreen);
+    Run("pT" + kCR + NumberedLines(3),
+        std::vector<int>{'P', 'W', '5', kEnter, kEsc} + kPrintScreen);
     EXPECT_EQ(Printed(), PageLengthCommand(5) + Header(1) + PrintedLines(1, 3) + Repeat(kCRLF, 57));
 }
 
@@ -250,7 +285,9 @@ TEST_F(PrintTest, QuestionsReadRawKeysAndEscEndsTheJobAtEachOfThem) {
         std::string printed;
     } kCases[] = {
         {"Down (80) answers P, Del (83) answers S", {'P', kDown, kDel, 'Y'}, stream},
-        {"lower-case letters, other keys ignored", {'p', 'x', kEnter, 'p', 'q', 'w', kEnter, 'n', 'y'}, stream},
+        {"lower-case letters, other keys ignored",
+         {'p', 'x', kEnter, 'p', 'q', 'w', kEnter, 'n', 'y'},
+         stream},
         {"Esc at the destination", {'P', kEsc}, ""},
         {"Esc at the extent", {'P', 'P', kEsc}, ""},
         {"Esc in the page-length field", {'P', 'P', 'W', kEsc}, ""},
@@ -277,7 +314,8 @@ TEST_F(PrintTest, WithoutPermissionPDoesNothing) {
 }
 
 TEST_F(PrintTest, PromptsAndBannersOnTheBottomRow) {
-    RunStrokes("fT" + kCR + NumberedLines(60), {{'P'}, {'P'}, {'W'}, {kEnter}, {'Y'}, {'N'}, {'Y'}});
+    RunStrokes("fT" + kCR + NumberedLines(60),
+               {{'P'}, {'P'}, {'W'}, {kEnter}, {'Y'}, {'N'}, {'Y'}});
     const struct {
         size_t wait;
         const char* text;
@@ -300,8 +338,8 @@ TEST_F(PrintTest, PromptsAndBannersOnTheBottomRow) {
         // Only the text's own cells change: the rest of the row is the status row's.
         EXPECT_EQ(user->BottomAttr(s.wait, 79), 79) << s.text;
     }
-    EXPECT_EQ(Printed(), PageLengthCommand(66) + Header(1) + PrintedLines(1, 54) + "\f" + Header(2) + PrintedLines(55, 60) +
-                             Repeat(kCRLF, 54));
+    EXPECT_EQ(Printed(), PageLengthCommand(66) + Header(1) + PrintedLines(1, 54) + "\f" +
+                             Header(2) + PrintedLines(55, 60) + Repeat(kCRLF, 54));
 }
 
 TEST_F(PrintTest, TheBannerShowsWhileSending) {
@@ -333,8 +371,8 @@ TEST_F(PrintTest, PauseAfterEachPage) {
     EXPECT_EQ(pc.captured_printer.jobs_closed, 1);
 
     RunStrokes("pT" + kCR + NumberedLines(60), answered('Y'));
-    EXPECT_EQ(Printed(), PageLengthCommand(66) + Header(1) + PrintedLines(1, 54) + "\f" + Header(2) + PrintedLines(55, 60) +
-                             Repeat(kCRLF, 54));
+    EXPECT_EQ(Printed(), PageLengthCommand(66) + Header(1) + PrintedLines(1, 54) + "\f" +
+                             Header(2) + PrintedLines(55, 60) + Repeat(kCRLF, 54));
 }
 
 TEST_F(PrintTest, EscWhileSendingStopsAfterTheCurrentCharacterOtherKeysAreDropped) {
@@ -386,7 +424,8 @@ TEST_F(PrintTest, APrinterThatIsNotReadyGetsNothing) {
 
 TEST_F(PrintTest, AFailingPrinterIsNotReported) {
     block.Load("pT" + kCR + NumberedLines(500));
-    user = std::make_unique<ScriptedUser>(std::vector<std::vector<int>>{{'P'}, {'W'}, {kEnter}, {'N'}, {'N'}});
+    user = std::make_unique<ScriptedUser>(
+        std::vector<std::vector<int>>{{'P'}, {'W'}, {kEnter}, {'N'}, {'N'}});
     pc = VirtualPc(AdapterKind::Vga, 25);
     pc.host = user.get();
     pc.captured_printer.accept_limit = 100;
@@ -398,8 +437,11 @@ TEST_F(PrintTest, AFailingPrinterIsNotReported) {
 }
 
 TEST_F(PrintTest, TheScreenIsAsItWasAfterEveryKindOfJob) {
-    const std::vector<std::vector<int>> jobs = {{'P', 'P', 'W', kEnter, 'N', 'Y'}, {'P', 'P', 'S', 'Y'},
-                                                {'P', 'P', kEsc}, {'P', 'F', 'W', 'N', kEnter}, {'P', 'F', 'W', 'N', kEsc}};
+    const std::vector<std::vector<int>> jobs = {{'P', 'P', 'W', kEnter, 'N', 'Y'},
+                                                {'P', 'P', 'S', 'Y'},
+                                                {'P', 'P', kEsc},
+                                                {'P', 'F', 'W', 'N', kEnter},
+                                                {'P', 'F', 'W', 'N', kEsc}};
     for (const auto& job : jobs) {
         block.Load("fT" + kCR + NumberedLines(40));
         VirtualPc before(AdapterKind::Vga, 25);
@@ -412,7 +454,15 @@ TEST_F(PrintTest, TheScreenIsAsItWasAfterEveryKindOfJob) {
 }
 
 TEST_F(PrintTest, ExportFiles) {
-    const std::string body = "a\x03" "b\x04\tc 1\x0F" "12 d 2\x0F\x06" "7e\x05" + kCR + "\x10i\x11" "\n" + kCR;
+    const std::string body =
+        "a\x03"
+        "b\x04\tc 1\x0F"
+        "12 d 2\x0F\x06"
+        "7e\x05" +
+        kCR +
+        "\x10i\x11"
+        "\n" +
+        kCR;
     const struct {
         const char* name;
         std::string header;
@@ -420,13 +470,33 @@ TEST_F(PrintTest, ExportFiles) {
         std::vector<int> keys;
         std::string expected;
     } kCases[] = {
-        {"style characters kept", "fT", body, {'P', 'F', 'W', 'Y', kEnter},
-         "a\x03" "b\x04        c 1 d 2\x06" "e\x05\r\n\x10i\x11\n\r\n"},
-        {"style characters dropped", "fT", body, {'P', 'F', 'W', 'N', kEnter}, "ab        c 1 d 2e\r\ni\n\r\n"},
-        {"page breaks write nothing, no pause is asked", "fT", NumberedLines(130), {'P', 'F', 'W', 'N', kEnter},
+        {"style characters kept",
+         "fT",
+         body,
+         {'P', 'F', 'W', 'Y', kEnter},
+         "a\x03"
+         "b\x04        c 1 d 2\x06"
+         "e\x05\r\n\x10i\x11\n\r\n"},
+        {"style characters dropped",
+         "fT",
+         body,
+         {'P', 'F', 'W', 'N', kEnter},
+         "ab        c 1 d 2e\r\ni\n\r\n"},
+        {"page breaks write nothing, no pause is asked",
+         "fT",
+         NumberedLines(130),
+         {'P', 'F', 'W', 'N', kEnter},
          PrintedLines(1, 130)},
-        {"the screen only", "fT", NumberedLines(40), {'P', 'F', 'S', 'N', kEnter}, PrintedLines(1, 23)},
-        {"a document of only a header line: an empty file", "fT", "", {'P', 'F', 'W', 'N', kEnter}, ""},
+        {"the screen only",
+         "fT",
+         NumberedLines(40),
+         {'P', 'F', 'S', 'N', kEnter},
+         PrintedLines(1, 23)},
+        {"a document of only a header line: an empty file",
+         "fT",
+         "",
+         {'P', 'F', 'W', 'N', kEnter},
+         ""},
     };
     for (const auto& c : kCases) {
         Run(c.header + kCR + c.body, c.keys);
@@ -446,7 +516,8 @@ TEST_F(PrintTest, ExportNameFieldAndFileQuestions) {
     EXPECT_EQ(user->BottomAttr(4, 15), 31);
     EXPECT_EQ(user->BottomAttr(4, 42), 31);
     EXPECT_EQ(user->BottomAttr(4, 43), 79);
-    EXPECT_EQ(FileContents("notes.txt"), "new\r\n") << "created in the current folder with the name typed";
+    EXPECT_EQ(FileContents("notes.txt"), "new\r\n")
+        << "created in the current folder with the name typed";
 
     const struct {
         const char* name;
@@ -459,11 +530,13 @@ TEST_F(PrintTest, ExportNameFieldAndFileQuestions) {
     for (const auto& c : kCases) {
         { std::ofstream("OUTFILE") << "old contents"; }
         RunStrokes(doc, {{'P'}, {'F'}, {'W'}, {'N'}, {kEnter}, {'x', c.answer}});
-        EXPECT_EQ(user->BottomRow(5).substr(0, 40), "File already exists.  Overwrite ? (Y/N) ") << c.name;
+        EXPECT_EQ(user->BottomRow(5).substr(0, 40), "File already exists.  Overwrite ? (Y/N) ")
+            << c.name;
         EXPECT_EQ(FileContents("OUTFILE"), c.after) << c.name;
     }
     // A name that cannot be created: a message for two seconds, no beep, nothing made.
-    RunStrokes(doc, {{'P'}, {'F'}, {'W'}, {'N'}, Typed("no-such-folder/out") + std::vector<int>{kEnter}});
+    RunStrokes(
+        doc, {{'P'}, {'F'}, {'W'}, {'N'}, Typed("no-such-folder/out") + std::vector<int>{kEnter}});
     EXPECT_TRUE(MessageShown("File not found"));
     EXPECT_EQ(pc.beeps, 0);
     EXPECT_FALSE(std::filesystem::exists("no-such-folder"));
@@ -479,7 +552,9 @@ TEST_F(PrintTest, AFullDiskIsReportedAndTheFileKeepsWhatWasWritten) {
         {"a large one fails while it is written", NumberedLines(900)},
     };
     for (const auto& c : kCases) {
-        RunStrokes("fT" + kCR + c.body, {{'P'}, {'F'}, {'W'}, {'N'}, Typed("/dev/full") + std::vector<int>{kEnter}, {'Y'}});
+        RunStrokes(
+            "fT" + kCR + c.body,
+            {{'P'}, {'F'}, {'W'}, {'N'}, Typed("/dev/full") + std::vector<int>{kEnter}, {'Y'}});
         EXPECT_TRUE(MessageShown("Out of disk space")) << c.name;
         EXPECT_EQ(pc.beeps, 1) << c.name;
         EXPECT_FALSE(IsOpen(PrintFile)) << c.name;
@@ -505,7 +580,8 @@ TEST_F(PrintTest, AFullDiskIsReportedAndTheFileKeepsWhatWasWritten) {
         }
     } disk;
     block.Load("fT" + kCR + NumberedLines(900));
-    user = std::make_unique<ScriptedUser>(std::vector<std::vector<int>>{{'P'}, {'F'}, {'W'}, {'N'}, {kEnter}});
+    user = std::make_unique<ScriptedUser>(
+        std::vector<std::vector<int>>{{'P'}, {'F'}, {'W'}, {'N'}, {kEnter}});
     pc = VirtualPc(AdapterKind::Vga, 25);
     pc.host = user.get();
     pc.files = &disk;
@@ -521,7 +597,8 @@ TEST(PrinterCodesTest, WhatEachCharacterBecomes) {
     const std::string tab = std::string(8, ' ');
     const struct {
         uint8_t ch;
-        std::string epson, plain, file_styles, file_plain;  // printer with/without Epson, file with/without styles
+        std::string epson, plain, file_styles,
+            file_plain;  // printer with/without Epson, file with/without styles
     } kCases[] = {
         {3, esc + "-\x01", "", "\x03", ""},
         {4, esc + std::string("-\0", 2), "", "\x04", ""},

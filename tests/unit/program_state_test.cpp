@@ -24,12 +24,18 @@ const std::string kCR = "\r";
 
 // A document that exports, with two menu picks and a find text in its body.
 std::string PickDocument() {
-    std::string text = "fPicks" + kCR + "1\x0F" "5 one 2\x0F" "7 two" + kCR;
+    std::string text = "fPicks" + kCR +
+                       "1\x0F"
+                       "5 one 2\x0F"
+                       "7 two" +
+                       kCR;
     for (int i = 2; i <= 40; ++i) text += "Line " + std::to_string(i) + " needle" + kCR;
     return text;
 }
 
-std::vector<int> Typed(const std::string& text) { return std::vector<int>(text.begin(), text.end()); }
+std::vector<int> Typed(const std::string& text) {
+    return std::vector<int>(text.begin(), text.end());
+}
 
 std::vector<int> operator+(std::vector<int> a, const std::vector<int>& b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -49,7 +55,8 @@ struct RunTrace {
 };
 
 // Runs the reader with the keys typed one at a time, each when the program waits for it.
-RunTrace Trace(AdapterKind kind, const std::vector<std::string>& args, const std::vector<int>& keys) {
+RunTrace Trace(AdapterKind kind, const std::vector<std::string>& args,
+               const std::vector<int>& keys) {
     std::vector<std::vector<int>> strokes;
     for (int key : keys) strokes.push_back({key});
     StrokeKeyboard keyboard(strokes);
@@ -75,8 +82,9 @@ RunTrace Trace(AdapterKind kind, const std::vector<std::string>& args, const std
 // menu picks (Alt-2 reaches the second one only), R before any F, the find field's insert mode,
 // and a printed screen with Epson codes.
 TEST(ProgramState, ARunAfterAnotherInTheProcessBehavesAsAFreshStart) {
-    const std::vector<int> later_keys = std::vector<int>{Alt(2), 'R', 'F', 'x', kLeft, 'y', kEnter, kF1, ' '} +
-                                        std::vector<int>{'P', 'P', 'S', 'Y'};
+    const std::vector<int> later_keys =
+        std::vector<int>{Alt(2), 'R', 'F', 'x', kLeft, 'y', kEnter, kF1, ' '} +
+        std::vector<int>{'P', 'P', 'S', 'Y'};
     const struct {
         const char* name;
         AdapterKind kind;
@@ -84,9 +92,15 @@ TEST(ProgramState, ARunAfterAnotherInTheProcessBehavesAsAFreshStart) {
         std::vector<int> keys;
     } kEarlier[] = {
         {"menu picks counted", AdapterKind::Vga, {}, {Alt(1)}},
-        {"a find with insert mode off", AdapterKind::Vga, {}, std::vector<int>{'F', kIns} + Typed("needle") + std::vector<int>{kEnter, 'R'}},
+        {"a find with insert mode off",
+         AdapterKind::Vga,
+         {},
+         std::vector<int>{'F', kIns} + Typed("needle") + std::vector<int>{kEnter, 'R'}},
         {"a printed screen without Epson codes", AdapterKind::Vga, {}, {'P', 'P', 'S', 'N'}},
-        {"an export without style characters, given up at its name", AdapterKind::Vga, {}, {'P', 'F', 'W', 'N', kEsc}},
+        {"an export without style characters, given up at its name",
+         AdapterKind::Vga,
+         {},
+         {'P', 'F', 'W', 'N', kEsc}},
         {"a run that ended while the page length was asked", AdapterKind::Vga, {}, {'P', 'P', 'W'}},
         {"a colour scheme argument", AdapterKind::Vga, {"7"}, {kDown}},
         {"an invalid argument", AdapterKind::Vga, {"x"}, {}},
@@ -105,7 +119,8 @@ TEST(ProgramState, ARunAfterAnotherInTheProcessBehavesAsAFreshStart) {
         EXPECT_TRUE(after.screen == alone.screen) << earlier.name;
         EXPECT_EQ(after.printed, alone.printed) << earlier.name;
         EXPECT_EQ(after.console, alone.console) << earlier.name;
-        EXPECT_EQ(std::memcmp(&after.block, &alone.block, sizeof(DocumentBlock)), 0) << earlier.name;
+        EXPECT_EQ(std::memcmp(&after.block, &alone.block, sizeof(DocumentBlock)), 0)
+            << earlier.name;
         EXPECT_EQ(after.rows, alone.rows) << earlier.name;
         EXPECT_EQ(after.intensity, alone.intensity) << earlier.name;
         EXPECT_EQ(after.normal, alone.normal) << earlier.name;

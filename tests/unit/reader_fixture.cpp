@@ -20,7 +20,8 @@ DocumentBlock BlockSwap::BoundBlock(const BlockContents& contents) {
     return block;
 }
 
-RunResult RunWithKeys(VirtualPc& pc, const std::vector<std::string>& arguments, const std::vector<int>& keys) {
+RunResult RunWithKeys(VirtualPc& pc, const std::vector<std::string>& arguments,
+                      const std::vector<int>& keys) {
     for (int key : keys) pc.PushKey(key);
     RunResult result;
     try {

@@ -34,7 +34,8 @@ struct RunResult {
     int code = -1;
 };
 
-RunResult RunWithKeys(VirtualPc& pc, const std::vector<std::string>& arguments, const std::vector<int>& keys);
+RunResult RunWithKeys(VirtualPc& pc, const std::vector<std::string>& arguments,
+                      const std::vector<int>& keys);
 
 // A keyboard that is typed on while the program waits: each stroke (one key, or keys typed
 // together) arrives only when the program sleeps for input, so a program that throws away the

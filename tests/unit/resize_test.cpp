@@ -34,7 +34,8 @@ private:
 
 class ResizeTest : public testing::Test {
 protected:
-    void Run(std::vector<std::vector<int>> strokes, const std::string& text = "#Title\r" + NumberedLines(100)) {
+    void Run(std::vector<std::vector<int>> strokes,
+             const std::string& text = "#Title\r" + NumberedLines(100)) {
         block.Load(text);
         user = std::make_unique<ResizingUser>(std::move(strokes));
         pc = VirtualPc(AdapterKind::Vga, 25);
@@ -64,7 +65,11 @@ TEST_F(ResizeTest, TheNewHeightIsTakenBetweenCommands) {
         {"back to the same height", {{-25}}, 25, 1, 23},
         {"after a command that changed nothing", {{'9'}, {-12}}, 12, 1, 10},
         {"down to three rows, one body row", {{kDown}, {-3}}, 3, 2, 2},
-        {"two rows: no body, and growing again starts from the top", {{kPgDn}, {-2}, {-25}}, 25, 1, 23},
+        {"two rows: no body, and growing again starts from the top",
+         {{kPgDn}, {-2}, {-25}},
+         25,
+         1,
+         23},
     };
     for (const auto& c : kCases) {
         Run(c.strokes);
@@ -74,9 +79,11 @@ TEST_F(ResizeTest, TheNewHeightIsTakenBetweenCommands) {
             EXPECT_EQ(TopLine(), c.top_line) << c.name;
         }
         EXPECT_EQ(ShownLineNumber(pc), c.last_shown) << c.name;
-        EXPECT_EQ(pc.RowText(1).substr(0, 6), "Title ") << c.name << ": the title row is drawn again";
+        EXPECT_EQ(pc.RowText(1).substr(0, 6), "Title ")
+            << c.name << ": the title row is drawn again";
         if (c.rows > 1) {
-            EXPECT_EQ(pc.RowText(c.rows).substr(0, 7), c.last_shown < 101 ? " More.." : " End   ") << c.name;
+            EXPECT_EQ(pc.RowText(c.rows).substr(0, 7), c.last_shown < 101 ? " More.." : " End   ")
+                << c.name;
         }
     }
 }

@@ -67,7 +67,7 @@ TEST_F(StartupTest, ABadColourArgumentPrintsTheMessageAndEndsWithCodeZero) {
     for (const char* arg : {"19", "-1", "x", "1.5", "99999999999"}) {
         block.Load(NumberedLines(3));
         VirtualPc pc(AdapterKind::Vga, 25);
-        pc.At(5, 3) = Cell{'Q', 0x17};   // something the user had on screen
+        pc.At(5, 3) = Cell{'Q', 0x17};  // something the user had on screen
         pc.cursor_col = 1;
         pc.cursor_row = 10;
         RunResult result = RunWithKeys(pc, {arg}, {});
@@ -130,7 +130,8 @@ TEST_F(StartupTest, ShutdownBlanksEveryRowInTheStartAttributeAndShowsTheCursorAt
             EXPECT_EQ(ScreenRows, rows);
             for (int r = 1; r <= rows; ++r) {
                 EXPECT_EQ(pc.RowText(r), std::string(80, ' ')) << "row " << r << " of " << rows;
-                EXPECT_EQ(pc.RowAttrs(r), std::string(80, char(0x1E))) << "row " << r << " of " << rows;
+                EXPECT_EQ(pc.RowAttrs(r), std::string(80, char(0x1E)))
+                    << "row " << r << " of " << rows;
             }
             EXPECT_EQ(pc.cursor_col, 1);
             EXPECT_EQ(pc.cursor_row, 1);

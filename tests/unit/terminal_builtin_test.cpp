@@ -34,7 +34,8 @@ std::string Listing(const std::vector<KeyBinding>& keys) {
 
 TEST(BuiltinTerminfo, EachGivesTheCapabilitiesAndKeysOfTheDatabaseEntry) {
     UseSystemDatabase();
-    for (const char* term : {"xterm-256color", "xterm", "screen", "tmux-256color", "linux", "vt100"}) {
+    for (const char* term :
+         {"xterm-256color", "xterm", "screen", "tmux-256color", "linux", "vt100"}) {
         const BuiltinTerminal* builtin = FindBuiltinTerminal(term);
         ASSERT_NE(builtin, nullptr) << term << " is not built in";
         std::string error;
@@ -42,7 +43,8 @@ TEST(BuiltinTerminfo, EachGivesTheCapabilitiesAndKeysOfTheDatabaseEntry) {
         const TerminalDescription database = DescriptionFromTerminfo();
         const TerminalDescription copy = DescriptionFromBuiltin(*builtin);
         ASSERT_FALSE(copy.caps.cup.empty()) << term << ": the built-in description is empty";
-        EXPECT_TRUE(copy.caps == database.caps) << term << ": the capabilities differ from the database's";
+        EXPECT_TRUE(copy.caps == database.caps)
+            << term << ": the capabilities differ from the database's";
         EXPECT_EQ(Listing(copy.keys), Listing(database.keys)) << term;
         EXPECT_TRUE(copy.built_in);
         EXPECT_FALSE(database.built_in);
@@ -72,10 +74,12 @@ TEST(BuiltinTerminfo, TheDatabaseWinsWheneverItKnowsTheType) {
     setenv("TERMINFO", folder, 1);
 
     std::string error;
-    const std::optional<TerminalDescription> own = LoadTerminalDescription("xterm-256color", -1, error);
+    const std::optional<TerminalDescription> own =
+        LoadTerminalDescription("xterm-256color", -1, error);
     ASSERT_TRUE(own) << error;
     EXPECT_FALSE(own->built_in);
-    EXPECT_EQ(own->caps.colors, 0) << "the built-in xterm-256color has colours, the database's entry none";
+    EXPECT_EQ(own->caps.colors, 0)
+        << "the built-in xterm-256color has colours, the database's entry none";
     EXPECT_EQ(own->caps.el, "\x1b[K");
     const auto f1 = std::find_if(own->keys.begin(), own->keys.end(),
                                  [](const KeyBinding& k) { return k.bytes == "\x1b[own1~"; });
@@ -103,7 +107,8 @@ TEST(BuiltinTerminfo, TheDatabaseWinsWheneverItKnowsTheType) {
 }
 
 TEST(BuiltinTerminfo, OnlyTheNamedTypesAreBuiltIn) {
-    for (const char* term : {"", "xterm-256", "xterm-256color ", "XTERM", "screen-256color", "vt220"})
+    for (const char* term :
+         {"", "xterm-256", "xterm-256color ", "XTERM", "screen-256color", "vt220"})
         EXPECT_EQ(FindBuiltinTerminal(term), nullptr) << "'" << term << "'";
 }
 

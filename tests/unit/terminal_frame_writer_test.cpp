@@ -39,7 +39,8 @@ protected:
         pc.scrolls.clear();
         return Visible(bytes);
     }
-    // Moves the body rows 2..rows-1 as a line down (`up` true) or up does, with `text` in the new row.
+    // Moves the body rows 2..rows-1 as a line down (`up` true) or up does, with `text` in the new
+    // row.
     void BodyScroll(bool up, const std::string& text) {
         ScrollBodyRows(pc, up);
         Put(pc, 1, up ? pc.rows - 1 : 2, text, 7);
@@ -93,13 +94,18 @@ TEST(CursorMotion, RelativeMovesEnterTheScrollRegionButNeverLeaveIt) {
         {"down out of the region: row addressing", {true, 23, 5}, 24, 5, "\\E[25d"},
         {"up out of the region: home", {true, 1, 0}, 0, 0, "\\E[H"},
         {"down into the region from above it", {true, 0, 3}, 2, 3, "^J^J"},
-        {"from nowhere to a row start: row addressing and a carriage return", {}, 23, 0, "\\E[24d^M"},
+        {"from nowhere to a row start: row addressing and a carriage return",
+         {},
+         23,
+         0,
+         "\\E[24d^M"},
         {"from nowhere elsewhere: cursor addressing", {}, 4, 9, "\\E[5;10H"},
         {"where it is already", {true, 7, 7}, 7, 7, ""},
     };
     for (const auto& c : kCases) {
         EXPECT_EQ(Visible(CheapestMove(caps, body, c.from, c.row, c.col)), c.bytes) << c.name;
-        EXPECT_EQ(CheapestMoveLength(caps, body, c.from, c.row, c.col), CheapestMove(caps, body, c.from, c.row, c.col).size())
+        EXPECT_EQ(CheapestMoveLength(caps, body, c.from, c.row, c.col),
+                  CheapestMove(caps, body, c.from, c.row, c.col).size())
             << c.name;
     }
 }
@@ -110,7 +116,7 @@ TEST_F(FrameWriterTest, ColoursChangeOnlyWhereTheyDiffer) {
     Put(pc, 3, 3, "CD", 0x1E);  // yellow on blue: only the foreground changes
     Put(pc, 5, 3, "EF", 0x1E);
     EXPECT_EQ(Next(), "^J^J\\E[97;44mAB\\E[93mCDEF");
-    Put(pc, 1, 4, "G", 0x0E);   // yellow on black: only the background changes
+    Put(pc, 1, 4, "G", 0x0E);  // yellow on black: only the background changes
     EXPECT_EQ(Next(), "^J^M\\E[40mG");
 }
 
@@ -126,7 +132,8 @@ TEST_F(FrameWriterTest, BrightBackgroundOrBlinkFromBitSeven) {
 TEST_F(FrameWriterTest, BodyScrollUsesTheScrollRegionAndKeepsIt) {
     Start("xterm-256color", 80, 25);
     BodyScroll(true, "New");
-    EXPECT_EQ(Next(), "\\E[2;24r\\E[24d^M^JNew") << "the new row comes in blank in its background: no erase";
+    EXPECT_EQ(Next(), "\\E[2;24r\\E[24d^M^JNew")
+        << "the new row comes in blank in its background: no erase";
     BodyScroll(true, "Next");
     EXPECT_EQ(Next(), "^J^MNext") << "region already set, cursor already on its bottom row";
     BodyScroll(false, "Top");
@@ -164,7 +171,8 @@ TEST_F(FrameWriterTest, RowsMovedWithoutARecordedScrollAreScrolledOnTheTerminal)
             const int line = row + c.shift;
             const bool moved = line >= 2 && line <= 24;
             EXPECT_EQ(bytes.find(text(line)) == std::string::npos, moved)
-                << c.name << ": line " << line << (moved ? " is on the terminal already" : " is new") << ": " << bytes;
+                << c.name << ": line " << line
+                << (moved ? " is on the terminal already" : " is new") << ": " << bytes;
         }
         EXPECT_EQ(Next(), "") << c.name;
     }
@@ -173,10 +181,11 @@ TEST_F(FrameWriterTest, RowsMovedWithoutARecordedScrollAreScrolledOnTheTerminal)
 TEST_F(FrameWriterTest, APageOfRowsLikeTheShownOnesSomeRowsOffIsScrolledThere) {
     // Line n reads its number and one of seven texts: a page 23 lines on shows, two rows higher,
     // rows that differ from the shown ones in their numbers only.
-    static const char* const kTexts[] = {"alpha beta gamma delta epsilon zeta eta theta", "one two three four five six",
-                                         "red orange yellow green blue indigo violet", "north east south west",
-                                         "spring summer autumn winter and again spring", "do re mi fa so la ti do",
-                                         "mercury venus earth mars jupiter saturn"};
+    static const char* const kTexts[] = {
+        "alpha beta gamma delta epsilon zeta eta theta", "one two three four five six",
+        "red orange yellow green blue indigo violet",    "north east south west",
+        "spring summer autumn winter and again spring",  "do re mi fa so la ti do",
+        "mercury venus earth mars jupiter saturn"};
     const auto line = [](int n) { return std::to_string(100 + n) + " " + kTexts[n % 7]; };
     Start("xterm-256color", 80, 25);
     for (int row = 2; row <= 24; ++row) Put(pc, 1, row, line(row), 7);
@@ -186,14 +195,17 @@ TEST_F(FrameWriterTest, APageOfRowsLikeTheShownOnesSomeRowsOffIsScrolledThere) {
         Put(pc, 1, row, line(row + 23), 7);
     }
     const std::string bytes = Next();
-    EXPECT_EQ(bytes.find("\\E[2;24r\\E[24d^M^J^J"), 0u) << "two line feeds on the region's bottom row: " << bytes;
-    EXPECT_LT(bytes.size(), 350u) << "only the numbers of the rows moved, and two new rows: " << bytes;
+    EXPECT_EQ(bytes.find("\\E[2;24r\\E[24d^M^J^J"), 0u)
+        << "two line feeds on the region's bottom row: " << bytes;
+    EXPECT_LT(bytes.size(), 350u) << "only the numbers of the rows moved, and two new rows: "
+                                  << bytes;
     EXPECT_EQ(Next(), "");
 }
 
 TEST_F(FrameWriterTest, BlanksThatLookTheSameAreNotSentAgain) {
     Start("xterm-256color", 80, 25);
-    Put(pc, 1, 5, std::string(80, ' '), 0x0F);  // white on black: black blanks, as the clear left them
+    Put(pc, 1, 5, std::string(80, ' '),
+        0x0F);  // white on black: black blanks, as the clear left them
     Put(pc, 1, 6, std::string(30, ' '), 0x01);
     EXPECT_EQ(Next(), "") << "blanks show their background only";
     Put(pc, 1, 5, "Text", 0x0E);
@@ -227,7 +239,8 @@ TEST_F(FrameWriterTest, BodyScrollWithoutScrollRegionDeletesAndInsertsLines) {
     writer.emplace(caps, 80, 25);
     writer->Frame(pc);
     BodyScroll(true, "New");
-    EXPECT_EQ(Next(), "^J\\E[M\\E[24;1H\\E[L\\E[24d^MNew") << "the position is not trusted after an insert";
+    EXPECT_EQ(Next(), "^J\\E[M\\E[24;1H\\E[L\\E[24d^MNew")
+        << "the position is not trusted after an insert";
 }
 
 TEST_F(FrameWriterTest, BodyScrollWithNoWayToScrollRedrawsTheRows) {
@@ -253,7 +266,8 @@ TEST_F(FrameWriterTest, BottomRightCellIsWrittenWithoutScrolling) {
         const char* bytes;
     } kCases[] = {
         {"auto margins switched off around it", "xterm-256color", 80, "\\E[25;80H\\E[?7lZ\\E[?7h"},
-        {"written one column early, then pushed over by an insert", "screen", 80, "\\E[25;79HZ^H\\E[1@ "},
+        {"written one column early, then pushed over by an insert", "screen", 80,
+         "\\E[25;79HZ^H\\E[1@ "},
         {"the same with insert mode", "xterm-mono", 80, "\\E[25;79HZ^H\\E[4h \\E[4l"},
         {"not the terminal's last column on a wider one", "xterm-256color", 100, "^HZ"},
     };
@@ -273,12 +287,14 @@ TEST_F(FrameWriterTest, CellsBeyondTheTerminalAreNotSent) {
     EXPECT_EQ(Next(), "");
     pc.At(40, 5) = Cell{'L', 7};  // the terminal's last column
     pc.At(1, 6) = Cell{'N', 7};
-    EXPECT_EQ(Next(), "\\E[5;40HL\\E[6d^MN") << "position unknown after the last column: row addressing and a carriage return";
+    EXPECT_EQ(Next(), "\\E[5;40HL\\E[6d^MN")
+        << "position unknown after the last column: row addressing and a carriage return";
 }
 
 TEST_F(FrameWriterTest, WideTerminalIsNeverErasedBeyondColumnEighty) {
     Start("xterm-256color", 100, 25);
-    EXPECT_EQ(first_frame.find("\x1b[40m\x1b[H\x1b[2J"), std::string::npos) << "cleared in the default colours";
+    EXPECT_EQ(first_frame.find("\x1b[40m\x1b[H\x1b[2J"), std::string::npos)
+        << "cleared in the default colours";
     Put(pc, 1, 3, "Hello", 7);
     Next();
     Put(pc, 1, 3, "     ", 7);
@@ -370,24 +386,49 @@ TEST(Pens, AttributesToPens) {
         {"monochrome reverse", 0x70, true, ColourMode::None, {-1, -1, false, false, true}},
         {"monochrome reverse bright", 0x78, true, ColourMode::None, {-1, -1, true, false, true}},
         {"monochrome underline", 0x01, true, ColourMode::None, {-1, -1, false, false, false, true}},
-        {"monochrome bright underline blinking", 0x89, true, ColourMode::None, {-1, -1, true, true, false, true}},
+        {"monochrome bright underline blinking",
+         0x89,
+         true,
+         ColourMode::None,
+         {-1, -1, true, true, false, true}},
         {"monochrome bold", 0x0F, true, ColourMode::None, {-1, -1, true}},
         {"monochrome invisible: black on black", 0x00, true, ColourMode::None, {}},
         {"monochrome dark grey text shows as plain text", 0x08, true, ColourMode::None, {}},
-        {"monochrome black on dark grey (bit 7) as reverse", 0x80, true, ColourMode::None, {-1, -1, false, true, true}},
-        {"8 colours: black on dark grey shows on light grey", 0x80, false, ColourMode::Eight, {0, 7}},
-        {"8 colours: light blue on blue shows light grey", 0x19, true, ColourMode::Eight, {7, 4, true}},
+        {"monochrome black on dark grey (bit 7) as reverse",
+         0x80,
+         true,
+         ColourMode::None,
+         {-1, -1, false, true, true}},
+        {"8 colours: black on dark grey shows on light grey",
+         0x80,
+         false,
+         ColourMode::Eight,
+         {0, 7}},
+        {"8 colours: light blue on blue shows light grey",
+         0x19,
+         true,
+         ColourMode::Eight,
+         {7, 4, true}},
         {"8 colours: white on bright white shows on black", 0xF7, false, ColourMode::Eight, {7, 0}},
-        {"direct colour: the PC value of brown", 0x06, true, ColourMode::Direct, {kDirectColour + 6, kDirectColour + 0}},
-        {"direct colour: bit 7 brightens the background", 0x9F, false, ColourMode::Direct,
+        {"direct colour: the PC value of brown",
+         0x06,
+         true,
+         ColourMode::Direct,
+         {kDirectColour + 6, kDirectColour + 0}},
+        {"direct colour: bit 7 brightens the background",
+         0x9F,
+         false,
+         ColourMode::Direct,
          {kDirectColour + 15, kDirectColour + 9}},
     };
     for (const auto& c : kCases) {
-        const Pen pen = PenForAttribute(c.attr, c.blink_enabled, c.mode, c.mode == ColourMode::None ? mono : colour);
+        const Pen pen = PenForAttribute(c.attr, c.blink_enabled, c.mode,
+                                        c.mode == ColourMode::None ? mono : colour);
         EXPECT_EQ(pen, c.pen) << c.name;
     }
     EXPECT_EQ(GlyphForCell('A', 0x00, ColourMode::None), U' ');
-    for (uint8_t shown : {0x08, 0x80, 0x88}) EXPECT_EQ(GlyphForCell('A', shown, ColourMode::None), U'A') << int(shown);
+    for (uint8_t shown : {0x08, 0x80, 0x88})
+        EXPECT_EQ(GlyphForCell('A', shown, ColourMode::None), U'A') << int(shown);
     EXPECT_EQ(GlyphForCell('A', 0x00, ColourMode::Sixteen), U'A');
     EXPECT_EQ(GlyphForCell(0, 0x07, ColourMode::Sixteen), U' ');
     EXPECT_EQ(GlyphForCell(0xCD, 0x07, ColourMode::Sixteen), U'═');
@@ -408,13 +449,16 @@ TEST(Pens, TextNeverTakesTheColourOfItsBackground) {
     // Where the PC's foreground and background differ, the terminal's must differ too.
     const TerminalCaps colour = CapsFor("xterm-256color");
     const TerminalCaps mono = CapsFor("vt100");
-    for (ColourMode mode : {ColourMode::Eight, ColourMode::Sixteen, ColourMode::Direct, ColourMode::None}) {
+    for (ColourMode mode :
+         {ColourMode::Eight, ColourMode::Sixteen, ColourMode::Direct, ColourMode::None}) {
         for (bool blink_enabled : {true, false}) {
             for (int attr = 0; attr < 256; ++attr) {
                 const int fg = attr & 15, bg = blink_enabled ? (attr >> 4) & 7 : attr >> 4;
                 if (fg == bg) continue;
-                const Pen pen = PenForAttribute(uint8_t(attr), blink_enabled, mode, mode == ColourMode::None ? mono : colour);
-                const std::string name = "mode " + std::to_string(int(mode)) + " attribute " + std::to_string(attr) +
+                const Pen pen = PenForAttribute(uint8_t(attr), blink_enabled, mode,
+                                                mode == ColourMode::None ? mono : colour);
+                const std::string name = "mode " + std::to_string(int(mode)) + " attribute " +
+                                         std::to_string(attr) +
                                          (blink_enabled ? " blinking" : " bright backgrounds");
                 if (mode == ColourMode::None) {
                     EXPECT_EQ(GlyphForCell('A', uint8_t(attr), mode), U'A') << name;
@@ -429,7 +473,8 @@ TEST(Pens, TextNeverTakesTheColourOfItsBackground) {
 TEST(Pens, DirectColourSendsBothColoursInOneSequence) {
     const TerminalCaps caps = CapsFor("xterm-256color");
     const Pen brown_on_blue{kDirectColour + 6, kDirectColour + 1};
-    EXPECT_EQ(Visible(PenChange(Pen{}, true, brown_on_blue, caps)), "\\E[38;2;170;85;0;48;2;0;0;170m");
+    EXPECT_EQ(Visible(PenChange(Pen{}, true, brown_on_blue, caps)),
+              "\\E[38;2;170;85;0;48;2;0;0;170m");
     const Pen yellow_on_blue{kDirectColour + 14, kDirectColour + 1};
     EXPECT_EQ(Visible(PenChange(brown_on_blue, true, yellow_on_blue, caps)), "\\E[38;2;255;255;85m")
         << "only what changed";
@@ -442,7 +487,8 @@ TEST(FrameWriterRestore, AHugeTerminalCostsNoMoreThanTheRowsTheScreenCanHave) {
     pc.At(1, 255) = Cell{'X', 7};
     const std::string frame = Visible(writer.Frame(pc));
     EXPECT_NE(frame.find("X"), std::string::npos);
-    EXPECT_NE(Visible(writer.RestoreBytes()).find("\\E[1;65535r"), std::string::npos) << "the whole terminal still";
+    EXPECT_NE(Visible(writer.RestoreBytes()).find("\\E[1;65535r"), std::string::npos)
+        << "the whole terminal still";
 }
 
 }  // namespace

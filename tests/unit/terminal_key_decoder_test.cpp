@@ -22,8 +22,8 @@ constexpr int kF1 = ExtendedKeyCode(59);
 // A small table with the shapes that matter: SS3 and CSI keys, and one key that is a prefix of
 // another.
 std::vector<KeyBinding> Table() {
-    return {{"\x1bOA", kUp}, {"\x1bOP", kF1}, {"\x1b[6~", kPgDn}, {"\x1b[6;5~", kCtrlPgDn}, {"\x1b[1~", 71 | 0x100},
-            {"\x1b[1;5H", ExtendedKeyCode(119)}};
+    return {{"\x1bOA", kUp},          {"\x1bOP", kF1},         {"\x1b[6~", kPgDn},
+            {"\x1b[6;5~", kCtrlPgDn}, {"\x1b[1~", 71 | 0x100}, {"\x1b[1;5H", ExtendedKeyCode(119)}};
 }
 
 struct Chunk {
@@ -55,11 +55,32 @@ TEST(KeyDecoder, DecodesByteSequencesIntoPcKeys) {
         {"Esc Esc after the timeout", {{"\x1b\x1b", 0}}, 50, {27, 27}},
         {"Alt-x", {{"\x1bx", 0}}, 0, {ExtendedKeyCode(45)}},
         {"Alt-Shift-X as Alt-x", {{"\x1bX", 0}}, 0, {ExtendedKeyCode(45)}},
-        {"Alt-1", {{"\x1b" "1", 0}}, 0, {ExtendedKeyCode(120)}},
-        {"Alt-9", {{"\x1b" "9", 0}}, 0, {ExtendedKeyCode(128)}},
-        {"Alt-0", {{"\x1b" "0", 0}}, 0, {ExtendedKeyCode(129)}},
-        {"Alt-minus and Alt-equals", {{"\x1b-\x1b=", 0}}, 0, {ExtendedKeyCode(130), ExtendedKeyCode(131)}},
-        {"Alt-q and Alt-m: first and last letter rows", {{"\x1bq\x1bm", 0}}, 0, {ExtendedKeyCode(16), ExtendedKeyCode(50)}},
+        {"Alt-1",
+         {{"\x1b"
+           "1",
+           0}},
+         0,
+         {ExtendedKeyCode(120)}},
+        {"Alt-9",
+         {{"\x1b"
+           "9",
+           0}},
+         0,
+         {ExtendedKeyCode(128)}},
+        {"Alt-0",
+         {{"\x1b"
+           "0",
+           0}},
+         0,
+         {ExtendedKeyCode(129)}},
+        {"Alt-minus and Alt-equals",
+         {{"\x1b-\x1b=", 0}},
+         0,
+         {ExtendedKeyCode(130), ExtendedKeyCode(131)}},
+        {"Alt-q and Alt-m: first and last letter rows",
+         {{"\x1bq\x1bm", 0}},
+         0,
+         {ExtendedKeyCode(16), ExtendedKeyCode(50)}},
         {"Esc then a character with no Alt code", {{"\x1b!", 0}}, 0, {27, '!'}},
         {"Esc then Enter", {{"\x1b\r", 0}}, 0, {27, 13}},
         {"Alt-[ alone after the timeout", {{"\x1b[", 0}}, 50, {27, '['}},
@@ -109,15 +130,16 @@ TEST(KeyDecoder, AltScanCodes) {
     const struct {
         char ch;
         int scan;
-    } kCases[] = {{'q', 16}, {'p', 25}, {'a', 30}, {'l', 38}, {'z', 44}, {'m', 50}, {'F', 33},
-                  {'1', 120}, {'0', 129}, {'-', 130}, {'=', 131}, {'!', 0}, {'\0', 0}, {'[', 0}};
+    } kCases[] = {{'q', 16},  {'p', 25},  {'a', 30},  {'l', 38},  {'z', 44}, {'m', 50}, {'F', 33},
+                  {'1', 120}, {'0', 129}, {'-', 130}, {'=', 131}, {'!', 0},  {'\0', 0}, {'[', 0}};
     for (const auto& c : kCases) EXPECT_EQ(AltScanCode(c.ch), c.scan) << "'" << c.ch << "'";
 }
 
 TEST(KeyDecoder, TheSameBytesGiveTheSameKeysHoweverTheyAreSplit) {
     // Long unknown control sequences among keys, and keys that are prefixes of others.
     const std::string long_csi = "\x1b[" + std::string(40, '1') + "~";
-    const std::string long_with_intermediates = "\x1b[" + std::string(30, '2') + "  " + std::string(10, ';') + "q";
+    const std::string long_with_intermediates =
+        "\x1b[" + std::string(30, '2') + "  " + std::string(10, ';') + "q";
     const struct {
         const char* name;
         std::string bytes;
@@ -125,7 +147,9 @@ TEST(KeyDecoder, TheSameBytesGiveTheSameKeysHoweverTheyAreSplit) {
     } kCases[] = {
         {"a 43-byte unknown sequence between letters", "a" + long_csi + "1b", {'a', '1', 'b'}},
         {"with intermediate bytes", long_with_intermediates + "9", {'9'}},
-        {"given up on a byte that cannot end it", "\x1b[" + std::string(35, '3') + "\rz", {13, 'z'}},
+        {"given up on a byte that cannot end it",
+         "\x1b[" + std::string(35, '3') + "\rz",
+         {13, 'z'}},
         {"keys around", "\x1bOA" + long_csi + "\x1b[6;5~x", {kUp, kCtrlPgDn, 'x'}},
     };
     for (const auto& c : kCases) {

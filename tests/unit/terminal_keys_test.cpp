@@ -27,64 +27,64 @@ TEST(TerminfoKeys, EachTerminalTypesKeysBecomePcKeys) {
         const char* bytes;
         int pc_key;
     } kCases[] = {
-        {"xterm-256color", "\x1bOP", ExtendedKeyCode(59)},        // F1
-        {"xterm-256color", "\x1b[21~", ExtendedKeyCode(68)},      // F10
-        {"xterm-256color", "\x1b[23~", ExtendedKeyCode(133)},     // F11
-        {"xterm-256color", "\x1b[1;2P", ExtendedKeyCode(84)},     // Shift-F1
-        {"xterm-256color", "\x1b[21;2~", ExtendedKeyCode(93)},    // Shift-F10
-        {"xterm-256color", "\x1b[1;5P", ExtendedKeyCode(94)},     // Ctrl-F1
-        {"xterm-256color", "\x1b[21;5~", ExtendedKeyCode(103)},   // Ctrl-F10
-        {"xterm-256color", "\x1b[1;3P", ExtendedKeyCode(104)},    // Alt-F1
-        {"xterm-256color", "\x1b[21;3~", ExtendedKeyCode(113)},   // Alt-F10
-        {"xterm-256color", "\x1b[1;6P", ExtendedKeyCode(94)},     // Ctrl-Shift-F1: Ctrl wins
-        {"xterm-256color", "\x1bOH", ExtendedKeyCode(71)},        // Home
-        {"xterm-256color", "\x1bOF", ExtendedKeyCode(79)},        // End
-        {"xterm-256color", "\x1b[5~", ExtendedKeyCode(73)},       // PgUp
-        {"xterm-256color", "\x1b[6~", ExtendedKeyCode(81)},       // PgDn
-        {"xterm-256color", "\x1b[2~", ExtendedKeyCode(82)},       // Ins
-        {"xterm-256color", "\x1b[3~", ExtendedKeyCode(83)},       // Del
-        {"xterm-256color", "\x1bOA", ExtendedKeyCode(72)},        // Up
-        {"xterm-256color", "\x1bOB", ExtendedKeyCode(80)},        // Down
-        {"xterm-256color", "\x1bOD", ExtendedKeyCode(75)},        // Left
-        {"xterm-256color", "\x1bOC", ExtendedKeyCode(77)},        // Right
-        {"xterm-256color", "\x1b[5;5~", ExtendedKeyCode(132)},    // Ctrl-PgUp
-        {"xterm-256color", "\x1b[6;5~", ExtendedKeyCode(118)},    // Ctrl-PgDn
-        {"xterm-256color", "\x1b[1;5H", ExtendedKeyCode(119)},    // Ctrl-Home
-        {"xterm-256color", "\x1b[1;5F", ExtendedKeyCode(117)},    // Ctrl-End
-        {"xterm-256color", "\x1b[1;2A", ExtendedKeyCode(72)},     // Shift-Up is Up
-        {"xterm-256color", "\x1b[1;5A", ExtendedKeyCode(141)},    // Ctrl-Up
-        {"xterm-256color", "\x1b[1;3B", ExtendedKeyCode(160)},    // Alt-Down
-        {"xterm-256color", "\x1b[Z", ExtendedKeyCode(15)},        // Shift-Tab
-        {"xterm-256color", "\x1bOM", 13},                         // keypad Enter
-        {"xterm-256color", "\x1b[1~", ExtendedKeyCode(71)},       // Home as tmux sends it
-        {"xterm-256color", "\x1b[4~", ExtendedKeyCode(79)},       // End as tmux sends it
-        {"xterm-256color", "\x1b[A", ExtendedKeyCode(72)},        // Up in normal cursor mode
-        {"linux", "\x1b[[A", ExtendedKeyCode(59)},                // F1
-        {"linux", "\x1b[[E", ExtendedKeyCode(63)},                // F5
-        {"linux", "\x1b[17~", ExtendedKeyCode(64)},               // F6
-        {"linux", "\x1b[23~", ExtendedKeyCode(84)},               // Shift-F1 (sent as F11)
-        {"linux", "\x1b[25~", ExtendedKeyCode(86)},               // Shift-F3 (sent as F13)
-        {"linux", "\x1b[34~", ExtendedKeyCode(93)},               // Shift-F10 (sent as F20)
-        {"linux", "\x1b[1~", ExtendedKeyCode(71)},                // Home
-        {"linux", "\x1b[4~", ExtendedKeyCode(79)},                // End
-        {"linux", "\x1b[G", ExtendedKeyCode(76)},                 // keypad 5
-        {"linux", "\x1b[5;5~", ExtendedKeyCode(132)},             // Ctrl-PgUp through tmux
-        {"screen", "\x1bOP", ExtendedKeyCode(59)},                // F1
-        {"screen", "\x1b[23~", ExtendedKeyCode(133)},             // F11: screen is not the console
-        {"screen", "\x1b[1~", ExtendedKeyCode(71)},               // Home
-        {"screen", "\x1b[4~", ExtendedKeyCode(79)},               // End
-        {"screen", "\x1bOH", ExtendedKeyCode(71)},                // Home, xterm style
-        {"screen", "\x1b[1;2P", ExtendedKeyCode(84)},             // Shift-F1 through tmux
-        {"screen", "\x1b[1;3P", ExtendedKeyCode(104)},            // Alt-F1 through tmux
-        {"screen", "\x1b[21;2~", ExtendedKeyCode(93)},            // Shift-F10 through tmux
-        {"screen", "\x1b[6;5~", ExtendedKeyCode(118)},            // Ctrl-PgDn through tmux
-        {"tmux-256color", "\x1b[1~", ExtendedKeyCode(71)},        // Home
-        {"tmux-256color", "\x1bOH", ExtendedKeyCode(71)},         // Home, xterm style
-        {"tmux-256color", "\x1b[1;5P", ExtendedKeyCode(94)},      // Ctrl-F1
-        {"tmux-256color", "\x1b[5;5~", ExtendedKeyCode(132)},     // Ctrl-PgUp
-        {"vt100", "\x1bOP", ExtendedKeyCode(59)},                 // PF1 as F1
-        {"vt100", "\x1bOA", ExtendedKeyCode(72)},                 // Up
-        {"vt100", "\x1b[B", ExtendedKeyCode(80)},                 // Down in normal cursor mode
+        {"xterm-256color", "\x1bOP", ExtendedKeyCode(59)},       // F1
+        {"xterm-256color", "\x1b[21~", ExtendedKeyCode(68)},     // F10
+        {"xterm-256color", "\x1b[23~", ExtendedKeyCode(133)},    // F11
+        {"xterm-256color", "\x1b[1;2P", ExtendedKeyCode(84)},    // Shift-F1
+        {"xterm-256color", "\x1b[21;2~", ExtendedKeyCode(93)},   // Shift-F10
+        {"xterm-256color", "\x1b[1;5P", ExtendedKeyCode(94)},    // Ctrl-F1
+        {"xterm-256color", "\x1b[21;5~", ExtendedKeyCode(103)},  // Ctrl-F10
+        {"xterm-256color", "\x1b[1;3P", ExtendedKeyCode(104)},   // Alt-F1
+        {"xterm-256color", "\x1b[21;3~", ExtendedKeyCode(113)},  // Alt-F10
+        {"xterm-256color", "\x1b[1;6P", ExtendedKeyCode(94)},    // Ctrl-Shift-F1: Ctrl wins
+        {"xterm-256color", "\x1bOH", ExtendedKeyCode(71)},       // Home
+        {"xterm-256color", "\x1bOF", ExtendedKeyCode(79)},       // End
+        {"xterm-256color", "\x1b[5~", ExtendedKeyCode(73)},      // PgUp
+        {"xterm-256color", "\x1b[6~", ExtendedKeyCode(81)},      // PgDn
+        {"xterm-256color", "\x1b[2~", ExtendedKeyCode(82)},      // Ins
+        {"xterm-256color", "\x1b[3~", ExtendedKeyCode(83)},      // Del
+        {"xterm-256color", "\x1bOA", ExtendedKeyCode(72)},       // Up
+        {"xterm-256color", "\x1bOB", ExtendedKeyCode(80)},       // Down
+        {"xterm-256color", "\x1bOD", ExtendedKeyCode(75)},       // Left
+        {"xterm-256color", "\x1bOC", ExtendedKeyCode(77)},       // Right
+        {"xterm-256color", "\x1b[5;5~", ExtendedKeyCode(132)},   // Ctrl-PgUp
+        {"xterm-256color", "\x1b[6;5~", ExtendedKeyCode(118)},   // Ctrl-PgDn
+        {"xterm-256color", "\x1b[1;5H", ExtendedKeyCode(119)},   // Ctrl-Home
+        {"xterm-256color", "\x1b[1;5F", ExtendedKeyCode(117)},   // Ctrl-End
+        {"xterm-256color", "\x1b[1;2A", ExtendedKeyCode(72)},    // Shift-Up is Up
+        {"xterm-256color", "\x1b[1;5A", ExtendedKeyCode(141)},   // Ctrl-Up
+        {"xterm-256color", "\x1b[1;3B", ExtendedKeyCode(160)},   // Alt-Down
+        {"xterm-256color", "\x1b[Z", ExtendedKeyCode(15)},       // Shift-Tab
+        {"xterm-256color", "\x1bOM", 13},                        // keypad Enter
+        {"xterm-256color", "\x1b[1~", ExtendedKeyCode(71)},      // Home as tmux sends it
+        {"xterm-256color", "\x1b[4~", ExtendedKeyCode(79)},      // End as tmux sends it
+        {"xterm-256color", "\x1b[A", ExtendedKeyCode(72)},       // Up in normal cursor mode
+        {"linux", "\x1b[[A", ExtendedKeyCode(59)},               // F1
+        {"linux", "\x1b[[E", ExtendedKeyCode(63)},               // F5
+        {"linux", "\x1b[17~", ExtendedKeyCode(64)},              // F6
+        {"linux", "\x1b[23~", ExtendedKeyCode(84)},              // Shift-F1 (sent as F11)
+        {"linux", "\x1b[25~", ExtendedKeyCode(86)},              // Shift-F3 (sent as F13)
+        {"linux", "\x1b[34~", ExtendedKeyCode(93)},              // Shift-F10 (sent as F20)
+        {"linux", "\x1b[1~", ExtendedKeyCode(71)},               // Home
+        {"linux", "\x1b[4~", ExtendedKeyCode(79)},               // End
+        {"linux", "\x1b[G", ExtendedKeyCode(76)},                // keypad 5
+        {"linux", "\x1b[5;5~", ExtendedKeyCode(132)},            // Ctrl-PgUp through tmux
+        {"screen", "\x1bOP", ExtendedKeyCode(59)},               // F1
+        {"screen", "\x1b[23~", ExtendedKeyCode(133)},            // F11: screen is not the console
+        {"screen", "\x1b[1~", ExtendedKeyCode(71)},              // Home
+        {"screen", "\x1b[4~", ExtendedKeyCode(79)},              // End
+        {"screen", "\x1bOH", ExtendedKeyCode(71)},               // Home, xterm style
+        {"screen", "\x1b[1;2P", ExtendedKeyCode(84)},            // Shift-F1 through tmux
+        {"screen", "\x1b[1;3P", ExtendedKeyCode(104)},           // Alt-F1 through tmux
+        {"screen", "\x1b[21;2~", ExtendedKeyCode(93)},           // Shift-F10 through tmux
+        {"screen", "\x1b[6;5~", ExtendedKeyCode(118)},           // Ctrl-PgDn through tmux
+        {"tmux-256color", "\x1b[1~", ExtendedKeyCode(71)},       // Home
+        {"tmux-256color", "\x1bOH", ExtendedKeyCode(71)},        // Home, xterm style
+        {"tmux-256color", "\x1b[1;5P", ExtendedKeyCode(94)},     // Ctrl-F1
+        {"tmux-256color", "\x1b[5;5~", ExtendedKeyCode(132)},    // Ctrl-PgUp
+        {"vt100", "\x1bOP", ExtendedKeyCode(59)},                // PF1 as F1
+        {"vt100", "\x1bOA", ExtendedKeyCode(72)},                // Up
+        {"vt100", "\x1b[B", ExtendedKeyCode(80)},                // Down in normal cursor mode
     };
     const char* loaded = "";
     std::vector<KeyBinding> table;
@@ -100,13 +100,15 @@ TEST(TerminfoKeys, EachTerminalTypesKeysBecomePcKeys) {
 }
 
 TEST(TerminfoKeys, NoTwoEntriesShareBytesAndNoFallbackHidesAKey) {
-    for (const char* term : {"xterm-256color", "linux", "screen", "tmux-256color", "vt100", "xterm-mono"}) {
+    for (const char* term :
+         {"xterm-256color", "linux", "screen", "tmux-256color", "vt100", "xterm-mono"}) {
         const std::vector<KeyBinding> table = TableFor(term);
         EXPECT_GT(table.size(), 10u) << term;
         for (size_t i = 0; i < table.size(); ++i) {
             EXPECT_EQ(table[i].bytes[0], '\x1b') << term << ": every key starts with Esc";
             for (size_t j = i + 1; j < table.size(); ++j)
-                EXPECT_NE(table[i].bytes, table[j].bytes) << term << " " << table[i].bytes.substr(1);
+                EXPECT_NE(table[i].bytes, table[j].bytes)
+                    << term << " " << table[i].bytes.substr(1);
         }
     }
 }

@@ -54,16 +54,19 @@ int Index(const VTermColor& c, bool is_fg) {
 
 // How a cell looks: its glyph and pen. A blank shows only its background, unless it is reversed
 // or underlined, so the text colour of a blank is no part of it.
-std::string Look(char32_t glyph, int fg, int bg, bool bold, bool blink, bool reverse, bool underline) {
+std::string Look(char32_t glyph, int fg, int bg, bool bold, bool blink, bool reverse,
+                 bool underline) {
     if (glyph == 0) glyph = U' ';
     if (glyph == U' ' && !reverse && !underline) return "blank bg " + std::to_string(bg);
-    return std::to_string(glyph) + " fg " + std::to_string(fg) + " bg " + std::to_string(bg) + (bold ? " bold" : "") +
-           (blink ? " blink" : "") + (reverse ? " reverse" : "") + (underline ? " underline" : "");
+    return std::to_string(glyph) + " fg " + std::to_string(fg) + " bg " + std::to_string(bg) +
+           (bold ? " bold" : "") + (blink ? " blink" : "") + (reverse ? " reverse" : "") +
+           (underline ? " underline" : "");
 }
 
 // What the terminal should show for one cell of the virtual screen (or beyond it: a blank in
 // the default colours).
-std::string Expected(const VirtualPc& pc, int row, int col, ColourMode mode, const TerminalCaps& caps) {
+std::string Expected(const VirtualPc& pc, int row, int col, ColourMode mode,
+                     const TerminalCaps& caps) {
     char32_t glyph = U' ';
     Pen pen;
     if (row < pc.rows && col < kScreenColumns) {
@@ -76,28 +79,31 @@ std::string Expected(const VirtualPc& pc, int row, int col, ColourMode mode, con
 
 std::string Shown(const EmulatedTerminal& terminal, int row, int col) {
     const VTermScreenCell cell = terminal.Cell(row, col);
-    return Look(cell.chars[0], Index(cell.fg, true), Index(cell.bg, false), cell.attrs.bold, cell.attrs.blink,
-                cell.attrs.reverse, cell.attrs.underline);
+    return Look(cell.chars[0], Index(cell.fg, true), Index(cell.bg, false), cell.attrs.bold,
+                cell.attrs.blink, cell.attrs.reverse, cell.attrs.underline);
 }
 
 // A terminal that wraps in its last column and can neither switch that off nor insert a
 // character in front of it (in one column there is nothing to insert): its bottom-right cell
 // cannot be written without scrolling the screen.
 bool BottomRightUnwritable(const TerminalCaps& caps, int columns) {
-    const bool can_insert = !caps.ich1.empty() || !caps.ich.empty() || (!caps.smir.empty() && !caps.rmir.empty());
+    const bool can_insert =
+        !caps.ich1.empty() || !caps.ich.empty() || (!caps.smir.empty() && !caps.rmir.empty());
     return caps.am && (caps.rmam.empty() || caps.smam.empty()) && (!can_insert || columns == 1);
 }
 
-std::string Differences(const VirtualPc& pc, const EmulatedTerminal& terminal, int rows, int columns,
-                        ColourMode mode, const TerminalCaps& caps) {
+std::string Differences(const VirtualPc& pc, const EmulatedTerminal& terminal, int rows,
+                        int columns, ColourMode mode, const TerminalCaps& caps) {
     std::string out;
     for (int row = 0; row < rows; ++row) {
         for (int col = 0; col < columns; ++col) {
-            if (row == rows - 1 && col == columns - 1 && BottomRightUnwritable(caps, columns)) continue;
+            if (row == rows - 1 && col == columns - 1 && BottomRightUnwritable(caps, columns))
+                continue;
             const std::string want = Expected(pc, row, col, mode, caps);
             const std::string got = Shown(terminal, row, col);
             if (want != got && out.size() < 600)
-                out += "row " + std::to_string(row) + " col " + std::to_string(col) + ": want " + want + ", got " + got + "\n";
+                out += "row " + std::to_string(row) + " col " + std::to_string(col) + ": want " +
+                       want + ", got " + got + "\n";
         }
     }
     return out;
@@ -141,22 +147,25 @@ private:
     int Pick(int n) { return int(random_() % unsigned(n)); }
 
     Cell RandomCell() {
-        static const uint8_t kChars[] = {' ', ' ', 'a', 'Z', '0', 0, 1, 0x7F, 0xB0, 0xCD, 0xDB, 0xFF, 0x82};
-        static const uint8_t kAttrs[] = {0x07, 0x07, 0x0F, 0x1F, 0x1E, 0x70, 0x78, 0x01, 0x09, 0x00,
-                                         0x88, 0x9C, 0xF0, 0x4F, 0xC7, 0x87};
+        static const uint8_t kChars[] = {' ',  ' ',  'a',  'Z',  '0',  0,   1,
+                                         0x7F, 0xB0, 0xCD, 0xDB, 0xFF, 0x82};
+        static const uint8_t kAttrs[] = {0x07, 0x07, 0x0F, 0x1F, 0x1E, 0x70, 0x78, 0x01,
+                                         0x09, 0x00, 0x88, 0x9C, 0xF0, 0x4F, 0xC7, 0x87};
         return Cell{kChars[Pick(int(sizeof kChars))], kAttrs[Pick(int(sizeof kAttrs))]};
     }
 
     void WriteRun(VirtualPc& pc, int row, int col, int length) {
         const Cell cell = RandomCell();
         const bool same_char = Pick(2) == 0;
-        for (int i = 0; i < length && col + i <= 80; ++i) pc.At(col + i, row) = same_char ? cell : Cell{RandomCell().ch, cell.attr};
+        for (int i = 0; i < length && col + i <= 80; ++i)
+            pc.At(col + i, row) = same_char ? cell : Cell{RandomCell().ch, cell.attr};
     }
 
     // Blanks whose attributes differ in the text colour only, which a terminal shows alike, and
     // now and then one that shows otherwise (another background, reverse, underline).
     void BlankRun(VirtualPc& pc, int row, int col, int length) {
-        static const uint8_t kSameLook[][4] = {{0x07, 0x0F, 0x0E, 0x01}, {0x1F, 0x17, 0x1E, 0x10}, {0x70, 0x7F, 0x74, 0x78}};
+        static const uint8_t kSameLook[][4] = {
+            {0x07, 0x0F, 0x0E, 0x01}, {0x1F, 0x17, 0x1E, 0x10}, {0x70, 0x7F, 0x74, 0x78}};
         const auto& looks = kSameLook[Pick(3)];
         for (int i = 0; i < length && col + i <= 80; ++i) {
             const uint8_t attr = Pick(8) == 0 ? RandomCell().attr : looks[Pick(4)];
@@ -168,7 +177,8 @@ private:
     void ColourRun(VirtualPc& pc, int row, int col, int length) {
         uint8_t attr = RandomCell().attr;
         for (int i = 0; i < length && col + i <= 80; ++i) {
-            if (Pick(3) == 0) attr = Pick(2) == 0 ? RandomCell().attr : uint8_t((attr & 0xF0) | Pick(16));
+            if (Pick(3) == 0)
+                attr = Pick(2) == 0 ? RandomCell().attr : uint8_t((attr & 0xF0) | Pick(16));
             pc.At(col + i, row) = Cell{uint8_t('a' + Pick(26)), attr};
         }
     }
@@ -185,7 +195,9 @@ private:
         for (int r = top; r <= bottom; ++r) {
             const int from = r + shift;
             for (int c = 1; c <= 80; ++c) {
-                pc.At(c, r) = from >= top && from <= bottom ? rows[size_t((from - top) * 80 + c - 1)] : Cell{' ', 0x07};
+                pc.At(c, r) = from >= top && from <= bottom
+                                  ? rows[size_t((from - top) * 80 + c - 1)]
+                                  : Cell{' ', 0x07};
             }
             if (from < top || from > bottom) WriteRun(pc, r, 1 + Pick(20), 1 + Pick(60));
         }
@@ -209,26 +221,40 @@ TEST(TerminalScreen, ShowsExactlyTheVirtualScreenThroughEveryChange) {
         const char* term;
         int columns, rows, pc_rows;
     } kCases[] = {
-        {"xterm-256color", 80, 25, 25}, {"xterm-256color", 100, 30, 25}, {"xterm-256color", 60, 20, 25},
-        {"xterm-256color", 80, 50, 50}, {"xterm-256color", 80, 1, 1},    {"xterm-256color", 80, 2, 2},
-        {"xterm-256color", 1, 1, 1},    {"xterm", 80, 25, 25},           {"screen", 80, 25, 25},
-        {"screen", 79, 24, 30},         {"tmux-256color", 80, 25, 25},   {"linux", 80, 25, 25},
-        {"vt100", 80, 24, 24},          {"xterm-mono", 80, 25, 25},      {"xterm-mono", 90, 20, 25},
+        {"xterm-256color", 80, 25, 25},
+        {"xterm-256color", 100, 30, 25},
+        {"xterm-256color", 60, 20, 25},
+        {"xterm-256color", 80, 50, 50},
+        {"xterm-256color", 80, 1, 1},
+        {"xterm-256color", 80, 2, 2},
+        {"xterm-256color", 1, 1, 1},
+        {"xterm", 80, 25, 25},
+        {"screen", 80, 25, 25},
+        {"screen", 79, 24, 30},
+        {"tmux-256color", 80, 25, 25},
+        {"linux", 80, 25, 25},
+        {"vt100", 80, 24, 24},
+        {"xterm-mono", 80, 25, 25},
+        {"xterm-mono", 90, 20, 25},
         // Automatic margins and no way to write the bottom-right cell without scrolling: that
         // cell is left out, and must not be taken for drawn when a scroll moves its row up.
-        {"pcansi", 80, 24, 30},         {"pcansi", 80, 25, 25},          {"screen", 1, 10, 25},
+        {"pcansi", 80, 24, 30},
+        {"pcansi", 80, 25, 25},
+        {"screen", 1, 10, 25},
     };
     for (const auto& c : kCases) {
         std::string error;
         ASSERT_TRUE(LoadTerminfo(c.term, -1, error)) << error;
         const TerminalCaps caps = CapsFromTerminfo();
         const ColourMode mode = ColourModeOf(caps);
-        VirtualPc pc(mode == ColourMode::None ? AdapterKind::Monochrome : AdapterKind::Vga, c.pc_rows);
+        VirtualPc pc(mode == ColourMode::None ? AdapterKind::Monochrome : AdapterKind::Vga,
+                     c.pc_rows);
         FrameWriter writer(caps, c.columns, c.rows);
         EmulatedTerminal terminal(c.rows, c.columns);
         terminal.Feed(writer.Begin());
         ScreenScript script(unsigned(c.columns * 1000 + c.rows));
-        const std::string name = std::string(c.term) + " " + std::to_string(c.columns) + "x" + std::to_string(c.rows);
+        const std::string name =
+            std::string(c.term) + " " + std::to_string(c.columns) + "x" + std::to_string(c.rows);
         for (int step = 0; step < 300; ++step) {
             script.Step(pc);
             const std::string bytes = writer.Frame(pc);
@@ -236,7 +262,8 @@ TEST(TerminalScreen, ShowsExactlyTheVirtualScreenThroughEveryChange) {
             pc.scrolls.clear();
             const std::string wrong = Differences(pc, terminal, c.rows, c.columns, mode, caps);
             ASSERT_EQ(wrong, "") << name << ", step " << step << "\n" << Visible(bytes);
-            const bool shown = pc.cursor_top <= pc.cursor_bottom && pc.cursor_row <= std::min(pc.rows, c.rows) &&
+            const bool shown = pc.cursor_top <= pc.cursor_bottom &&
+                               pc.cursor_row <= std::min(pc.rows, c.rows) &&
                                pc.cursor_col <= std::min(80, c.columns);
             if (shown && !caps.cnorm.empty()) {
                 const VTermPos cursor = terminal.Cursor();
@@ -271,7 +298,8 @@ TEST(TerminalScreen, RepaintsRightAfterAResize) {
             script.Step(pc);
             terminal.Feed(writer.Frame(pc));
             pc.scrolls.clear();
-            ASSERT_EQ(Differences(pc, terminal, size.rows, size.columns, ColourMode::Sixteen, caps), "")
+            ASSERT_EQ(Differences(pc, terminal, size.rows, size.columns, ColourMode::Sixteen, caps),
+                      "")
                 << size.columns << "x" << size.rows << ", step " << step;
         }
     }

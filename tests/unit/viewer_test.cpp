@@ -39,12 +39,14 @@ TEST_F(ViewerTest, StatusRowColumnByColumn) {
         const std::string row = Row(rows);
         const std::string number = IntegerToText(rows - 2, 5) + " ";
         EXPECT_EQ(row.substr(0, 7), " More..") << rows;
-        EXPECT_EQ(row.substr(7, 10), std::string(10, ' ')) << rows << ": no print flag, columns 8..17 blank";
+        EXPECT_EQ(row.substr(7, 10), std::string(10, ' '))
+            << rows << ": no print flag, columns 8..17 blank";
         EXPECT_EQ(row.substr(17, 18), "<F>ind, <R>epeat, ") << rows;
         EXPECT_EQ(row.substr(35, 10), "F1: Help, ") << rows;
         EXPECT_EQ(row.substr(45, 4), std::string("\x18/\x19,")) << rows;
         EXPECT_EQ(row.substr(49, 26), "PgUp/Dn,Hm/End, Esc: quit ") << rows;
-        EXPECT_EQ(row.substr(74, 6), number) << rows << ": the number covers \"L:\" and ends in column 79";
+        EXPECT_EQ(row.substr(74, 6), number)
+            << rows << ": the number covers \"L:\" and ends in column 79";
         EXPECT_EQ(pc.RowAttrs(rows), std::string(80, char(79))) << rows;
         EXPECT_EQ(row.find("rint"), std::string::npos) << rows;
     }
@@ -87,7 +89,8 @@ TEST_F(ViewerTest, MessageShowsForTwoSecondsAndKeepsKeysPressedMeanwhile) {
     const uint64_t start = pc.clock_ms;
     ShowMessage("Invalid line number");
     EXPECT_EQ(pc.clock_ms - start, 2000u);
-    EXPECT_EQ(Row(25).substr(0, 17), std::string(17, ' ')) << "the summary is back, columns 1..7 blank";
+    EXPECT_EQ(Row(25).substr(0, 17), std::string(17, ' '))
+        << "the summary is back, columns 1..7 blank";
     ASSERT_EQ(pc.keyboard.size(), 1u);
     EXPECT_EQ(ReadCommandKey(), 'x');
     EXPECT_FALSE(ExtendedKey);
@@ -101,10 +104,22 @@ TEST_F(ViewerTest, ReadCommandKeyTellsExtendedKeysFromCharacters) {
         int pushed;
         uint8_t code;
         bool extended;
-    } kCases[] = {{keys::kF1, 59, true},   {keys::kHome, 71, true},  {keys::kUp, 72, true},    {keys::kPgUp, 73, true},
-                  {keys::kEnd, 79, true},  {keys::kDown, 80, true},  {keys::kPgDn, 81, true},  {keys::kCtrlPgUp, 132, true},
-                  {keys::kCtrlPgDn, 118, true}, {keys::Alt(1), 120, true}, {keys::Alt(9), 128, true}, {keys::Alt(0), 129, true},
-                  {27, 27, false}, {' ', 32, false}, {'a', 'a', false}, {'7', '7', false}};
+    } kCases[] = {{keys::kF1, 59, true},
+                  {keys::kHome, 71, true},
+                  {keys::kUp, 72, true},
+                  {keys::kPgUp, 73, true},
+                  {keys::kEnd, 79, true},
+                  {keys::kDown, 80, true},
+                  {keys::kPgDn, 81, true},
+                  {keys::kCtrlPgUp, 132, true},
+                  {keys::kCtrlPgDn, 118, true},
+                  {keys::Alt(1), 120, true},
+                  {keys::Alt(9), 128, true},
+                  {keys::Alt(0), 129, true},
+                  {27, 27, false},
+                  {' ', 32, false},
+                  {'a', 'a', false},
+                  {'7', '7', false}};
     for (const auto& c : kCases) {
         pc.PushKey(c.pushed);
         EXPECT_EQ(ReadCommandKey(), c.code) << c.pushed;
@@ -122,11 +137,29 @@ TEST_F(ViewerTest, RendererEdgeCases) {
     } kCases[] = {
         {"a line of 80 columns fills the row", full80, 0, full80},
         {"with a margin the row is cut at column 80", full80, 3, "   " + full80.substr(0, 77)},
-        {"a tab at column 75 blanks 75..80 and ends the row", std::string(74, 'a') + "\tbcd", 0, std::string(74, 'a') + "      "},
+        {"a tab at column 75 blanks 75..80 and ends the row", std::string(74, 'a') + "\tbcd", 0,
+         std::string(74, 'a') + "      "},
         {"tabs are eight blanks", "a\tb", 0, "a        b" + std::string(70, ' ')},
-        {"style codes and link targets take no column", "\x03" "ab\x04" "1\x0f" "123c", 0, "ab1c" + std::string(76, ' ')},
-        {"only digits right after the marker are hidden", "1\x0f" "\x03" "99x", 0, "199x" + std::string(76, ' ')},
-        {"bytes 0, 7 and 10 are glyphs", std::string("a\0\x07\x0a" "b", 5), 0, std::string("a\0\x07\x0a" "b", 5) + std::string(75, ' ')},
+        {"style codes and link targets take no column",
+         "\x03"
+         "ab\x04"
+         "1\x0f"
+         "123c",
+         0, "ab1c" + std::string(76, ' ')},
+        {"only digits right after the marker are hidden",
+         "1\x0f"
+         "\x03"
+         "99x",
+         0, "199x" + std::string(76, ' ')},
+        {"bytes 0, 7 and 10 are glyphs",
+         std::string("a\0\x07\x0a"
+                     "b",
+                     5),
+         0,
+         std::string("a\0\x07\x0a"
+                     "b",
+                     5) +
+             std::string(75, ' ')},
         {"a row can show more than 80 bytes", std::string(40, '\x03') + full80, 0, full80},
     };
     for (const auto& c : kCases) {
@@ -139,7 +172,16 @@ TEST_F(ViewerTest, RendererEdgeCases) {
 }
 
 TEST_F(ViewerTest, StylesRunOnAcrossRowsUntilSwitchedOffOrTheNextPage) {
-    BlockContents doc{"Plain \x10" "lit" + kCR + "still lit" + kCR + "\x11" "off" + kCR + "\x06" "on again" + kCR};
+    BlockContents doc{
+        "Plain \x10"
+        "lit" +
+        kCR + "still lit" + kCR +
+        "\x11"
+        "off" +
+        kCR +
+        "\x06"
+        "on again" +
+        kCR};
     Run(doc);
     EXPECT_EQ(pc.At(1, 2).attr, 15);
     EXPECT_EQ(pc.At(7, 2).attr, 14);
@@ -159,7 +201,10 @@ TEST_F(ViewerTest, TheByteAtTextEndIsNeverDrawn) {
 }
 
 TEST_F(ViewerTest, AMarginIsDrawnInTheRunningColour) {
-    BlockContents doc{"\x03" "lit" + kCR + "next" + kCR};
+    BlockContents doc{
+        "\x03"
+        "lit" +
+        kCR + "next" + kCR};
     doc.left_margin = 4;
     Run(doc);
     EXPECT_EQ(Row(2).substr(0, 7), "    lit");
@@ -186,7 +231,10 @@ namespace {
 // would reach column 80 and make the console scroll the whole screen up.
 TEST(StatusRowTest, AFiveDigitLineNumberStaysOnTheStatusRow) {
     BlockSwap block;
-    block.Load("1\x0f" "9990\r" + std::string(9989, '\r'));
+    block.Load(
+        "1\x0f"
+        "9990\r" +
+        std::string(9989, '\r'));
     VirtualPc pc(AdapterKind::Vga, 255);
     RunWithKeys(pc, {}, {'1'});
     EXPECT_EQ(pc.RowText(255).substr(0, 7), " End   ");
