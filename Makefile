@@ -22,7 +22,8 @@ WINDOWS_CONFIGURE = cmake -S . -B $(WINDOWS_BUILD_DIR) -DCMAKE_TOOLCHAIN_FILE=cm
 
 # Every finding ends the process that made it: UBSan's are fatal already (-fno-sanitize-recover).
 SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:strict_string_checks=1 \
-                UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+                UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+                LSAN_OPTIONS=suppressions=$(abspath scripts/lsan.supp)
 
 .PHONY: all build run test bench sanitize fuzz fuzz-smoke clean install package windows windows-test
 
