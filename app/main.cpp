@@ -17,13 +17,7 @@ using namespace selfdoc;
 
 int main(int argc, char** argv) {
     if (!isatty(STDOUT_FILENO)) {
-        const std::string text = PlainBodyText();
-        if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
-            std::fflush(stdout) == 0)
-            return 0;
-        std::fprintf(stderr, "selfdoc: cannot write to standard output: %s\n",
-                     std::strerror(errno));
-        return 1;
+        return WritePlainBodyText();
     }
     TerminalPresenter presenter;
     std::string error;

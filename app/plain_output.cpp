@@ -1,5 +1,9 @@
 #include "app/plain_output.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include "console/cp437.h"
 #include "document/document_block.h"
 #include "document/line_index.h"
@@ -29,6 +33,14 @@ std::string PlainBodyText() {
     }
     if (line_open) out += '\n';
     return out;
+}
+
+int WritePlainBodyText() {
+    const std::string text = PlainBodyText();
+    if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0)
+        return 0;
+    std::fprintf(stderr, "selfdoc: cannot write to standard output: %s\n", std::strerror(errno));
+    return 1;
 }
 
 }  // namespace selfdoc

@@ -8,4 +8,8 @@ namespace selfdoc {
 // UTF-8 with LF line ends, tabs as 8 blanks, style codes and hidden link targets left out.
 std::string PlainBodyText();
 
+// Writes PlainBodyText to standard output. Returns the exit code: 0, or 1 after saying on
+// standard error why the text could not be written.
+int WritePlainBodyText();
+
 }  // namespace selfdoc

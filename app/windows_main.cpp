@@ -20,13 +20,7 @@ int main(int argc, char** argv) {
     if (!StandardOutputIsConsole()) {
         // Byte for byte: LF line ends as on every other system.
         _setmode(_fileno(stdout), _O_BINARY);
-        const std::string text = PlainBodyText();
-        if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
-            std::fflush(stdout) == 0)
-            return 0;
-        std::fprintf(stderr, "selfdoc: cannot write to standard output: %s\n",
-                     std::strerror(errno));
-        return 1;
+        return WritePlainBodyText();
     }
     WindowsConsoleHost host;
     std::string error;
