@@ -4,6 +4,7 @@
 #include "console/console.h"
 #include "console/screen.h"
 #include "dialogs/line_editor.h"
+#include "document/document_block.h"
 #include "document/program_values.h"
 #include "fuzz/fuzz_input.h"
 
@@ -140,7 +141,10 @@ void ScriptedUser::CompareRedrawnScreen(const VirtualPc& pc) {
         row = cell_row;
         shown += char(page.ch);
     }
-    FUZZ_CHECK(shown.size() <= found_.find_upper.size(), "no more cells than the find text has");
+    // A TAB among the highlighted positions keeps its blanks, so one position may take a TAB's
+    // width of cells.
+    FUZZ_CHECK(shown.size() <= found_.find_upper.size() * kTabWidth,
+               "no more cells than the find text's positions can take");
     if (found_.text_comparable) {
         FUZZ_CHECK(found_.find_upper.compare(0, shown.size(), Upper(shown)) == 0,
                    "highlighted '" + shown + "' for the find '" + found_.find_upper + "'");

@@ -25,7 +25,6 @@ constexpr int kShortestPage = 13, kLongestPage = 199;
 constexpr int kHeaderAndMargins = 12;  // a page carries PageLength - 12 document lines
 constexpr int kHeaderNumberWidth = 73;
 constexpr int kHeaderLineEnds = 6;
-constexpr int kClosingLineEnds = 60;  // the last page is completed to this many lines
 constexpr uint8_t kPageLengthColumn = 24, kPageLengthWidth = 5;
 constexpr uint8_t kFileNameColumn = 15, kFileNameWidth = 28;
 constexpr char kDefaultFileName[] = "OUTFILE";
@@ -171,7 +170,9 @@ void SendBody(ViewerState& state, long first, long last, bool pause_each_page) {
         ++pos;
     }
     if (!ToFile) {
-        for (int n = state.LineCounter; n < kClosingLineEnds; ++n) WriteLineEnd(PrintFile);
+        // The last page is filled to its full length, so the next job starts on a new form.
+        const int page_lines = state.PageLength - kHeaderLineEnds;
+        for (int n = state.LineCounter; n < page_lines; ++n) WriteLineEnd(PrintFile);
     }
     CloseFile(PrintFile);
     // A buffered export can meet a full disk only when its last bytes go out.

@@ -1,9 +1,11 @@
 #include "search/highlight.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "console/screen.h"
+#include "console/virtual_pc.h"
 #include "document/document_block.h"
 #include "document/page_layout.h"
 
@@ -13,10 +15,11 @@ namespace {
 
 constexpr int kLastColumn = kScreenColumns;
 
-// A position of the found line that the find compared, and the column where the page drew it.
+// A position of the found line that the find compared, and the columns where the page drew it.
 struct Compared {
     uint16_t pos;
     int column;
+    int columns;
 };
 
 // The positions of the line up to `last` that the find compared (not style codes, not the hidden
@@ -41,7 +44,10 @@ std::vector<Compared> ComparedPositions(uint16_t line_start, uint16_t last, uint
             page_pos = step.next;
         }
         // A position the page hides (within a link target) is compared but not drawn.
-        if (page_pos == p) compared.push_back(Compared{uint16_t(p), column});
+        if (page_pos == p) {
+            const PageStep step = PageStepAt(p, kTextAreaSize - 1);
+            compared.push_back(Compared{uint16_t(p), column, step.columns});
+        }
         ++p;
     }
     return compared;
@@ -60,7 +66,16 @@ void HighlightFound(const ViewerState& state, uint16_t found_line, uint8_t row, 
         // Drawn only where the page shows it: within the screen's columns, and not the byte at
         // TextEnd, which the renderer never draws.
         if (c.column > kLastColumn || c.pos >= state.TextEnd) continue;
-        FastWrite(uint8_t(c.column), row, attr, std::string(1, char(TextAt(c.pos))));
+        // The cells keep what the page put there (a tab's blanks, not the tab byte's glyph);
+        // only their colour changes.
+        const int end = std::min(c.column + c.columns, kLastColumn + 1);
+        const VirtualPc& pc = Machine();
+        std::string cells;
+        for (int column = c.column; column < end; ++column) {
+            const size_t index = size_t(row - 1) * kScreenColumns + size_t(column - 1);
+            if (index < pc.video.size()) cells += char(pc.video[index].ch);
+        }
+        FastWrite(uint8_t(c.column), row, attr, cells);
     }
 }
 

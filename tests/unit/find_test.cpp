@@ -215,6 +215,22 @@ TEST_F(FindTest, OnAShortScreenTheFoundLineIsOnTheLastBodyRow) {
         << "the status row keeps its place";
 }
 
+// A block whose style-code set holds a letter: the find matches that letter, the page draws it
+// in no column, so the highlight reaches back to the TAB before the word. The TAB's cells are
+// blanks on the page and stay blanks in the highlight.
+TEST_F(FindTest, TheHighlightKeepsThePagesCellsWhereTheCharacterSetsAreUnusual) {
+    DocumentBlock doc = BlockSwap::BoundBlock(BlockContents{"x\tab" + kCR});
+    doc.StyleCodes['b' / 8] |= uint8_t(1 << ('b' % 8));
+    block.Load(doc);
+    pc = VirtualPc(AdapterKind::Vga, 25);
+    RunWithKeys(pc, {}, Find("ab"));
+    const Highlight found = FindHighlight(pc, kFoundColour);
+    EXPECT_EQ(found.row, 2);
+    EXPECT_EQ(found.col, 2);
+    EXPECT_EQ(found.text, std::string(8, ' ') + "a") << "the TAB's blanks, not its glyph";
+    EXPECT_EQ(pc.RowText(2).substr(0, 10), "x        a");
+}
+
 TEST_F(FindTest, MonochromeHighlightIsBlackOnLightGrey) {
     Run(BlockContents{"Hello World" + kCR}, Find("world"), AdapterKind::Monochrome);
     const Highlight found = FindHighlight(pc, kFoundMonochrome);

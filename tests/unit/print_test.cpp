@@ -185,6 +185,33 @@ TEST_F(PrintTest, PrinterStreamsOfWholeDocuments) {
     }
 }
 
+// The last page gets line ends until PageLength - 6 lines follow its header, so that the job
+// ends at the bottom of its last form whatever the form's length.
+TEST_F(PrintTest, TheLastPageIsCompletedToTheFormsOwnLength) {
+    const struct {
+        int page_length;
+        int lines;
+        std::string expected;  // after the page-length command
+    } kCases[] = {
+        {20, 10,
+         Header(1) + PrintedLines(1, 8) + "\f" + Header(2) + PrintedLines(9, 10) +
+             Repeat(kCRLF, 12)},
+        {20, 8, Header(1) + PrintedLines(1, 8) + Repeat(kCRLF, 6)},
+        {13, 2, Header(1) + PrintedLines(1, 1) + "\f" + Header(2) + PrintedLines(2, 2) +
+                    Repeat(kCRLF, 6)},
+        {66, 3, Header(1) + PrintedLines(1, 3) + Repeat(kCRLF, 57)},
+        {199, 1, Header(1) + PrintedLines(1, 1) + Repeat(kCRLF, 192)},
+    };
+    for (const auto& c : kCases) {
+        const std::string length = std::to_string(c.page_length);
+        Run("pT" + kCR + NumberedLines(c.lines),
+            std::vector<int>{'P', 'W'} + Typed(length) +
+                std::vector<int>{kEnter, 'N', 'Y'});
+        EXPECT_EQ(Printed(), PageLengthCommand(c.page_length) + c.expected)
+            << c.page_length << "-line forms, " << c.lines << " lines";
+    }
+}
+
 TEST_F(PrintTest, ScreenOnlySendsTheBodyRowsWithoutAskingPageLengthOrPause) {
     const struct {
         const char* name;
@@ -257,7 +284,8 @@ TEST_F(PrintTest, ThePageLengthField) {
         }
         std::string expected;
         if (c.sent_length != 0)
-            expected += PageLengthCommand(c.sent_length) + Header(1) + "x\r\n" + Repeat(kCRLF, 59);
+            expected += PageLengthCommand(c.sent_length) + Header(1) + "x\r\n" +
+                        Repeat(kCRLF, c.sent_length - 6 - 1);
         EXPECT_EQ(Printed().substr(0, expected.size()), expected) << c.name;
         EXPECT_EQ(Printed().substr(expected.size(), 3), PageLengthCommand(c.kept_length))
             << c.name << ": the next job";
@@ -269,11 +297,12 @@ TEST_F(PrintTest, APageLengthOf12BreaksBeforeTheFirstCharacterAndBelowNeverBreak
     Run("pT" + kCR + NumberedLines(3),
         std::vector<int>{'P', 'W', '1', '2', kEnter, kEsc} + kPrintScreen);
     EXPECT_EQ(Printed(), PageLengthCommand(12) + Header(1) + "\f" + Header(2) + PrintedLines(1, 3) +
-                             Repeat(kCRLF, 57));
+                             Repeat(kCRLF, 3));
 
     Run("pT" + kCR + NumberedLines(3),
         std::vector<int>{'P', 'W', '5', kEnter, kEsc} + kPrintScreen);
-    EXPECT_EQ(Printed(), PageLengthCommand(5) + Header(1) + PrintedLines(1, 3) + Repeat(kCRLF, 57));
+    // A page too short for its header gets no closing line ends.
+    EXPECT_EQ(Printed(), PageLengthCommand(5) + Header(1) + PrintedLines(1, 3));
 }
 
 TEST_F(PrintTest, QuestionsReadRawKeysAndEscEndsTheJobAtEachOfThem) {
