@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,11 +25,21 @@ constexpr int kFileNotOpen = 103;  // an operation on a file that is not open
 class OutputSink {
 public:
     virtual ~OutputSink() = default;
+    // Asked while a write or the close waits for a device or file that takes nothing: true ends
+    // the wait at once, as the stall timeout would (the user gave up). Unset: the wait runs out.
+    void SetGiveUpCheck(std::function<bool()> check) { give_up_ = std::move(check); }
     // Sends the bytes on; an I/O result code, 0 when all of them went out.
     virtual int Write(std::string_view bytes) = 0;
     // Ends the output once everything written has gone out (or could not); an I/O result code.
     // Called at most once; the sink is destroyed afterwards.
     virtual int Close() = 0;
+
+protected:
+    const std::function<bool()>& GiveUpCheck() const { return give_up_; }
+    bool GivenUp() const { return give_up_ && give_up_(); }
+
+private:
+    std::function<bool()> give_up_;
 };
 
 // Disk files, named as the user typed them, relative to the current directory.

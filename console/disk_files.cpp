@@ -6,44 +6,39 @@
 
 #include <cerrno>
 
+#include "console/stalled_write.h"
+
 namespace selfdoc {
 
 namespace {
 
-// An open disk file. Bytes go to the system at once; the text file services buffer before this.
+// Files get the printer's stall rule: a FIFO whose reader stops reading fails the write after a
+// few seconds without progress instead of hanging the reader.
+constexpr int kFileStallTimeoutMs = 5000;
+
+// An open disk file, nonblocking. Bytes go to the system at once; the text file services buffer
+// before this.
 class DiskFileSink : public OutputSink {
 public:
-    explicit DiskFileSink(int fd) : fd_(fd) {}
+    explicit DiskFileSink(int fd) : fd_(fd), writer_(kFileStallTimeoutMs) {}
     ~DiskFileSink() override {
         if (fd_ >= 0) close(fd_);
     }
 
-    int Write(std::string_view bytes) override {
-        size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = write(fd_, bytes.data() + done, bytes.size() - done);
-            if (n > 0) {
-                done += size_t(n);
-            } else if (n < 0 && errno == EINTR) {
-                continue;
-            } else {
-                return n < 0 ? IoResultFromErrno(errno, io_result::kWriteFault)
-                             : io_result::kWriteFault;
-            }
-        }
-        return io_result::kOk;
-    }
+    int Write(std::string_view bytes) override { return writer_.Write(fd_, bytes, GiveUpCheck()); }
 
     // A file system may report a failed write only here (a network file system, a full disk
     // with delayed allocation), so the result of close counts.
     int Close() override {
         const int fd = fd_;
         fd_ = -1;
+        if (fd < 0) return io_result::kFileNotOpen;
         return close(fd) == 0 ? io_result::kOk : IoResultFromErrno(errno, io_result::kWriteFault);
     }
 
 private:
     int fd_;
+    StallingWriter writer_;
 };
 
 class PosixDiskFiles : public FileDevice {
@@ -51,20 +46,24 @@ public:
     int Probe(const std::string& name) override {
         struct stat info;
         if (name.empty()) return io_result::kFileNotFound;
-        return lstat(name.c_str(), &info) == 0 ? io_result::kOk
-                                               : IoResultFromErrno(errno, io_result::kFileNotFound);
+        if (lstat(name.c_str(), &info) != 0)
+            return IoResultFromErrno(errno, io_result::kFileNotFound);
+        // A folder (or a link to one) is no file to overwrite: it is refused as creating it would
+        // be, so the user is not asked first.
+        if (stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+            return io_result::kAccessDenied;
+        return io_result::kOk;
     }
 
     std::unique_ptr<OutputSink> Create(const std::string& name, int& result) override {
         // Opened without blocking, so that a FIFO nobody reads fails at once instead of hanging
-        // the reader; writes then block as usual.
+        // the reader, and kept so for the stall rule of the writes.
         const int fd = open(name.c_str(),
                             O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
         if (fd < 0) {
             result = IoResultFromErrno(errno, io_result::kFileNotFound);
             return nullptr;
         }
-        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         result = io_result::kOk;
         return std::make_unique<DiskFileSink>(fd);
     }

@@ -69,6 +69,15 @@ void CreateOutput(TextFile& f) {
     f.sink = f.kind == FileKind::Printer ? Machine().Printer().StartJob(result)
                                          : Machine().Files().Create(f.name, result);
     if (!f.sink && result == io_result::kOk) result = io_result::kFileNotFound;
+    // Esc typed while the printer or the file takes nothing ends the wait at once; the key stays
+    // queued for the job to read.
+    if (f.sink) {
+        f.sink->SetGiveUpCheck([] {
+            VirtualPc& pc = Machine();
+            pc.Host().FetchKeys(pc, 0);
+            return pc.EscQueued();
+        });
+    }
     Fail(result);
 }
 

@@ -66,6 +66,17 @@ void VirtualPc::PushKey(int pc_key) {
     }
 }
 
+bool VirtualPc::EscQueued() const {
+    for (size_t i = 0; i < keyboard.size(); ++i) {
+        if (keyboard[i] == 0) {
+            ++i;  // the scan code after it
+        } else if (keyboard[i] == 27) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool VirtualPc::TypeKey(int pc_key) {
     if (KeyboardStrokes() >= kKeyboardStrokes) return false;
     PushKey(pc_key);

@@ -152,6 +152,8 @@ struct VirtualPc {
     // kKeyboardStrokes strokes; false, and nothing queued, when it is full.
     bool TypeKey(int pc_key);
     int KeyboardStrokes() const;
+    // True when the keyboard queue holds a plain Esc (not the scan code of an extended key).
+    bool EscQueued() const;
 
     PcHost& Host();
     PrinterDevice& Printer();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/virtual_pc.h"
 #include "dialogs/line_editor.h"
 #include "dialogs/yes_no.h"
 #include "document/document_block.h"
@@ -56,6 +57,19 @@ struct OutputCloser {
         if (IsOpen(PrintFile)) CloseQuietly();
     }
 };
+
+// After a failed write: true when Esc was typed, which ends a write that waits on a stalled
+// file at once. The job then ends as at Esc, without the full-disk message; the key is read.
+bool EscEndedTheWrite() {
+    if (!KeyWaiting()) return false;
+    const bool esc = Machine().EscQueued();
+    if (esc) {
+        while (GetKey() != kEsc) {
+        }
+        ShowStatusBar();
+    }
+    return esc;
+}
 
 void ReportFullDisk() {
     WriteChar(kBeep);
@@ -162,7 +176,7 @@ void SendBody(ViewerState& state, long first, long last, bool pause_each_page) {
         const uint8_t ch = TextAt(pos);
         emit(ch);
         if (export_failed) {
-            ReportFullDisk();
+            if (!EscEndedTheWrite()) ReportFullDisk();
             return CloseQuietly();
         }
         state.MidLine = ch != kCarriageReturn;
@@ -176,7 +190,7 @@ void SendBody(ViewerState& state, long first, long last, bool pause_each_page) {
     }
     CloseFile(PrintFile);
     // A buffered export can meet a full disk only when its last bytes go out.
-    if (LastIOResult() != 0 && ToFile) ReportFullDisk();
+    if (LastIOResult() != 0 && ToFile && !EscEndedTheWrite()) ReportFullDisk();
 }
 
 }  // namespace

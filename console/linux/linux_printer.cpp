@@ -14,7 +14,9 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "console/child_groups.h"
 #include "console/disk_files.h"
+#include "console/stalled_write.h"
 extern char** environ;
 
 namespace selfdoc {
@@ -24,101 +26,23 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kDeviceOpenFlags = O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-// How long to sleep between tries when poll cannot tell when the device takes data again, and
-// between looks at a command that has not ended yet.
+// How long to sleep between looks at a command that has not ended yet.
 constexpr int kRetryStepMs = 10;
-
-void SleepMs(long ms) {
-    if (ms <= 0) return;
-    timespec step{ms / 1000, (ms % 1000) * 1000000L};
-    while (nanosleep(&step, &step) != 0 && errno == EINTR) {
-    }
-}
 
 long MsUntil(Clock::time_point deadline) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
     return std::max<long>(0, long(left.count()));
 }
 
-// write() that cannot raise SIGPIPE in this process, whatever its disposition: the signal is
-// blocked around the call, and one that the call itself raised is taken off before the mask is
-// restored. A SIGPIPE that was pending already is someone else's and stays pending. errno is
-// the write's.
-ssize_t WriteWithoutSigpipe(int fd, const char* data, size_t size) {
-    sigset_t pipe_only;
-    sigemptyset(&pipe_only);
-    sigaddset(&pipe_only, SIGPIPE);
-    sigset_t previous_mask;
-    pthread_sigmask(SIG_BLOCK, &pipe_only, &previous_mask);
-    sigset_t pending;
-    sigpending(&pending);
-    const bool was_pending = sigismember(&pending, SIGPIPE) == 1;
-
-    const ssize_t n = write(fd, data, size);
-    const int write_errno = errno;
-
-    if (n < 0 && write_errno == EPIPE && !was_pending) {
-        const timespec no_wait{0, 0};
-        while (sigtimedwait(&pipe_only, nullptr, &no_wait) < 0 && errno == EINTR) {
-        }
-    }
-    pthread_sigmask(SIG_SETMASK, &previous_mask, nullptr);
-    errno = write_errno;
-    return n;
-}
-
-// A job's stream on a nonblocking descriptor. Once a write has made no progress for the stall
-// timeout, the stream counts as stalled and every later write fails at once, so a printer that
-// stopped taking data costs the reader one timeout per job, not one per write.
+// A job's stream on a nonblocking descriptor, under the stall rule.
 class StreamJob : public OutputSink {
 public:
-    StreamJob(int fd, int stall_timeout_ms) : fd_(fd), stall_timeout_ms_(stall_timeout_ms) {}
+    StreamJob(int fd, int stall_timeout_ms) : fd_(fd), writer_(stall_timeout_ms) {}
     ~StreamJob() override {
         if (fd_ >= 0) close(fd_);
     }
 
-    int Write(std::string_view bytes) override {
-        if (stalled_) return io_result::kWriteFault;
-        if (fd_ < 0) return io_result::kFileNotOpen;
-        size_t done = 0;
-        auto deadline = Clock::now() + std::chrono::milliseconds(stall_timeout_ms_);
-        // Poll said "writable" since the last progress. When a write then still takes nothing,
-        // poll tells nothing on this device (a parallel port driver reports always-writable):
-        // sleep between tries instead of spinning.
-        bool poll_is_blind = false;
-        while (done < bytes.size()) {
-            const ssize_t n = WriteWithoutSigpipe(fd_, bytes.data() + done, bytes.size() - done);
-            if (n > 0) {
-                done += size_t(n);
-                deadline = Clock::now() + std::chrono::milliseconds(stall_timeout_ms_);
-                poll_is_blind = false;
-                continue;
-            }
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
-                return IoResultFromErrno(errno, io_result::kWriteFault);
-            }
-            // Nothing taken: wait for room until the deadline.
-            const long left_ms = MsUntil(deadline);
-            if (left_ms <= 0) {
-                stalled_ = true;
-                return io_result::kWriteFault;
-            }
-            if (poll_is_blind) {
-                SleepMs(std::min<long>(kRetryStepMs, left_ms));
-                continue;
-            }
-            pollfd watch{fd_, POLLOUT, 0};
-            const int ready = poll(&watch, 1, int(std::min<long>(left_ms, 1L << 30)));
-            if (ready > 0) {
-                // Writable, or an error or hang-up that the next write reports.
-                poll_is_blind = (watch.revents & (POLLERR | POLLHUP | POLLNVAL)) == 0;
-            } else if (ready < 0 && errno != EINTR) {
-                return IoResultFromErrno(errno, io_result::kWriteFault);
-            }
-        }
-        return io_result::kOk;
-    }
+    int Write(std::string_view bytes) override { return writer_.Write(fd_, bytes, GiveUpCheck()); }
 
 protected:
     // Closes the descriptor; 0 or an I/O result code.
@@ -129,11 +53,11 @@ protected:
         return close(fd) == 0 || errno == EINTR ? io_result::kOk
                                                 : IoResultFromErrno(errno, io_result::kWriteFault);
     }
+    bool Stalled() const { return writer_.Stalled(); }
 
 private:
     int fd_;
-    int stall_timeout_ms_;
-    bool stalled_ = false;
+    StallingWriter writer_;
 };
 
 // A job to a device, a plain file or a FIFO.
@@ -151,12 +75,14 @@ void ReapEnded(std::vector<pid_t>& running) {
         do {
             got = waitpid(pid, &status, WNOHANG);
         } while (got < 0 && errno == EINTR);
+        if (got != 0) ForgetChildGroup(pid);
         return got != 0;  // ended and reaped, or not ours to wait for any more
     });
 }
 
 // A job to a command: the stream goes to its standard input. Closing it waits for the command,
-// for at most the stall timeout; one still running then is left to finish on its own.
+// for at most the stall timeout; a job that gives up on its command (a stalled stream, the
+// timeout, the user's Esc) ends the command's process group rather than leave it running.
 class CommandJob : public StreamJob {
 public:
     CommandJob(int fd, int stall_timeout_ms, pid_t pid, std::shared_ptr<std::vector<pid_t>> running)
@@ -168,30 +94,37 @@ public:
     ~CommandJob() override {
         if (pid_ > 0) {
             CloseStream();
-            LeaveRunning();
+            GiveUp();
         }
     }
 
     int Close() override {
         CloseStream();  // the command sees the end of its input
-        const pid_t pid = pid_;
-        pid_ = -1;
-        if (pid <= 0) return io_result::kFileNotOpen;
+        if (pid_ <= 0) return io_result::kFileNotOpen;
+        if (Stalled()) {
+            GiveUp();
+            return io_result::kWriteFault;
+        }
         const auto deadline = Clock::now() + std::chrono::milliseconds(stall_timeout_ms_);
         for (;;) {
             int status = 0;
-            const pid_t got = waitpid(pid, &status, WNOHANG);
-            if (got == pid) {
+            const pid_t got = waitpid(pid_, &status, WNOHANG);
+            if (got == pid_) {
+                ForgetChildGroup(pid_);
+                pid_ = -1;
                 return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? io_result::kOk
                                                                      : io_result::kWriteFault;
             }
             if (got < 0 && errno == EINTR) continue;
-            // Reaped by someone else (SIGCHLD ignored): the status is unknown.
-            if (got < 0) return io_result::kOk;
+            if (got < 0) {
+                // Reaped by someone else (SIGCHLD ignored): the status is unknown.
+                ForgetChildGroup(pid_);
+                pid_ = -1;
+                return io_result::kOk;
+            }
             const long left_ms = MsUntil(deadline);
-            if (left_ms <= 0) {
-                pid_ = pid;
-                LeaveRunning();
+            if (left_ms <= 0 || GivenUp()) {
+                GiveUp();
                 return io_result::kWriteFault;
             }
             SleepMs(std::min<long>(kRetryStepMs, left_ms));
@@ -199,8 +132,9 @@ public:
     }
 
 private:
-    void LeaveRunning() {
-        running_->push_back(pid_);
+    // Ends the command's group; one that cannot be reaped yet is looked at again later.
+    void GiveUp() {
+        if (!EndChildGroup(pid_)) running_->push_back(pid_);
         pid_ = -1;
         ReapEnded(*running_);
     }
@@ -267,6 +201,7 @@ pid_t StartCommand(const std::string& command, int& write_fd) {
         errno = fork_errno;
         return -1;
     }
+    RememberChildGroup(pid);
     fcntl(ends[1], F_SETFL, fcntl(ends[1], F_GETFL) | O_NONBLOCK);
     write_fd = ends[1];
     return pid;
@@ -283,7 +218,9 @@ LinuxPrinter::LinuxPrinter(std::string target, int stall_timeout_ms)
 
 LinuxPrinter::~LinuxPrinter() {
     if (held_fd_ >= 0) close(held_fd_);
-    ReapEnded(*running_commands_);
+    // The reader ends: no command of its jobs is left running.
+    for (const pid_t pid : *running_commands_) EndChildGroup(pid);
+    running_commands_->clear();
 }
 
 uint8_t LinuxPrinter::Status() {

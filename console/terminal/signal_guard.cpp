@@ -1,5 +1,7 @@
 #include "console/terminal/signal_guard.h"
 
+#include "console/child_groups.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -110,6 +112,8 @@ void OnTerminatingSignal(int sig) {
     const int saved_errno = errno;
     WriteAll(restore_buffers[active_buffer.load()]);
     if (terminal_fd >= 0) tcsetattr(terminal_fd, TCSADRAIN, &terminal_modes);
+    // A printer command runs in a session of its own, which the reader's end would not reach.
+    EndChildGroupsAtSignal();
     // Die of the signal itself, so the parent sees 128 + signal.
     signal(sig, SIG_DFL);
     raise(sig);

@@ -48,8 +48,11 @@ class WindowsDiskFiles : public FileDevice {
 public:
     int Probe(const std::string& name) override {
         if (name.empty()) return io_result::kFileNotFound;
-        if (GetFileAttributesW(WideFromCp437(name).c_str()) != INVALID_FILE_ATTRIBUTES)
-            return io_result::kOk;
+        const DWORD attributes = GetFileAttributesW(WideFromCp437(name).c_str());
+        // A folder is no file to overwrite: refused as creating it would be.
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+            return io_result::kAccessDenied;
+        if (attributes != INVALID_FILE_ATTRIBUTES) return io_result::kOk;
         return IoResultFromWindowsError(GetLastError(), io_result::kFileNotFound);
     }
 

@@ -547,75 +547,81 @@ TEST(LinuxPrinterCommand, CommandRunsDetachedWithDefaultSignalsAndNothingOfOurs)
     EXPECT_GE(listed, 3);
 }
 
-TEST(LinuxPrinterCommand, CommandThatKeepsRunningIsLeftAfterTheTimeout) {
-    TempDir dir;
-    const std::string pid_file = dir / "pid";
-    pid_t pid = 0;
-    double close_seconds = 0, destroy_seconds = 0;
-    int closed = -1;
-    {
-        auto printer = std::make_unique<LinuxPrinter>(
-            "|echo $$ > " + Quoted(pid_file) + "; exec sleep 30", 300);
-        int result = -1;
-        auto job = printer->StartJob(result);
-        ASSERT_NE(job, nullptr);
-        EXPECT_EQ(job->Write("page\f"), 0);
-        close_seconds = SecondsFor([&] { closed = job->Close(); });
-        job.reset();
-        pid = pid_t(std::atol(AwaitFileText(pid_file).c_str()));
-        destroy_seconds = SecondsFor([&] { printer.reset(); });
+// True once nothing of that pid runs or waits to be reaped; waits a little for the system.
+bool Gone(pid_t pid) {
+    for (int i = 0; i < 200; ++i) {
+        if (kill(pid, 0) != 0 && errno == ESRCH) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    EXPECT_EQ(closed, 101);
-    EXPECT_LT(close_seconds, 3.0);
-    EXPECT_LT(destroy_seconds, 1.0);
-    ASSERT_GT(pid, 0);
-    EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), 0) << "the command should still run";
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
+    return false;
 }
 
-TEST(LinuxPrinterCommand, CommandLeftRunningIsReapedOnceItEnds) {
+// A job that gives up on its command ends the command's whole process group (which lives in a
+// session of its own), whichever way the job gives up.
+TEST(LinuxPrinterCommand, CommandThatKeepsRunningIsEndedWithItsGroupWhenTheJobGivesUp) {
+    const struct {
+        const char* name;
+        const char* command;  // writes the pids to end into the file named after it
+        bool close;           // Close, or destroy the job without it
+    } kCases[] = {
+        {"a command that sleeps, at the close's timeout", "echo $$ > %; exec sleep 777", true},
+        {"a command in the background of the shell", "sleep 777 & echo $! > %; wait", true},
+        {"a shell that ignores the terminate is killed",
+         "trap '' TERM; echo $$ > %; while :; do sleep 1; done", true},
+        {"a job destroyed without its close", "echo $$ > %; exec sleep 777", false},
+    };
+    for (const auto& c : kCases) {
+        TempDir dir;
+        const std::string pid_file = dir / "pid";
+        std::string command = c.command;
+        command.replace(command.find('%'), 1, Quoted(pid_file));
+        LinuxPrinter printer("|" + command, 300);
+        int result = -1;
+        auto job = printer.StartJob(result);
+        ASSERT_NE(job, nullptr) << c.name;
+        EXPECT_EQ(job->Write("page\f"), 0) << c.name;
+        const pid_t pid = pid_t(std::atol(AwaitFileText(pid_file).c_str()));
+        ASSERT_GT(pid, 0) << c.name;
+        if (c.close) {
+            EXPECT_EQ(job->Close(), 101) << c.name;
+        }
+        job.reset();
+        EXPECT_TRUE(Gone(pid)) << c.name << ": the command still runs";
+        if (!Gone(pid)) kill(pid, SIGKILL);
+    }
+}
+
+TEST(LinuxPrinterCommand, GivingUpEndsTheCloseAndTheCommandAtOnce) {
     TempDir dir;
-    const std::string pid_file = dir / "pids";
-    auto printer =
-        std::make_unique<LinuxPrinter>("|echo $$ >> " + Quoted(pid_file) + "; exec sleep 30", 200);
-    auto nth_pid = [&](size_t nth) {
-        std::istringstream lines(AwaitFileText(pid_file, nth));
-        long pid = 0;
-        for (size_t i = 0; i < nth; ++i) lines >> pid;
-        return pid_t(pid);
-    };
-    // Ended but not yet reaped: a zombie that only the printer may collect.
-    auto end_without_reaping = [](pid_t pid) {
-        kill(pid, SIGKILL);
-        siginfo_t info{};
-        waitid(P_PID, id_t(pid), &info, WEXITED | WNOWAIT);
-    };
-
+    const std::string pid_file = dir / "pid";
+    LinuxPrinter printer("|echo $$ > " + Quoted(pid_file) + "; exec sleep 777", 60000);
     int result = -1;
-    auto job = printer->StartJob(result);
+    auto job = printer.StartJob(result);
     ASSERT_NE(job, nullptr);
+    const pid_t pid = pid_t(std::atol(AwaitFileText(pid_file).c_str()));
+    int asked = 0;
+    job->SetGiveUpCheck([&] { return ++asked >= 3; });
     EXPECT_EQ(job->Close(), 101);
-    job.reset();
-    const pid_t first = nth_pid(1);
-    ASSERT_GT(first, 0);
-    end_without_reaping(first);
+    EXPECT_GE(asked, 3) << "the close did not ask";
+    EXPECT_TRUE(Gone(pid));
+}
 
-    job = printer->StartJob(result);  // reaps the first
+TEST(LinuxPrinterPath, GivingUpEndsAStalledWriteAtOnce) {
+    TempDir dir;
+    Fifo fifo(dir / "lpt1");
+    ASSERT_GE(fifo.reader, 0);
+    LinuxPrinter printer(fifo.path, 60000);
+    ASSERT_TRUE(Ready(printer.Status()));
+    int result = -1;
+    auto job = printer.StartJob(result);
     ASSERT_NE(job, nullptr);
-    EXPECT_EQ(waitpid(first, nullptr, WNOHANG), -1)
-        << "the next job did not reap the first command";
-    EXPECT_EQ(job->Close(), 101);
-    job.reset();
-    const pid_t second = nth_pid(2);
-    ASSERT_GT(second, 0);
-    end_without_reaping(second);
-
-    printer.reset();
-    EXPECT_EQ(waitpid(second, nullptr, WNOHANG), -1)
-        << "the printer left the second command unreaped";
-    waitpid(first, nullptr, WNOHANG);
-    waitpid(second, nullptr, WNOHANG);
+    int asked = 0;
+    job->SetGiveUpCheck([&] { return ++asked >= 2; });
+    EXPECT_EQ(job->Write(AllByteValues(1 << 20)), 101) << "a megabyte cannot fit the FIFO";
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(job->Write("x"), 101) << "the job counts as stalled";
+    EXPECT_EQ(asked, 2) << "no second wait";
+    job->Close();
 }
 
 }  // namespace

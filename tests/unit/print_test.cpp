@@ -197,16 +197,15 @@ TEST_F(PrintTest, TheLastPageIsCompletedToTheFormsOwnLength) {
          Header(1) + PrintedLines(1, 8) + "\f" + Header(2) + PrintedLines(9, 10) +
              Repeat(kCRLF, 12)},
         {20, 8, Header(1) + PrintedLines(1, 8) + Repeat(kCRLF, 6)},
-        {13, 2, Header(1) + PrintedLines(1, 1) + "\f" + Header(2) + PrintedLines(2, 2) +
-                    Repeat(kCRLF, 6)},
+        {13, 2,
+         Header(1) + PrintedLines(1, 1) + "\f" + Header(2) + PrintedLines(2, 2) + Repeat(kCRLF, 6)},
         {66, 3, Header(1) + PrintedLines(1, 3) + Repeat(kCRLF, 57)},
         {199, 1, Header(1) + PrintedLines(1, 1) + Repeat(kCRLF, 192)},
     };
     for (const auto& c : kCases) {
         const std::string length = std::to_string(c.page_length);
         Run("pT" + kCR + NumberedLines(c.lines),
-            std::vector<int>{'P', 'W'} + Typed(length) +
-                std::vector<int>{kEnter, 'N', 'Y'});
+            std::vector<int>{'P', 'W'} + Typed(length) + std::vector<int>{kEnter, 'N', 'Y'});
         EXPECT_EQ(Printed(), PageLengthCommand(c.page_length) + c.expected)
             << c.page_length << "-line forms, " << c.lines << " lines";
     }
