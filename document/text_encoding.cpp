@@ -7,8 +7,6 @@
 
 namespace selfdoc {
 
-namespace {
-
 // Decodes one UTF-8 character at text[i]; returns its length, or 0 when the bytes are not UTF-8.
 size_t DecodeUtf8(std::string_view text, size_t i, char32_t& ch) {
     const auto b = [&](size_t k) { return uint8_t(text[i + k]); };
@@ -31,6 +29,8 @@ size_t DecodeUtf8(std::string_view text, size_t i, char32_t& ch) {
     if (ch < kMinimum[length] || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return 0;
     return length;
 }
+
+namespace {
 
 std::string Where(int line, int column) {
     return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": ";

@@ -2,6 +2,7 @@
 // a last line without a line end gets one, and each character becomes its code page 437 byte.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,10 @@ struct EncodingResult {
 };
 
 EncodingResult EncodeDocumentText(std::string_view utf8);
+
+// Decodes one UTF-8 character at text[i]; returns its length, or 0 when the bytes are not UTF-8
+// (overlong forms and surrogates included).
+size_t DecodeUtf8(std::string_view text, size_t i, char32_t& ch);
 
 // The other way, for showing a document as plain text: UTF-8 with LF line ends.
 std::string DocumentBytesToUtf8(std::string_view bytes);

@@ -7,6 +7,7 @@
 
 #include "document/document_block.h"
 #include "tools/bind_document.h"
+#include "tools/bind_encoding.h"
 
 namespace selfdoc {
 
@@ -78,7 +79,8 @@ bool SameLetters(std::string_view a, std::string_view b) {
 
 class MarkupReader {
 public:
-    explicit MarkupReader(std::string_view in) : in_(in) {}
+    MarkupReader(std::string_view in, const std::vector<SourcePosition>& where)
+        : in_(in), in_where_(where) {}
 
     MarkedText Read() {
         for (size_t i = 0; i < in_.size();) i = Step(i);
@@ -88,58 +90,45 @@ public:
     }
 
 private:
+    // The source position of in_[i].
+    SourcePosition At(size_t i) const {
+        return i < in_where_.size() ? in_where_[i] : SourcePosition{};
+    }
+
     // Handles what starts at in_[i]; returns where the next thing starts.
     size_t Step(size_t i) {
         const char c = in_[i];
-        if (c == char(kCarriageReturn)) {
-            Emit(c, where_);
-            ++where_.line;
-            where_.column = 1;
-            return i + 1;
-        }
         if (c != '{') {
-            Emit(c, where_);
-            ++where_.column;
+            Emit(c, At(i));
             return i + 1;
         }
         if (in_.compare(i, 2, "{{") == 0) {
-            Emit('{', where_);
-            where_.column += 2;
+            Emit('{', At(i));
             return i + 2;
         }
         const size_t line_end = in_.find(char(kCarriageReturn), i);
         const size_t close = in_.find('}', i);
         if (close == std::string_view::npos || close > line_end) {
-            Error(where_,
+            Error(At(i),
                   "'{' starts markup, but no '}' closes it on this line; write {{ for a literal {");
-            ++where_.column;
             return i + 1;
         }
-        const std::string_view token = in_.substr(i, close + 1 - i);
-        const bool link = Token(token, where_);
-        where_.column += token.size();
-        // The reader takes every digit after the marker as part of the line number.
-        if (link && close + 1 < in_.size() && IsDigitChar(in_[close + 1])) {
-            Error(where_, "this digit right after " + std::string(token) +
-                              " would join the link's hidden line number; put another character "
-                              "between them");
-        }
+        Token(in_.substr(i, close + 1 - i), At(i));
         return close + 1;
     }
 
-    // Returns true for a link.
-    bool Token(std::string_view token, SourcePosition at) {
+    void Token(std::string_view token, SourcePosition at) {
         const std::vector<std::string_view> words = Words(token.substr(1, token.size() - 2));
-        const std::string shown(token);
+        const std::string shown = EchoSource(token);
         const std::string keyword(words.empty() ? std::string_view() : words[0]);
         if (at.line == 1) first_line_markup_.push_back({at, false, shown});
         if (words.size() == 1 && StyleCode(keyword)) {
             Emit(char(*StyleCode(keyword)), at);
-            return false;
+            return;
         }
         if (keyword != "link" && keyword != "anchor") {
             Error(at, "unknown markup " + shown + "; the markup is " + kMarkupSummary);
-            return false;
+            return;
         }
         if (words.size() != 2) {
             Error(
@@ -148,16 +137,16 @@ private:
                     (keyword == "link"
                          ? ": write {link NAME} or {link LINE}, with one anchor name or line number"
                          : ": write {anchor NAME}, with one name"));
-            return false;
+            return;
         }
         if (keyword == "anchor") {
             DefineAnchor(words[1], shown, at);
-            return false;
+            return;
         }
-        return Link(words[1], shown, at);
+        Link(words[1], shown, at);
     }
 
-    bool Link(std::string_view target, const std::string& token, SourcePosition at) {
+    void Link(std::string_view target, const std::string& token, SourcePosition at) {
         LinkReference link{out_.text.size(), "", "", token};
         if (IsNumber(target)) {
             const size_t first = std::min(target.find_first_not_of('0'), target.size() - 1);
@@ -166,17 +155,16 @@ private:
                 Error(at, token + ": there is no line " + link.line_number +
                               " (a document has at most " + std::to_string(kMaxBodyLines) +
                               " body lines)");
-                return false;
+                return;
             }
         } else if (IsName(target)) {
             link.name = std::string(target);
         } else {
-            Error(at, token + ": " + NameRule(target));
-            return false;
+            Error(at, token + ": " + NameRule(EchoSource(target)));
+            return;
         }
         Emit(char(kLinkMarker), at);
         links_.push_back(std::move(link));
-        return true;
     }
 
     void DefineAnchor(std::string_view name, const std::string& token, SourcePosition at) {
@@ -186,7 +174,7 @@ private:
             return;
         }
         if (!IsName(name)) {
-            Error(at, token + ": " + NameRule(name));
+            Error(at, token + ": " + NameRule(EchoSource(name)));
             return;
         }
         const auto [it, added] = anchors_.emplace(std::string(name), at);
@@ -214,6 +202,7 @@ private:
         std::vector<SourcePosition> where;
         size_t copied = 0;
         for (const LinkReference& link : links_) {
+            CheckDigitAfter(link);
             text.append(out_.text, copied, link.marker + 1 - copied);
             where.insert(where.end(), out_.where.begin() + long(copied),
                          out_.where.begin() + long(link.marker + 1));
@@ -226,6 +215,16 @@ private:
         where.insert(where.end(), out_.where.begin() + long(copied), out_.where.end());
         out_.text = std::move(text);
         out_.where = std::move(where);
+    }
+
+    // The reader takes every digit after the marker as part of the line number: the next byte
+    // that goes out after the link (marks between take no column) must be no digit.
+    void CheckDigitAfter(const LinkReference& link) {
+        const size_t next = link.marker + 1;
+        if (next >= out_.text.size() || !IsDigitChar(out_.text[next])) return;
+        Error(out_.where[next], "this digit after " + link.token +
+                                    " would join the link's hidden line number; put another "
+                                    "character between them");
     }
 
     // The body line number of the link's anchor; reports an anchor that is not there.
@@ -251,8 +250,8 @@ private:
     }
 
     std::string_view in_;
+    const std::vector<SourcePosition>& in_where_;
     MarkedText out_;
-    SourcePosition where_;
     std::vector<LinkReference> links_;
     std::map<std::string, SourcePosition> anchors_;
     std::vector<Diagnostic> first_line_markup_;  // line 1's markup, with the token as the message
@@ -261,8 +260,8 @@ private:
 
 }  // namespace
 
-MarkedText ApplyMarkup(std::string_view cp437) {
-    MarkedText marked = MarkupReader(cp437).Read();
+MarkedText ApplyMarkup(std::string_view cp437, const std::vector<SourcePosition>& where) {
+    MarkedText marked = MarkupReader(cp437, where).Read();
     SortByPosition(marked.diagnostics);
     return marked;
 }

@@ -26,9 +26,8 @@ struct MarkedText {
     Diagnostics diagnostics;            // errors; when there are any, text is not to be used
 };
 
-// `cp437` is the source as EncodeDocumentText made it: the markup's characters are ASCII and
-// stand in it as typed, one byte a character, one CR a line end, so positions in it are the
-// source's own.
-MarkedText ApplyMarkup(std::string_view cp437);
+// `cp437` is the source as EncodeSource made it, `where` the source position of each of its
+// bytes: the markup's characters are ASCII and stand in it as typed.
+MarkedText ApplyMarkup(std::string_view cp437, const std::vector<SourcePosition>& where);
 
 }  // namespace selfdoc

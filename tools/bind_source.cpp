@@ -1,10 +1,9 @@
 #include "tools/bind_source.h"
 
-#include "document/text_encoding.h"
 #include "tools/bind_checks.h"
 #include "tools/bind_document.h"
 #include "tools/bind_markup.h"
-#include "tools/bind_pictures.h"
+#include "tools/bind_encoding.h"
 
 namespace selfdoc {
 
@@ -15,13 +14,14 @@ PreparedText PrepareDocumentText(std::string_view source, bool raw, uint8_t left
         prepared.error = CheckDocumentText(prepared.text);
         return prepared;
     }
-    const EncodingResult encoded = EncodeDocumentText(source);
+    EncodedSource encoded = EncodeSource(source);
     if (!encoded.error.empty()) {
         prepared.error = encoded.error;
         return prepared;
     }
-    prepared.diagnostics = FindCodePictures(source, encoded.bytes);
-    MarkedText marked = ApplyMarkup(encoded.bytes);
+    // The markup is read even after a refused character, so one run shows every mistake.
+    prepared.diagnostics = std::move(encoded.diagnostics);
+    MarkedText marked = ApplyMarkup(encoded.bytes, encoded.where);
     prepared.diagnostics.insert(prepared.diagnostics.end(), marked.diagnostics.begin(),
                                 marked.diagnostics.end());
     SortByPosition(prepared.diagnostics);

@@ -178,7 +178,7 @@ TEST_F(BindErrorsTest, EachRefusalSaysWhatAndWhereAndTouchesNoFile) {
         {"a character not in code page 437",
          {"doc.txt", "out"},
          "ok\r\nx€y\n",
-         "doc.txt: line 2, column 2: character U+20AC is not in code page 437"},
+         "doc.txt: line 2, column 2: € (U+20AC) is not in code page 437"},
         {"invalid UTF-8",
          {"doc.txt", "out"},
          "ab\xFF\n",

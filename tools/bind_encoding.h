@@ -1,0 +1,28 @@
+// The author's UTF-8 source as code page 437 bytes, each with its place in the source. Every
+// character that cannot go into a document is reported at its own place and stands in the bytes
+// as '?', so the markup after it is read, and placed, as the author wrote it: one run shows all
+// the mistakes of a file.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/bind_diagnostic.h"
+
+namespace selfdoc {
+
+struct EncodedSource {
+    std::string bytes;                  // code page 437, one CR a line end, a CR at the end
+    std::vector<SourcePosition> where;  // the source position of each byte
+    Diagnostics diagnostics;            // characters outside code page 437 and symbols that are
+                                        // the document's codes; any makes the bytes unusable
+    std::string error;                  // not UTF-8 at all: nothing else can be said
+};
+
+EncodedSource EncodeSource(std::string_view utf8);
+
+// Bytes of the source as a message shows them: UTF-8, control bytes as \t or \xNN.
+std::string EchoSource(std::string_view cp437);
+
+}  // namespace selfdoc
