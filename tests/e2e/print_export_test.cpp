@@ -4,6 +4,8 @@
 // folder with their overwrite question and their failures.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -562,6 +564,9 @@ TEST_F(PrintExport, ExportFailuresShowTheirMessageForTwoSeconds) {
     } kCases[] = {
         {"a name in a folder that does not exist", "no-such-dir/out", false, &kFileNotFound, 0},
         {"a full disk: /dev/full exists, and yes writes to it", "/dev/full", true, &kDiskFull, 1},
+        {"a folder is refused at once, without the overwrite question", ".", false, &kFileNotFound,
+         0},
+        {"the folder above", "..", false, &kFileNotFound, 0},
     };
     const NumberedDocument document = PrintableDocument(6);
     for (const auto& c : kCases) {
@@ -589,6 +594,66 @@ TEST_F(PrintExport, ExportFailuresShowTheirMessageForTwoSeconds) {
         EXPECT_EQ(Terminal().Bells(), c.bells) << c.name;
     }
     EXPECT_TRUE(std::filesystem::is_empty(folder_)) << "nothing was made in the current folder";
+}
+
+// A FIFO whose reader stops reading: the export waits no longer than the stall rule allows, and
+// Esc ends it at once.
+TEST_F(PrintExport, AnExportToAStalledFifoNeverHangsTheReader) {
+    const struct {
+        const char* name;
+        bool esc;
+    } kCases[] = {
+        {"the stall rule fails the write: the full-disk message and its beep", false},
+        {"Esc while the write waits ends the export at once, without a message", true},
+    };
+    for (const auto& c : kCases) {
+        const std::string fifo = In("pipe");
+        std::filesystem::remove(fifo);
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0) << c.name;
+        const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reader, 0) << c.name;
+        ASSERT_GE(fcntl(reader, F_SETPIPE_SZ, 4096), 0) << c.name;
+        ASSERT_EQ(Start(PrintableDocument(600), In("no-printer")), "") << c.name;
+        // The FIFO exists, so the overwrite question comes first.
+        Job job = Then(kWholeToFileName, {{&kFileName, "pipe\r"}, {&kOverwrite, "Y"}});
+        ASSERT_EQ(Run(job), "") << c.name;
+        ASSERT_TRUE(Terminal().WaitFor([&] {
+            return Terminal().RowText(kBottomRow).find("SENDING TO FILE") != std::string::npos;
+        })) << c.name
+            << Terminal().Dump();
+        if (c.esc) {
+            const auto pressed = PtyTerminal::Clock::now();
+            ASSERT_TRUE(Terminal().Send("\x1b")) << c.name;
+            ASSERT_EQ(WaitForPage(1), "") << c.name;
+            const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     PtyTerminal::Clock::now() - pressed)
+                                     .count();
+            EXPECT_LT(elapsed, 2500) << c.name << ": Esc waited for the stall timeout";
+            EXPECT_EQ(Terminal().Bells(), 0) << c.name;
+        } else {
+            ASSERT_EQ(WaitForPrompt(kDiskFull), "") << c.name;
+            EXPECT_TRUE(Terminal().WaitFor([&] { return Terminal().Bells() >= 1; })) << c.name;
+            ASSERT_EQ(WaitForPage(1), "") << c.name;
+        }
+        EXPECT_EQ(Quit(), "") << c.name;
+        close(reader);
+    }
+}
+
+// A printer command that never reads nor ends: the job gives up after its stall timeout and
+// ends the command, which would otherwise outlive the reader in its own session.
+TEST_F(PrintExport, APrinterCommandIsNotLeftRunning) {
+    const std::string pid_file = In("pid");
+    ASSERT_EQ(Start(PrintableDocument(6), "|echo $$ > '" + pid_file + "'; exec sleep 777"), "");
+    ASSERT_EQ(Run(kWholeToPrinter), "");
+    ASSERT_TRUE(Terminal().WaitFor([&] { return !ReadBytes(pid_file).empty(); }));
+    const pid_t pid = pid_t(std::atol(ReadBytes(pid_file).c_str()));
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(Terminal().WaitFor([&] { return kill(pid, 0) != 0; }, 9000))
+        << "the command still runs after the job gave up";
+    ASSERT_EQ(WaitForPage(1), "");
+    EXPECT_EQ(Quit(), "");
+    if (kill(pid, 0) == 0) kill(pid, SIGKILL);
 }
 
 }  // namespace
