@@ -12,6 +12,16 @@ PreparedText PrepareDocumentText(std::string_view source, bool raw, uint8_t left
     if (raw) {
         prepared.text = std::string(source);
         prepared.error = CheckDocumentText(prepared.text);
+        // The reader ends lines at CR only: a text with LF line ends would be one long line.
+        const size_t lf = source.find('\n');
+        if (prepared.error.empty() && lf != std::string_view::npos &&
+            source.find('\r') == std::string_view::npos) {
+            prepared.diagnostics.push_back(
+                {{1, lf + 1},
+                 true,
+                 "the raw text has line feeds but no CR: the reader ends lines at CR only, so "
+                 "this is one body line; bind it without --raw, or end its lines with CR"});
+        }
         return prepared;
     }
     EncodedSource encoded = EncodeSource(source);

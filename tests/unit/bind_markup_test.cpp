@@ -81,6 +81,16 @@ TEST(BindMarkupTest, RawTakesMarksAndSymbolsAsText) {
     EXPECT_EQ(prepared.text, source);
 }
 
+TEST(BindMarkupTest, RawWithLineFeedsButNoCrIsWarnedAbout) {
+    EXPECT_EQ(Messages(PrepareDocumentText("one\ntwo\n", true, 0)),
+              "line 1, column 4: warning: the raw text has line feeds but no CR: the reader ends "
+              "lines at CR only, so this is one body line; bind it without --raw, or end its "
+              "lines with CR\n");
+    EXPECT_EQ(Messages(PrepareDocumentText("one\r\ntwo\r\n", true, 0)), "")
+        << "CR LF line ends are the author's";
+    EXPECT_EQ(Messages(PrepareDocumentText("one\rtwo\r", true, 0)), "");
+}
+
 }  // namespace
 
 }  // namespace selfdoc
