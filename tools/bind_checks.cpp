@@ -93,6 +93,7 @@ private:
             return p;
         }
         if (c == kTab) {
+            line_has_tab_ = true;
             Draw(p, kTabWidth);
         } else if (IsStyleByte(c)) {
             for (size_t k = 0; k < std::size(kEmphasis); ++k) {
@@ -119,9 +120,13 @@ private:
             Warn(first_cut_, "the line is " + std::to_string(column_) + " columns wide" +
                                  (margin_ ? " with the left margin of " + std::to_string(margin_)
                                           : std::string()) +
+                                 (line_has_tab_ ? " (a tab counts 8 blanks wherever it stands; "
+                                                  "--expand-tabs lays tabs out at tab stops)"
+                                                : std::string()) +
                                  ": the screen shows " + std::to_string(kScreenColumns) +
                                  " and cuts it from here");
         }
+        line_has_tab_ = false;
         for (size_t k = 0; k < std::size(kEmphasis); ++k) {
             Open& open = open_[k];
             if (!open.on) continue;
@@ -191,6 +196,7 @@ private:
     Open open_[3];
     size_t line_start_ = 0, body_line_ = 1, column_ = 0, first_cut_ = kNone;
     int picks_ = 0;
+    bool line_has_tab_ = false;
 };
 
 }  // namespace

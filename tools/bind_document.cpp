@@ -38,6 +38,27 @@ TextOutline OutlineText(std::string_view text) {
     return outline;
 }
 
+ReaderOffer OfferOf(const TextOutline& outline, bool print_allowed, bool file_allowed) {
+    ReaderOffer offer;
+    if (outline.header_mark != 0) {
+        offer.file = outline.header_mark == 'f';
+        offer.printing = offer.file || outline.header_mark == 'p';
+        offer.why = std::string("the header line starts with '") + outline.header_mark +
+                    "', which decides it whatever PrintAllowed and FileAllowed say";
+        return offer;
+    }
+    offer.file = file_allowed;
+    offer.printing = file_allowed || print_allowed;
+    offer.why = std::string("no header line: FileAllowed is ") + (file_allowed ? "1" : "0") +
+                " and PrintAllowed " + (print_allowed ? "1" : "0");
+    return offer;
+}
+
+std::string OfferName(const ReaderOffer& offer) {
+    if (offer.file) return "printing and export";
+    return offer.printing ? "printing" : "neither printing nor export";
+}
+
 std::string CheckDocumentText(std::string_view text, const std::vector<SourcePosition>* where) {
     // DocLength must be at least 2: one byte of text and the closing byte.
     if (text.empty()) return "the document is empty";

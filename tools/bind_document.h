@@ -26,6 +26,17 @@ struct TextOutline {
 
 TextOutline OutlineText(std::string_view text);
 
+// What the reader's P command offers: a header line decides it by its mark ('f' printing and
+// export, 'p' printing, '#' neither), overriding the stored flags; without one the flags decide
+// (FileAllowed printing and export, PrintAllowed alone printing).
+struct ReaderOffer {
+    bool printing = false, file = false;
+    std::string why;
+};
+ReaderOffer OfferOf(const TextOutline& outline, bool print_allowed, bool file_allowed);
+// "printing and export", "printing" or "neither printing nor export".
+std::string OfferName(const ReaderOffer& offer);
+
 // Why the text (code page 437, without the closing byte) cannot be bound, saying where; empty
 // when it can. With `where`, the source position of each byte, places are the source's.
 std::string CheckDocumentText(std::string_view text,

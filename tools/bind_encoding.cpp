@@ -16,6 +16,24 @@ constexpr char kConversionHint[] =
     " (iconv -f UTF-8 -t CP437//TRANSLIT DOC | iconv -f CP437 -t UTF-8 puts the nearest "
     "characters of code page 437 in the place of such characters)";
 
+// Bytes that show as glyphs on screen but that a printer takes as commands, with what it does.
+const char* PrinterMeaning(uint8_t byte) {
+    switch (byte) {
+        case 1:
+        case 2: return "a control code, which the printer does not print";
+        case 7: return "the bell: the printer beeps and prints nothing";
+        case 8: return "a backspace: the printer prints the next character over the one before";
+        case 11: return "a vertical tab: the paper moves on to the next vertical tab stop";
+        case 12: return "a form feed: the paper moves on to the next page in mid-page";
+        case 14: return "double width on: the rest of the line prints twice as wide";
+        case 24: return "cancel: the printer throws away the line it holds so far";
+        case 25:
+        case 26: return "a control code, which the printer does not print";
+        case 27: return "ESC: the printer takes it and the characters after it as a command";
+        default: return nullptr;
+    }
+}
+
 std::string CodePoint(char32_t ch) {
     char code[16];
     std::snprintf(code, sizeof code, "U+%04X", unsigned(ch));
@@ -62,6 +80,15 @@ EncodedSource EncodeSource(std::string_view utf8) {
                  symbol + " (" + CodePoint(ch) + ") would become byte " + std::to_string(byte) +
                      ", " + CodeMeaning(uint8_t(byte)) + ": the reader cannot show this symbol"});
             placed = '?';
+        }
+        if (length > 1 && placed == char(byte)) {
+            if (const char* printed = PrinterMeaning(uint8_t(byte))) {
+                out.printer_controls.push_back({at, true,
+                                                symbol + " (" + CodePoint(ch) + ") is byte " +
+                                                    std::to_string(byte) +
+                                                    ", which a printer takes as " + printed +
+                                                    "; the document can be printed"});
+            }
         }
         out.bytes += placed;
         out.where.push_back(at);

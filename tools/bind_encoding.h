@@ -18,6 +18,9 @@ struct EncodedSource {
     Diagnostics diagnostics;            // characters outside code page 437 and symbols that are
                                         // the document's codes; any makes the bytes unusable
     std::string error;                  // not UTF-8 at all: nothing else can be said
+    // Symbols whose byte a printer takes as a command (a form feed, ESC, ...): warnings that
+    // matter only where the document can be printed.
+    Diagnostics printer_controls;
 };
 
 EncodedSource EncodeSource(std::string_view utf8);

@@ -45,6 +45,22 @@ bool IsFlag(const std::string& option) {
 
 bool LooksLikeOption(const std::string& word) { return word.size() > 1 && word[0] == '-'; }
 
+// The widest tab stop distance --expand-tabs takes: a screen row.
+constexpr unsigned kMaxTabStop = 80;
+constexpr unsigned kDefaultTabStop = 8;
+constexpr std::string_view kExpandTabs = "--expand-tabs";
+
+// --expand-tabs or --expand-tabs=N; its value, the text after '=', goes to `value`.
+bool IsExpandTabs(const std::string& word, std::string& value) {
+    if (word == kExpandTabs) {
+        value.clear();
+        return true;
+    }
+    if (word.rfind(std::string(kExpandTabs) + "=", 0) != 0) return false;
+    value = word.substr(kExpandTabs.size() + 1);
+    return true;
+}
+
 // Applies one option with its value; returns what is wrong with the value, or empty.
 std::string Apply(const std::string& option, const std::string& value, BindOptions& options) {
     if (option == "--raw") options.raw = true;
@@ -97,15 +113,24 @@ ParsedOptions ParseBindOptions(const std::vector<std::string>& arguments) {
             options.mode = word == "--version" ? BindMode::Version : BindMode::Help;
             return parsed;
         }
+        if (std::string tab_stop; IsExpandTabs(word, tab_stop)) {
+            unsigned every = kDefaultTabStop;
+            if (!seen.insert(std::string(kExpandTabs)).second) {
+                parsed.error = "option --expand-tabs is given twice";
+                return parsed;
+            }
+            if (word != kExpandTabs && (!ParseNumber(tab_stop, kMaxTabStop, every) || every == 0)) {
+                parsed.error = word + ": the tab stops must be a number of columns 1..80";
+                return parsed;
+            }
+            options.expand_tabs = every;
+            continue;
+        }
         if (!TakesValue(word) && !IsFlag(word)) {
             parsed.error = "unknown option " + word + " (see --help)";
             return parsed;
         }
-        if (!operands.empty()) {
-            parsed.error =
-                "option " + word + " after the operands: options go before DOCUMENT and OUTPUT";
-            return parsed;
-        }
+        // Options may follow the operands, as with most tools; "--" ends them.
         if (!seen.insert(word).second) {
             parsed.error = "option " + word + " is given twice";
             return parsed;
@@ -143,6 +168,10 @@ ParsedOptions ParseBindOptions(const std::vector<std::string>& arguments) {
         parsed.error = "--utf8 goes with --extract FILE only";
         return parsed;
     }
+    if (options.expand_tabs != 0 && options.raw) {
+        parsed.error = "--expand-tabs does not go with --raw, which takes the bytes as they are";
+        return parsed;
+    }
     if (options.strict && options.raw) {
         parsed.error =
             "--strict has nothing to check with --raw, which takes the bytes as they are";
@@ -156,6 +185,25 @@ ParsedOptions ParseBindOptions(const std::vector<std::string>& arguments) {
     options.document = operands[0];
     options.output = operands[1];
     return parsed;
+}
+
+std::vector<std::string> ColourWarnings(const BlockContents& settings) {
+    const struct {
+        const char* what;
+        uint8_t attr;
+    } kColours[] = {{"the status row", settings.status_colour},
+                    {"the body text", settings.normal_colour},
+                    {"emphasis and the highlight", settings.highlight_colour}};
+    std::vector<std::string> warnings;
+    for (const auto& colour : kColours) {
+        // The reader shows bit 7 as a bright background: the background is the high four bits.
+        const unsigned fore = colour.attr & 15u, back = colour.attr >> 4;
+        if (fore != back) continue;
+        warnings.push_back("--colours: " + std::to_string(colour.attr) + " for " + colour.what +
+                           " is colour " + std::to_string(fore) +
+                           " on the same background: its text would be invisible");
+    }
+    return warnings;
 }
 
 std::string BindUsage() {
@@ -187,7 +235,7 @@ Checks (not with --raw), with the line and column in DOCUMENT:
     end, a first line that becomes a header line though it reads as text, a link without a
     label digit 1..9
 
-Options (before DOCUMENT and OUTPUT):
+Options (before or after DOCUMENT and OUTPUT; "--" ends them):
   --viewer PATH      the reader to copy (default: selfdoc in the folder of selfdoc-bind)
   --raw              take DOCUMENT's bytes exactly as they are (code page 437, no
                      line-end change, no CR added, no markup, no checks)
@@ -197,6 +245,9 @@ Options (before DOCUMENT and OUTPUT):
                      each 0..255 (default 79,15,14)
   --allow-print      store PrintAllowed = 1 } used only when the document has no header
   --allow-file       store FileAllowed = 1  } line; a header line decides them itself
+  --expand-tabs[=N]  turn each tab into blanks up to the next tab stop, every N
+                     columns (default 8), as an editor or a pager lays them out; without
+                     it a tab shows as 8 blanks wherever it stands
   --force            replace OUTPUT if it exists
   -h, --help         show this text
   --version          show the version
@@ -213,6 +264,8 @@ Options (before DOCUMENT and OUTPUT):
   Title          the header line's title as UTF-8, a TAB as \t, other control bytes as
                  \xNN, a backslash as \\ (empty without a header line)
   BodyLines      the number of body lines, as the reader counts them
+  Offers         what the reader's P command offers (printing and export, printing,
+                 or neither) and why: a header line decides it, else the two flags
 
 --extract FILE writes the document text of the bound reader FILE (code page 437, CR
 line ends) to standard output, byte for byte. With --utf8 it writes a source to edit and

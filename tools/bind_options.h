@@ -1,5 +1,6 @@
 // The command line of selfdoc-bind:
-//   selfdoc-bind [OPTIONS] DOCUMENT OUTPUT | --show FILE | --extract [--utf8] FILE | --help |
+//   selfdoc-bind [OPTIONS] DOCUMENT OUTPUT [OPTIONS] | --show FILE | --extract [--utf8] FILE |
+//   --help |
 //   --version
 #pragma once
 
@@ -19,6 +20,7 @@ struct BindOptions {
     bool force = false;
     bool strict = false;           // warnings about the document stop the binding as errors do
     bool utf8 = false;             // --extract writes an editable UTF-8 source
+    unsigned expand_tabs = 0;      // tab stops every this many columns at bind time; 0: off
     BlockContents settings;        // margin, colours and permission flags; the text comes later
     std::string document, output;  // the operands of Bind
     std::string inspected;         // the file that Show and Extract read
@@ -31,6 +33,10 @@ struct ParsedOptions {
 
 // `arguments` are the words after the program name.
 ParsedOptions ParseBindOptions(const std::vector<std::string>& arguments);
+
+// What the --colours of `settings` would hide: one message for each attribute whose text has
+// the colour of its background.
+std::vector<std::string> ColourWarnings(const BlockContents& settings);
 
 // The text of --help.
 std::string BindUsage();

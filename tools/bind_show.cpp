@@ -79,6 +79,9 @@ std::string DescribeBlock(const BlockImage& image, size_t marker_offset) {
         if (!outline.header_has_cr) header += " (without its CR: it takes the whole text)";
     }
     const long colours = block_layout::kSavedColours;
+    const ReaderOffer offer = OfferOf(outline, ByteAt(image, block_layout::kPrintAllowed) != 0,
+                                      ByteAt(image, block_layout::kFileAllowed) != 0);
+    const std::string offered = OfferName(offer) + " (" + offer.why + ")";
     return Line("MarkerOffset", std::to_string(marker_offset)) +
            Line("DocLength", doc_length_value) + Line("TextLength", Number(unsigned(text.size()))) +
            Line("LeftMargin", margin_value) +
@@ -88,7 +91,7 @@ std::string DescribeBlock(const BlockImage& image, size_t marker_offset) {
            Line("PrintAllowed", Number(ByteAt(image, block_layout::kPrintAllowed))) +
            Line("FileAllowed", Number(ByteAt(image, block_layout::kFileAllowed))) +
            Line("HeaderLine", header) + Line("Title", EscapedTitle(outline.title)) +
-           Line("BodyLines", Number(unsigned(outline.body_lines)));
+           Line("BodyLines", Number(unsigned(outline.body_lines))) + Line("Offers", offered);
 }
 
 }  // namespace selfdoc

@@ -118,8 +118,13 @@ std::string LoadDocument(const BindOptions& options, std::string& text, struct s
                " bytes (the file holds more than " + std::to_string(kDocumentReadLimit) + " bytes)";
     }
     info = file.info;
-    PreparedText prepared =
-        PrepareDocumentText(file.bytes, options.raw, options.settings.left_margin);
+    PrepareSettings settings;
+    settings.raw = options.raw;
+    settings.left_margin = options.settings.left_margin;
+    settings.expand_tabs = options.expand_tabs;
+    settings.allow_print = options.settings.print_allowed;
+    settings.allow_file = options.settings.file_allowed;
+    PreparedText prepared = PrepareDocumentText(file.bytes, settings);
     if (!prepared.error.empty()) return path + ": " + prepared.error;
     diagnostics = std::move(prepared.diagnostics);
     text = std::move(prepared.text);
@@ -138,6 +143,12 @@ int Bind(const BindOptions& options) {
     if (HasErrors(diagnostics) || (options.strict && !diagnostics.empty())) {
         ReportDiagnostics(options.document, diagnostics, options.strict);
         return 1;
+    }
+    const std::vector<std::string> colour_warnings = ColourWarnings(options.settings);
+    if (options.strict && !colour_warnings.empty()) {
+        for (const std::string& warning : colour_warnings)
+            std::cerr << "selfdoc-bind: warning: " << warning << "\n";
+        return Fail("--colours hides text and --strict; nothing written");
     }
 
     const std::string viewer = options.viewer.empty() ? DefaultViewer(error) : options.viewer;
@@ -163,6 +174,8 @@ int Bind(const BindOptions& options) {
         return Fail("output " + output + " already exists (use --force to replace it)");
 
     ReportDiagnostics(options.document, diagnostics, options.strict);
+    for (const std::string& warning : colour_warnings)
+        std::cerr << "selfdoc-bind: warning: " << warning << "\n";
     BlockContents contents = options.settings;
     contents.text = text;
     const std::string bound = WithBlockImage(reader.bytes, reader.marker, MakeBlockImage(contents));

@@ -203,9 +203,9 @@ TEST(BindChecksTest, WarningsAboutWhatTheReaderWouldShow) {
          std::string(76, 'a') + "\n",
          {"line 1, column 76: warning: the line is 81 columns wide with the left margin of 5"},
          5},
-        {"a title of 79 columns fits", "#" + std::string(79, 't') + "\nbody\n", {}},
+        {"a title of 79 columns fits", std::string(1, '#') + std::string(79, 't') + "\nbody\n", {}},
         {"a title of 80 columns",
-         "#" + std::string(80, 't') + "\nbody\n",
+         std::string(1, '#') + std::string(80, 't') + "\nbody\n",
          {"line 1, column 81: warning: the title is 80 columns wide; the title row shows 79"}},
         {"emphasis on at a line end",
          "{b}bold\nnext\n",
@@ -226,11 +226,13 @@ TEST(BindChecksTest, WarningsAboutWhatTheReaderWouldShow) {
          "please read this\n",
          {"line 1, column 1: warning: the first line starts with 'p', so it is a header line: the "
           "rest of it becomes the "
-          "title, and printing is allowed"}},
+          "title, and printing is allowed",
+          "line 1, column 1: warning: the document has no body lines"}},
         {"the same with f",
          "for a start\n",
          {"line 1, column 1: warning: the first line starts with 'f', so it is a "
-          "header line: the rest of it becomes the title, and printing and export"}},
+          "header line: the rest of it becomes the title, and printing and export",
+          "line 1, column 1: warning: the document has no body lines"}},
         {"a capital after the mark is a title", "pTitle\nbody\n", {}},
         {"so is a blank", "f my notes\nbody\n", {}},
         {"a link labelled with a letter",
@@ -256,6 +258,144 @@ TEST(BindChecksTest, WarningsAboutWhatTheReaderWouldShow) {
          {"line 1, column 1: warning: bold", "line 2, column 2: this link leads to line 9"}},
     };
     for (const Case& c : kCases) ExpectMessages(c);
+}
+
+TEST(BindChecksTest, TabsThatWidenALineAndADocumentWithoutBodyLines) {
+    ExpectMessages({"a line wide by its tabs says how tabs count",
+                    "\t\t\t\t\t\t\t\t\t\tx\n",
+                    {"line 1, column 11: warning: the line is 81 columns wide (a tab counts 8 "
+                     "blanks wherever it stands; --expand-tabs lays tabs out at tab stops)"}});
+    ExpectMessages({"a header line alone has no body lines",
+                    "#Title\n",
+                    {"line 1, column 1: warning: the document has no body lines: the reader "
+                     "shows an empty page"}});
+}
+
+// Messages of a source bound with these settings.
+std::vector<std::string> MessagesWith(const std::string& source, const PrepareSettings& settings) {
+    const PreparedText prepared = PrepareDocumentText(source, settings);
+    std::vector<std::string> all;
+    if (!prepared.error.empty()) all.push_back(prepared.error);
+    for (const Diagnostic& d : prepared.diagnostics) all.push_back(FormatDiagnostic(d));
+    return all;
+}
+
+TEST(BindChecksTest, SymbolsThatArePrinterControlsAreWarnedAboutWhereTheDocumentCanBePrinted) {
+    const struct {
+        const char* symbol;
+        const char* code;
+        int byte;
+        const char* printer;
+    } kSymbols[] = {
+        {"☺", "U+263A", 1, "a control code"},
+        {"☻", "U+263B", 2, "a control code"},
+        {"•", "U+2022", 7, "the bell"},
+        {"◘", "U+25D8", 8, "a backspace"},
+        {"♂", "U+2642", 11, "a vertical tab"},
+        {"♀", "U+2640", 12, "a form feed"},
+        {"♫", "U+266B", 14, "double width on"},
+        {"↑", "U+2191", 24, "cancel"},
+        {"↓", "U+2193", 25, "a control code"},
+        {"→", "U+2192", 26, "a control code"},
+        {"←", "U+2190", 27, "ESC"},
+    };
+    for (const auto& s : kSymbols) {
+        const auto with_first_line = [&](const char* first_line) {
+            std::string source = first_line;
+            source.append("\nab ").append(s.symbol).append("\n");
+            return source;
+        };
+        const std::string expected = std::string("line 2, column 4: warning: ") + s.symbol + " (" +
+                                     s.code + ") is byte " + std::to_string(s.byte) +
+                                     ", which a printer takes as " + s.printer;
+        for (const char* header : {"pT", "fT"}) {
+            const std::vector<std::string> got = MessagesWith(with_first_line(header), {});
+            ASSERT_EQ(got.size(), 1u) << header << s.symbol;
+            EXPECT_EQ(got[0].rfind(expected, 0), 0u) << got[0];
+        }
+        PrepareSettings allowed;
+        allowed.allow_print = true;
+        const std::vector<std::string> flagged = MessagesWith(with_first_line("x"), allowed);
+        ASSERT_EQ(flagged.size(), 1u) << "--allow-print " << s.symbol;
+        EXPECT_EQ(flagged[0].rfind(std::string("line 2, column 4: warning: ") + s.symbol, 0), 0u);
+        EXPECT_TRUE(MessagesWith(with_first_line("#T"), {}).empty())
+            << "cannot be printed: " << s.symbol;
+        EXPECT_TRUE(MessagesWith(with_first_line("x"), {}).empty())
+            << "cannot be printed: " << s.symbol;
+    }
+    // The control character itself is what the author meant.
+    EXPECT_TRUE(MessagesWith("pT\na\x0C"
+                             "b\n",
+                             {})
+                    .empty());
+}
+
+TEST(BindChecksTest, PermissionFlagsThatAHeaderLineOverridesAreSaidToHaveNoEffect) {
+    const struct {
+        const char* name;
+        const char* source;
+        bool print, file;
+        std::vector<std::string> expected;
+    } kCases[] = {
+        {"# offers nothing",
+         "#T\nx\n",
+         true,
+         true,
+         {"line 1, column 1: warning: --allow-print has no effect: the header line starts with "
+          "'#', which decides what the reader offers (neither printing nor export), not printing",
+          "line 1, column 1: warning: --allow-file has no effect"}},
+        {"p offers no export",
+         "pT\nx\n",
+         true,
+         true,
+         {"line 1, column 1: warning: --allow-file has no effect: the header line starts with "
+          "'p', which decides what the reader offers (printing), not export"}},
+        {"f offers both", "fT\nx\n", true, true, {}},
+        {"no header line: the flags decide", "x\n", true, true, {}},
+    };
+    for (const auto& c : kCases) {
+        PrepareSettings settings;
+        settings.allow_print = c.print;
+        settings.allow_file = c.file;
+        const std::vector<std::string> got = MessagesWith(c.source, settings);
+        ASSERT_EQ(got.size(), c.expected.size()) << c.name;
+        for (size_t i = 0; i < got.size(); ++i)
+            EXPECT_EQ(got[i].rfind(c.expected[i], 0), 0u) << c.name << ": " << got[i];
+    }
+}
+
+TEST(BindChecksTest, ExpandTabsLaysTabsOutAtTabStops) {
+    const struct {
+        const char* name;
+        std::string source;
+        unsigned every;
+        std::string text;
+    } kCases[] = {
+        {"to the next stop of 8", "a\tb\nabcdefgh\tc\n", 8, "a       b\rabcdefgh        c\r"},
+        {"stops of 4", "ab\tc\td\n", 4, "ab  c   d\r"},
+        {"marks take no column", "{b}ab{/b}\tc\n", 4,
+         "\x06"
+         "ab\x05  c\r"},
+        {"a link's hidden number takes none", "1{link 1}\tx\n", 4,
+         "1\x0F"
+         "1   x\r"},
+        {"the header line's title too", "#a\tb\nx\n", 8, "#a      b\rx\r"},
+    };
+    for (const auto& c : kCases) {
+        PrepareSettings settings;
+        settings.expand_tabs = c.every;
+        const PreparedText prepared = PrepareDocumentText(c.source, settings);
+        EXPECT_EQ(prepared.error, "") << c.name;
+        EXPECT_FALSE(HasErrors(prepared.diagnostics)) << c.name;
+        EXPECT_EQ(prepared.text, c.text) << c.name;
+    }
+    // The places of later mistakes are the source's.
+    PrepareSettings settings;
+    settings.expand_tabs = 8;
+    EXPECT_EQ(MessagesWith("\t\tx {nope}\n", settings),
+              std::vector<std::string>{"line 1, column 5: unknown markup {nope}; the markup is "
+                                       "{b} {/b} {u} {/u} {i} {/i} {anchor NAME} {link NAME} {link "
+                                       "LINE}, and {{ for a literal {"});
 }
 
 }  // namespace

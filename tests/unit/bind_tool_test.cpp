@@ -110,19 +110,19 @@ TEST_F(BindToolTest, TheBlockFieldsStandAtTheirOffsetsAndNothingElseChanges) {
          1,
          1},
         {"in another order, ended by --",
-         {"--allow-file", "--colours", "0,0,0", "--margin", "79", "--"},
+         {"--allow-file", "--colours", "16,1,32", "--margin", "79", "--"},
          79,
-         0,
-         0,
-         0,
+         16,
+         1,
+         32,
          0,
          1},
-        {"the largest values",
-         {"--colours", "255,255,255", "--allow-print"},
+        {"high values (each visible)",
+         {"--colours", "254,239,253", "--allow-print"},
          0,
-         255,
-         255,
-         255,
+         254,
+         239,
+         253,
          1,
          0},
     };
@@ -179,14 +179,26 @@ TEST_F(BindToolTest, ShowReportsTheBlocksFields) {
          nullptr,
          "DocLength: 15\nTextLength: 14\nLeftMargin: 12\nSavedColours: 30,7,112\nPrintAllowed: "
          "0\nFileAllowed: 1\n"
-         "HeaderLine: none\nTitle: \nBodyLines: 3\n"},
+         "HeaderLine: none\nTitle: \nBodyLines: 3\n"
+         "Offers: printing and export (no header line: FileAllowed is 1 and PrintAllowed 0)\n"},
+        {"a header line that offers nothing overrides both flags",
+         "#T\nx\n",
+         {"--allow-print", "--allow-file"},
+         nullptr,
+         "DocLength: 6\nTextLength: 5\nLeftMargin: 0\nSavedColours: 79,15,14\nPrintAllowed: "
+         "1\nFileAllowed: 1\n"
+         "HeaderLine: #\nTitle: T\nBodyLines: 1\n"
+         "Offers: neither printing nor export (the header line starts with '#', which decides it "
+         "whatever PrintAllowed and FileAllowed say)\n"},
         {"a printer header line with a title in code page 437",
          "pTítulo ┤\nbody\n",
          {"--allow-file"},
          nullptr,
          "DocLength: 16\nTextLength: 15\nLeftMargin: 0\nSavedColours: 79,15,14\nPrintAllowed: "
          "0\nFileAllowed: 1\n"
-         "HeaderLine: p\nTitle: Título ┤\nBodyLines: 1\n"},
+         "HeaderLine: p\nTitle: Título ┤\nBodyLines: 1\n"
+         "Offers: printing (the header line starts with 'p', which decides it whatever "
+         "PrintAllowed and FileAllowed say)\n"},
         {"a header line without its CR, written by another tool",
          "x\n",
          {},
@@ -196,7 +208,9 @@ TEST_F(BindToolTest, ShowReportsTheBlocksFields) {
          },
          "DocLength: 4\nTextLength: 3\nLeftMargin: 0\nSavedColours: 79,15,14\nPrintAllowed: "
          "0\nFileAllowed: 0\n"
-         "HeaderLine: # (without its CR: it takes the whole text)\nTitle: ab\nBodyLines: 0\n"},
+         "HeaderLine: # (without its CR: it takes the whole text)\nTitle: ab\nBodyLines: 0\n"
+         "Offers: neither printing nor export (the header line starts with '#', which decides it "
+         "whatever PrintAllowed and FileAllowed say)\n"},
         {"a DocLength beyond the text area",
          "x\n",
          {},
@@ -205,7 +219,9 @@ TEST_F(BindToolTest, ShowReportsTheBlocksFields) {
          },  // 10000
          "DocLength: 10000\nTextLength: 9999\nLeftMargin: 0\nSavedColours: 79,15,14\nPrintAllowed: "
          "0\nFileAllowed: 0\n"
-         "HeaderLine: none\nTitle: \nBodyLines: 2\n"},
+         "HeaderLine: none\nTitle: \nBodyLines: 2\n"
+         "Offers: neither printing nor export (no header line: FileAllowed is 0 and PrintAllowed "
+         "0)\n"},
         {"a DocLength out of range",
          "x\n",
          {},
@@ -214,13 +230,21 @@ TEST_F(BindToolTest, ShowReportsTheBlocksFields) {
          },  // 12000
          "DocLength: 12000 (outside 2..10000)\nTextLength: 9999\nLeftMargin: 0\nSavedColours: "
          "79,15,14\n"
-         "PrintAllowed: 0\nFileAllowed: 0\nHeaderLine: none\nTitle: \nBodyLines: 2\n",
+         "PrintAllowed: 0\nFileAllowed: 0\nHeaderLine: none\nTitle: \nBodyLines: 2\n"
+         "Offers: neither printing nor export (no header line: FileAllowed is 0 and PrintAllowed "
+         "0)\n",
          true},
     };
     for (const auto& c : kCases) {
         std::vector<std::string> options = c.options;
         options.insert(options.begin(), "--force");
-        std::string bound = BindText(c.document, options);
+        // Bound with whatever warnings the flags draw (a header line overrides them).
+        WriteBytes(Work("document.txt"), c.document);
+        options.push_back("document.txt");
+        options.push_back("bound");
+        const ToolRun bind = RunBind(options);
+        ASSERT_EQ(bind.exit_code, 0) << c.name << ": " << bind.err;
+        std::string bound = ReadBytes(Work("bound"));
         const size_t marker = MarkerOnce(bound);
         if (c.patch) {
             c.patch(bound, marker);
@@ -232,6 +256,47 @@ TEST_F(BindToolTest, ShowReportsTheBlocksFields) {
             << c.name << ": " << run.err;
         EXPECT_EQ(run.out, "MarkerOffset: " + std::to_string(marker) + "\n" + c.fields) << c.name;
     }
+}
+
+TEST_F(BindToolTest, OptionsAfterTheOperandsAndTabStopsAsGnuToolsTakeThem) {
+    WriteBytes(Work("doc.txt"), "a\tb\n");
+    WriteBytes(Work("out"), "an older file");
+    const ToolRun late = RunBind({"doc.txt", "out", "--force", "--expand-tabs=4"});
+    EXPECT_EQ(late.exit_code, 0) << late.err;
+    EXPECT_EQ(late.err, "");
+    EXPECT_EQ(Extract("out"), "a   b\r") << "the tab laid out to the stop at column 4";
+
+    ASSERT_EQ(RunBind({"--force", "--expand-tabs", "doc.txt", "out"}).exit_code, 0);
+    EXPECT_EQ(Extract("out"), "a       b\r") << "stops every 8 columns by default";
+    ASSERT_EQ(RunBind({"--force", "doc.txt", "out"}).exit_code, 0);
+    EXPECT_EQ(Extract("out"), "a\tb\r") << "without the option the tab stays";
+
+    // After "--" a word that looks like an option is an operand.
+    WriteBytes(Work("-doc"), "x\n");
+    const ToolRun ended = RunBind({"--force", "--", "-doc", "out"});
+    EXPECT_EQ(ended.exit_code, 0) << ended.err;
+}
+
+TEST_F(BindToolTest, ColoursThatHideTheirTextAreWarnedAboutAndRefusedUnderStrict) {
+    WriteBytes(Work("doc.txt"), "x\n");
+    const ToolRun hidden = RunBind({"--colours", "79,119,14", "doc.txt", "out"});
+    EXPECT_EQ(hidden.exit_code, 0) << hidden.err;
+    EXPECT_EQ(hidden.err,
+              "selfdoc-bind: warning: --colours: 119 for the body text is colour 7 on the same "
+              "background: its text would be invisible\n");
+    const ToolRun strict = RunBind({"--strict", "--colours", "0,15,14", "doc.txt", "strict-out"});
+    EXPECT_EQ(strict.exit_code, 1);
+    EXPECT_NE(strict.err.find("0 for the status row is colour 0 on the same background"),
+              std::string::npos)
+        << strict.err;
+    EXPECT_FALSE(std::filesystem::exists(Work("strict-out"))) << "nothing written under --strict";
+
+    // A header line that overrides a flag: a warning, and under --strict an error.
+    WriteBytes(Work("headed.txt"), "#Title\nx\n");
+    const ToolRun flag = RunBind({"--strict", "--allow-print", "headed.txt", "flag-out"});
+    EXPECT_EQ(flag.exit_code, 1);
+    EXPECT_NE(flag.err.find("--allow-print has no effect"), std::string::npos) << flag.err;
+    EXPECT_FALSE(std::filesystem::exists(Work("flag-out")));
 }
 
 TEST_F(BindToolTest, TheCopyIsExecutableWithTheReadersMode) {
