@@ -189,8 +189,10 @@ void SendBody(ViewerState& state, long first, long last, bool pause_each_page) {
         for (int n = state.LineCounter; n < page_lines; ++n) WriteLineEnd(PrintFile);
     }
     CloseFile(PrintFile);
-    // A buffered export can meet a full disk only when its last bytes go out.
-    if (LastIOResult() != 0 && ToFile && !EscEndedTheWrite()) ReportFullDisk();
+    // A buffered export can meet a full disk only when its last bytes go out. Esc that ended the
+    // wait for the close (a printer command that does not end) is the job's, not the next
+    // command's.
+    if (LastIOResult() != 0 && !EscEndedTheWrite() && ToFile) ReportFullDisk();
 }
 
 }  // namespace

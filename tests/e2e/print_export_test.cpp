@@ -652,7 +652,36 @@ TEST_F(PrintExport, APrinterCommandIsNotLeftRunning) {
     EXPECT_TRUE(Terminal().WaitFor([&] { return kill(pid, 0) != 0; }, 9000))
         << "the command still runs after the job gave up";
     ASSERT_EQ(WaitForPage(1), "");
+
+    // Esc while the job waits for the command to end: the job ends at once, the command with
+    // it, and the reader goes on (the Esc was the job's).
+    std::filesystem::remove(pid_file);
+    ASSERT_EQ(Run(kWholeToPrinter), "");
+    ASSERT_TRUE(Terminal().WaitFor([&] { return !ReadBytes(pid_file).empty(); }));
+    const pid_t second = pid_t(std::atol(ReadBytes(pid_file).c_str()));
+    ASSERT_GT(second, 0);
+    ASSERT_TRUE(Terminal().Send("\x1b"));
+    EXPECT_TRUE(Terminal().WaitFor([&] { return kill(second, 0) != 0; }, 2500))
+        << "Esc left the command running";
+    ASSERT_EQ(WaitForPage(1), "");
+    ASSERT_FALSE(Terminal().WaitExit(500).has_value()) << "the job's Esc ended the reader";
     EXPECT_EQ(Quit(), "");
+    for (const pid_t p : {pid, second})
+        if (kill(p, 0) == 0) kill(p, SIGKILL);
+}
+
+// A signal that ends the reader while a job waits for its command ends the command too.
+TEST_F(PrintExport, APrinterCommandEndsWithTheReaderAtASignal) {
+    const std::string pid_file = In("pid");
+    ASSERT_EQ(Start(PrintableDocument(6), "|echo $$ > '" + pid_file + "'; exec sleep 777"), "");
+    ASSERT_EQ(Run(kWholeToPrinter), "");
+    ASSERT_TRUE(Terminal().WaitFor([&] { return !ReadBytes(pid_file).empty(); }));
+    const pid_t pid = pid_t(std::atol(ReadBytes(pid_file).c_str()));
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(kill(Terminal().Pid(), SIGTERM), 0);
+    Terminal().WaitExit();
+    EXPECT_TRUE(Terminal().WaitFor([&] { return kill(pid, 0) != 0; }, 2500))
+        << "the command outlived the reader";
     if (kill(pid, 0) == 0) kill(pid, SIGKILL);
 }
 
