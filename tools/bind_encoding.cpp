@@ -65,7 +65,10 @@ EncodedSource EncodeSource(std::string_view utf8) {
             out.diagnostics.clear();
             return out;
         }
-        const std::string symbol(utf8.substr(i, length));
+        // A control character is named by its code alone: its bytes could act on the terminal.
+        const bool control = ch < 32 || (ch >= 127 && ch < 160);
+        const std::string symbol =
+            control ? "a control character" : std::string(utf8.substr(i, length));
         const int byte = UnicodeToCp437(ch);
         char placed = char(byte);
         if (byte <= 0) {

@@ -47,7 +47,7 @@ public:
                 const DWORD error = GetLastError();
                 if (error != ERROR_IO_PENDING)
                     return IoResultFromWindowsError(error, io_result::kWriteFault);
-                if (WaitForSingleObject(event_, DWORD(stall_timeout_ms_)) != WAIT_OBJECT_0) {
+                if (!WaitForRoom()) {
                     CancelIoEx(handle_, &request);
                     GetOverlappedResult(handle_, &request, &written,
                                         TRUE);  // the request ends here
@@ -68,6 +68,20 @@ public:
     }
 
     int Close() override { return CloseStream(); }
+
+private:
+    // Waits for the pending write, for at most the stall timeout, in slices between which the
+    // user may give up (Esc). False when it did not complete.
+    bool WaitForRoom() const {
+        constexpr DWORD kSliceMs = 50;
+        for (DWORD waited = 0; waited < DWORD(stall_timeout_ms_); waited += kSliceMs) {
+            const DWORD slice = std::min<DWORD>(kSliceMs, DWORD(stall_timeout_ms_) - waited);
+            const DWORD result = WaitForSingleObject(event_, slice);
+            if (result == WAIT_OBJECT_0) return true;
+            if (result != WAIT_TIMEOUT || GivenUp()) return false;
+        }
+        return false;
+    }
 
 protected:
     int CloseStream() {
