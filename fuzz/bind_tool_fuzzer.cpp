@@ -79,7 +79,7 @@ using namespace selfdoc;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzInput in(data, size);
     const uint8_t choice = in.Byte();
-    const uint8_t margin = uint8_t((choice >> 1) % 81);
+    const uint8_t margin = uint8_t((choice >> 1) % 80);  // --margin takes 0..79
     const std::string rest = in.Bytes(in.Left());
     if ((choice & 1) == 0) {
         RoundTrip(rest, margin);
