@@ -98,7 +98,9 @@ TEST(BrowserKeysTest, TheBrowserKeepsItsOwnCombinations) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(BrowserKeepsKey(c.event), c.kept) << c.what;
-        if (c.kept) EXPECT_EQ(PcKeyFromBrowserKey(c.event), -1) << c.what;
+        if (c.kept) {
+            EXPECT_EQ(PcKeyFromBrowserKey(c.event), -1) << c.what;
+        }
     }
 }
 
