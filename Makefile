@@ -27,7 +27,7 @@ SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:strict_string_checks
                 LSAN_OPTIONS=suppressions=$(abspath scripts/lsan.supp)
 
 .PHONY: all build run test bench sanitize fuzz fuzz-smoke clean install package windows windows-test
-.PHONY: web web-test
+.PHONY: web web-test web-bench
 
 # The web page reader (emscripten); the native build supplies its block and page tools.
 WEB_BUILD_DIR ?= build-web
@@ -104,6 +104,14 @@ web-test: web
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DSELFDOC_TESTS=ON -DSELFDOC_WERROR=$(WERROR)
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target selfdoc selfdoc-bind web_reference_screens
 	/usr/bin/python3 tests/web/web_page_test.py --page $(WEB_BUILD_DIR)/selfdoc.html --build $(BUILD_DIR)
+
+# The page's size, first frame, time per key and idle CPU in headless Chromium, beside the Linux
+# reader's (bench/web_bench.py).
+web-bench: web
+	@scripts/ensure-packages.sh web-test
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DSELFDOC_TESTS=ON
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target selfdoc selfdoc-bind selfdoc_bench
+	/usr/bin/python3 bench/web_bench.py --page $(WEB_BUILD_DIR)/selfdoc.html --build $(BUILD_DIR)
 
 sanitize:
 	@scripts/ensure-packages.sh sanitize
