@@ -241,6 +241,19 @@ class WebPage(unittest.TestCase):
         self.assertIn("The reader has ended", message)
         self.assertIn("reload", message)
 
+    def test_a_page_whose_block_is_damaged_says_so(self):
+        with open(PAGE, "rb") as original:
+            data = original.read()
+        at = data.index(MARKER)
+        damaged = self.path("damaged.html")
+        with open(damaged, "wb") as out:
+            out.write(data[:at - 4] + b"zz" + data[at - 2:])
+        self.driver = start_chromium()
+        self.driver.get("file://" + damaged)
+        state = wait_idle(self.driver)
+        self.assertTrue(state["ended"])
+        self.assertIn("damaged", self.driver.find_element("id", "message").text)
+
     def test_wheel_scrolls_by_lines_and_a_paste_types_only_into_an_open_field(self):
         page = bind(SAMPLE, PAGE, self.path("guide.html"))
         glyphs = json.loads(run(os.path.join(BUILD, "tests", "web_reference_screens"),
