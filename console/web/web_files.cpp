@@ -26,6 +26,10 @@ public:
     int Probe(const std::string&) override { return io_result::kFileNotFound; }
 
     std::unique_ptr<OutputSink> Create(const std::string& name, int& result) override {
+        if (!PageCanOfferDownloads()) {
+            result = io_result::kAccessDenied;
+            return nullptr;
+        }
         std::string download = DownloadName(name);
         if (download.find_first_not_of(' ') == std::string::npos) {
             result = io_result::kPathNotFound;

@@ -36,6 +36,7 @@ EM_JS(void, PageDropEvent, (), { selfdocPage.dropEvent(); });
 EM_JS(int, PageDownload, (const char* name, const uint8_t* bytes, int size), {
     return selfdocPage.download(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size)) ? 1 : 0;
 });
+EM_JS(int, PageCanDownload, (), { return selfdocPage.canDownload() ? 1 : 0; });
 EM_JS(void, PageBell, (), { selfdocPage.bell(); });
 // clang-format on
 
@@ -110,9 +111,18 @@ std::unique_ptr<OutputSink> DownloadOutput(std::string name) {
     return std::make_unique<DownloadSink>(std::move(name));
 }
 
-uint8_t PagePrinter::Status() { return printer_status::kReady; }
+bool PageCanOfferDownloads() { return PageCanDownload() != 0; }
+
+// A browser that cannot offer a download has no printer to offer.
+uint8_t PagePrinter::Status() {
+    return PageCanOfferDownloads() ? printer_status::kReady : printer_status::kIoError;
+}
 
 std::unique_ptr<OutputSink> PagePrinter::StartJob(int& result) {
+    if (!PageCanOfferDownloads()) {
+        result = io_result::kWriteFault;
+        return nullptr;
+    }
     result = io_result::kOk;
     return DownloadOutput("selfdoc-printout.prn");
 }

@@ -34,7 +34,11 @@ private:
 // out; dropped otherwise. The one place a paste enters the program.
 void PasteText(VirtualPc& pc, const std::string& utf8);
 
-// The page's printer: always ready; each job is offered as a download when it ends.
+// False when the browser cannot offer the user a file to save.
+bool PageCanOfferDownloads();
+
+// The page's printer: ready where the browser can offer downloads; each job is offered as one
+// when it ends.
 class PagePrinter : public PrinterDevice {
 public:
     uint8_t Status() override;

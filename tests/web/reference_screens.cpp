@@ -4,7 +4,8 @@
 // each step (every cell's glyph and colour indices) and the glyph of each code page 437 byte.
 //   web_reference_screens READER < STEPS
 // A step is "key CAPABILITY" (a terminfo key: kcud1, kf1, knp ...), "text HEX" (bytes typed) or
-// "wait" (nothing sent; the screen once the reader is idle).
+// "wait" (nothing sent). After " settle" at the end of a step the screen is taken once the reader
+// has been quiet for kSettleMs, past a message it shows for a while.
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -19,6 +20,7 @@ using namespace selfdoc;
 namespace {
 
 constexpr int kQuietMs = 150;
+constexpr int kSettleMs = 3000;
 constexpr int kLongestWaitMs = 10000;
 
 std::string FromHex(const std::string& hex) {
@@ -64,6 +66,10 @@ int main(int argc, char** argv) {
     std::cout << "{\"screens\":[" << ScreenJson(terminal);
     std::string line;
     while (std::getline(std::cin, line)) {
+        const std::string settle = " settle";
+        const bool settles = line.size() > settle.size() &&
+                             line.compare(line.size() - settle.size(), settle.size(), settle) == 0;
+        if (settles) line.resize(line.size() - settle.size());
         const size_t space = line.find(' ');
         const std::string kind = line.substr(0, space);
         const std::string value = space == std::string::npos ? "" : line.substr(space + 1);
@@ -74,7 +80,7 @@ int main(int argc, char** argv) {
             std::cerr << "web_reference_screens: cannot send " << line << "\n";
             return 1;
         }
-        terminal.WaitQuiet(kQuietMs, kLongestWaitMs);
+        terminal.WaitQuiet(settles ? kSettleMs : kQuietMs, kLongestWaitMs);
         std::cout << "," << ScreenJson(terminal);
     }
     std::cout << "],\"glyphs\":[";

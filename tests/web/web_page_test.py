@@ -173,7 +173,8 @@ class WebPage(unittest.TestCase):
             out.write(content)
         return self.path(name)
 
-    def compare_session(self, document, steps, environment=None, download_folder=None):
+    def compare_session(self, document, steps, environment=None, download_folder=None,
+                        page_script=None):
         """Runs the steps on the page and on the Linux reader bound with the same document,
         checking every screen; the page's driver stays open."""
         page = bind(document, PAGE, self.path("guide.html"))
@@ -183,6 +184,8 @@ class WebPage(unittest.TestCase):
         reference = reference_screens(reader, steps, linux_folder, environment)
         glyphs = reference["glyphs"]
         state = self.open_page(page, download_folder=download_folder)
+        if page_script:
+            self.driver.execute_script(page_script)
         self.assertEqual(screen_difference(state, reference["screens"][0], glyphs), "", "first frame")
         for number, step in enumerate(steps, 1):
             send(self.driver, step)
@@ -231,6 +234,22 @@ class WebPage(unittest.TestCase):
             data = got.read()
             self.assertEqual(data, want.read())
         self.assertIn(b"\x1bC", data)  # the Epson page length
+
+    def test_a_browser_that_cannot_download_has_its_printer_not_ready(self):
+        document = self.write("print.txt", PRINT_DOCUMENT)
+        # The message shows for a while; the screens are compared once it is gone.
+        message_step = dict(text("w"), pty="text 77 settle")
+        steps = [text("p"), message_step, DOWN]
+        self.compare_session(document, steps, {"SELFDOC_LPT1": self.path("no-such-folder/printer")},
+                             page_script="selfdocPage.canDownload = () => false;")
+        glyphs = [ord(c) for c in bytes(range(256)).decode("cp437")]
+        send(self.driver, text("p"))
+        wait_idle(self.driver)
+        send(self.driver, text("w"))
+        deadline = time.time() + WAIT_S
+        while "PRINTER NOT READY" not in row_text(video(self.driver), 25, glyphs):
+            self.assertLess(time.time(), deadline, "no PRINTER NOT READY")
+            time.sleep(0.02)
 
     def test_esc_ends_the_reader_and_the_page_says_how_to_read_again(self):
         self.open_page(bind(SAMPLE, PAGE, self.path("guide.html")))
