@@ -278,6 +278,7 @@ class WebPage(unittest.TestCase):
         glyphs = json.loads(run(os.path.join(BUILD, "tests", "web_reference_screens"),
                                 os.path.join(BUILD, "selfdoc"), input=b"", timeout=60).stdout)["glyphs"]
         first = self.open_page(page)
+        self.assertEqual(self.driver.title, "A tour of selfdoc: the sample document")
         paste = ("const data = new DataTransfer(); data.setData('text/plain', arguments[0]);"
                  "document.dispatchEvent(new ClipboardEvent('paste', {clipboardData: data}));")
         self.driver.execute_script(paste, "dropped")
