@@ -1,5 +1,7 @@
 #include "console/web/browser_keys.h"
 
+#include <algorithm>
+
 #include "console/cp437.h"
 #include "console/virtual_pc.h"
 
@@ -79,24 +81,38 @@ int AltKeyCode(const std::string& code) {
 
 // The one character a KeyboardEvent.key of a printable key holds, or 0.
 char32_t SingleCharacter(const std::string& key) {
-    if (key.empty()) return 0;
-    const unsigned char lead = static_cast<unsigned char>(key[0]);
-    size_t length = lead < 0x80         ? 1
-                    : (lead >> 5) == 6  ? 2
-                    : (lead >> 4) == 14 ? 3
-                    : (lead >> 3) == 30 ? 4
-                                        : 0;
-    if (length == 0 || key.size() != length) return 0;
-    char32_t ch = length == 1 ? lead : lead & (0x7F >> length);
-    for (size_t i = 1; i < length; ++i) {
-        const unsigned char next = static_cast<unsigned char>(key[i]);
-        if ((next >> 6) != 2) return 0;
-        ch = (ch << 6) | (next & 0x3F);
-    }
-    return ch;
+    const std::u32string characters = BrowserTextCharacters(key);
+    return characters.size() == 1 ? characters[0] : 0;
 }
 
 }  // namespace
+
+std::u32string BrowserTextCharacters(const std::string& utf8) {
+    std::u32string characters;
+    for (size_t i = 0; i < utf8.size();) {
+        const unsigned char lead = static_cast<unsigned char>(utf8[i]);
+        const size_t length = lead < 0x80         ? 1
+                              : (lead >> 5) == 6  ? 2
+                              : (lead >> 4) == 14 ? 3
+                              : (lead >> 3) == 30 ? 4
+                                                  : 0;
+        char32_t ch = length <= 1 ? lead : lead & (0x7F >> length);
+        size_t k = 1;
+        for (; k < length && i + k < utf8.size(); ++k) {
+            const unsigned char next = static_cast<unsigned char>(utf8[i + k]);
+            if ((next >> 6) != 2) break;
+            ch = (ch << 6) | (next & 0x3F);
+        }
+        if (length == 0 || k < length) {
+            characters += U'\uFFFD';
+            i += std::max<size_t>(k, 1);
+            continue;
+        }
+        characters += ch;
+        i += length;
+    }
+    return characters;
+}
 
 bool BrowserKeepsKey(const BrowserKeyEvent& event) {
     if (event.meta) return true;

@@ -18,6 +18,9 @@ struct BrowserKeyEvent {
 // key the PC keyboard does not have, or a combination the browser keeps for itself.
 int PcKeyFromBrowserKey(const BrowserKeyEvent& event);
 
+// The characters of text the browser gives (UTF-8); a malformed sequence is one U+FFFD.
+std::u32string BrowserTextCharacters(const std::string& utf8);
+
 // True for the combinations the page leaves to the browser (reloading, closing the tab, copying,
 // the developer tools): the page neither types them nor stops the browser's own action.
 bool BrowserKeepsKey(const BrowserKeyEvent& event);

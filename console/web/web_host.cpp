@@ -129,18 +129,7 @@ std::unique_ptr<OutputSink> PagePrinter::StartJob(int& result) {
 
 void PasteText(VirtualPc& pc, const std::string& utf8) {
     if (!CursorShown(pc)) return;
-    std::u32string text;
-    for (size_t i = 0; i < utf8.size();) {
-        const unsigned char lead = static_cast<unsigned char>(utf8[i]);
-        const size_t length = lead < 0x80         ? 1
-                              : (lead >> 5) == 6  ? 2
-                              : (lead >> 4) == 14 ? 3
-                              : (lead >> 3) == 30 ? 4
-                                                  : 1;
-        char32_t ch = length == 1 ? lead : lead & (0x7F >> length);
-        for (size_t k = 1; k < length && i + k < utf8.size(); ++k)
-            ch = (ch << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-        i += length;
+    for (char32_t ch : BrowserTextCharacters(utf8)) {
         const int byte = UnicodeToCp437(ch);
         // Control characters would act as keys (Enter, Esc, Backspace): a paste is text only.
         if (byte >= 32 && byte != 127 && !pc.TypeKey(byte)) break;

@@ -104,6 +104,28 @@ TEST(BrowserKeysTest, TheBrowserKeepsItsOwnCombinations) {
     }
 }
 
+TEST(BrowserKeysTest, TextIsReadAsCharactersAndMalformedBytesAsReplacements) {
+    const struct {
+        const char* what;
+        std::string utf8;
+        std::u32string characters;
+    } cases[] = {
+        {"ASCII", "ab", U"ab"},
+        {"two, three and four bytes", "\xc3\xa9\xe2\x95\x90\xf0\x9f\x98\x80",
+         U"\u00e9\u2550\U0001F600"},
+        {"a stray continuation byte",
+         "a\x80"
+         "b",
+         U"a\uFFFDb"},
+        {"a sequence cut short", "a\xe2\x95", U"a\uFFFD"},
+        {"a lead byte before ASCII",
+         "\xc3"
+         "x",
+         U"\uFFFDx"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(BrowserTextCharacters(c.utf8), c.characters) << c.what;
+}
+
 }  // namespace
 
 }  // namespace selfdoc
