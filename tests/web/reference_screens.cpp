@@ -19,7 +19,7 @@ using namespace selfdoc;
 
 namespace {
 
-constexpr int kQuietMs = 150;
+constexpr int kQuietMs = 300;
 constexpr int kSettleMs = 3000;
 constexpr int kLongestWaitMs = 10000;
 
