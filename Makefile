@@ -1,5 +1,6 @@
 # selfdoc: `make run` builds and starts the reader, `make test` builds and runs every test.
 # `make windows` cross-builds the Windows reader and tool, `make windows-test` tests them under Wine.
+# `make web` builds the reader as one web page, `make web-test` tests it in headless Chromium.
 # `make sanitize` runs the tests built with ASan and UBSan; `make fuzz` builds the fuzz targets and
 # `make fuzz-smoke` runs each for FUZZ_SECONDS.
 BUILD_DIR ?= build
@@ -26,6 +27,14 @@ SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:strict_string_checks
                 LSAN_OPTIONS=suppressions=$(abspath scripts/lsan.supp)
 
 .PHONY: all build run test bench sanitize fuzz fuzz-smoke clean install package windows windows-test
+.PHONY: web web-test web-bench
+
+# The web page reader (emscripten); the native build supplies its block and page tools.
+WEB_BUILD_DIR ?= build-web
+WEB_CONFIGURE = scripts/emscripten-env.sh $(WEB_BUILD_DIR) emcmake cmake -S . -B $(WEB_BUILD_DIR) \
+	-DCMAKE_BUILD_TYPE=Release -DSELFDOC_TESTS=OFF -DSELFDOC_WERROR=$(WERROR) \
+	-DSELFDOC_HOST_BLOCK_TOOL=$(abspath $(BUILD_DIR))/make_block_source \
+	-DSELFDOC_HOST_PAGE_TOOL=$(abspath $(BUILD_DIR))/make_web_page
 
 all: build
 
@@ -81,6 +90,28 @@ windows-test:
 	cmake --build $(WINDOWS_BUILD_DIR) -j $(JOBS)
 	cd $(WINDOWS_BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
+web:
+	@scripts/ensure-packages.sh web
+	test -f $(BUILD_DIR)/CMakeCache.txt || cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DSELFDOC_TESTS=OFF
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target make_block_source make_web_page
+	$(WEB_CONFIGURE)
+	scripts/emscripten-env.sh $(WEB_BUILD_DIR) cmake --build $(WEB_BUILD_DIR) -j $(JOBS)
+
+# The page's tests compare it with the Linux reader: the native build's reader, selfdoc-bind
+# and the screen reference come first.
+web-test: web
+	@scripts/ensure-packages.sh web-test
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DSELFDOC_TESTS=ON -DSELFDOC_WERROR=$(WERROR)
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target selfdoc selfdoc-bind web_reference_screens
+	/usr/bin/python3 tests/web/web_page_test.py --page $(WEB_BUILD_DIR)/selfdoc.html --build $(BUILD_DIR)
+
+# The page's size, first frame, time per key and idle CPU in headless Chromium, beside the Linux
+# reader's (bench/web_bench.py).
+web-bench: web
+	@scripts/ensure-packages.sh web-test
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DSELFDOC_TESTS=ON
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target selfdoc selfdoc-bind selfdoc_bench
+	/usr/bin/python3 bench/web_bench.py --page $(WEB_BUILD_DIR)/selfdoc.html --build $(BUILD_DIR)
 
 sanitize:
 	@scripts/ensure-packages.sh sanitize
@@ -97,4 +128,4 @@ fuzz-smoke: fuzz
 	fuzz/run_fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD_DIR) $(WINDOWS_BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(WINDOWS_BUILD_DIR) $(WEB_BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks for the Debian packages a make target needs and installs the missing ones with apt-get
 # when run as root; otherwise prints the exact apt-get line to run and fails.
-#   ensure-packages.sh build|test|bench|package|windows|windows-test|sanitize|fuzz
+#   ensure-packages.sh build|test|bench|package|windows|windows-test|web|web-test|sanitize|fuzz
 set -euo pipefail
 
 build=(g++ cmake make pkg-config libncurses-dev ncurses-base)
@@ -11,6 +11,10 @@ bench=(less libvterm-dev valgrind strace)
 package=(dpkg-dev file)
 windows=(g++-mingw-w64-x86-64-posix wine64)
 windows_test=(googletest)
+# The web page reader: Debian's emscripten (with its node and node modules); its tests drive
+# Chromium through its WebDriver from Python.
+web=(emscripten)
+web_test=(libgtest-dev libvterm-dev ncurses-base chromium chromium-driver python3-selenium)
 # g++'s sanitizer runtimes; clang 14 with libFuzzer, and the terminal descriptions the key
 # decoder's fuzzer reads.
 sanitize=(libasan8 libubsan1)
@@ -23,9 +27,11 @@ case "${1:-build}" in
   package) wanted=("${build[@]}" "${package[@]}") ;;
   windows) wanted=("${build[@]}" "${windows[@]}") ;;
   windows-test) wanted=("${build[@]}" "${test[@]}" "${windows[@]}" "${windows_test[@]}") ;;
+  web) wanted=("${build[@]}" "${web[@]}") ;;
+  web-test) wanted=("${build[@]}" "${web[@]}" "${web_test[@]}") ;;
   sanitize) wanted=("${build[@]}" "${test[@]}" "${sanitize[@]}") ;;
   fuzz) wanted=("${build[@]}" "${fuzz[@]}") ;;
-  *) echo "ensure-packages.sh: unknown target '$1' (build, test, bench, package, windows, windows-test, sanitize or fuzz)" >&2; exit 2 ;;
+  *) echo "ensure-packages.sh: unknown target '$1' (build, test, bench, package, windows, windows-test, web, web-test, sanitize or fuzz)" >&2; exit 2 ;;
 esac
 
 missing=()

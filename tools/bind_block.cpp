@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "tools/page_block.h"
+
 namespace selfdoc {
 
 namespace {
@@ -35,11 +37,14 @@ BlockLocation FindBlock(std::string_view file) {
     BlockLocation location;
     const std::vector<size_t> offsets = MarkerOffsets(file);
     const std::string marker = std::string("\"") + block_layout::kMarker + "\"";
-    // A reader's marker has its length byte before it; Zs in any other file do not.
-    const bool has_block = std::any_of(offsets.begin(), offsets.end(), [&](size_t at) {
-        return at > 0 &&
-               uint8_t(file[at + block_layout::kMarkerLength]) == block_layout::kMarkerSize;
-    });
+    const bool page = IsPageReader(file);
+    // A reader's marker has its length byte before it (a page's, its block element); Zs in any
+    // other file do not.
+    const bool has_block =
+        page ? !offsets.empty() : std::any_of(offsets.begin(), offsets.end(), [&](size_t at) {
+            return at > 0 &&
+                   uint8_t(file[at + block_layout::kMarkerLength]) == block_layout::kMarkerSize;
+        });
     if (!has_block) {
         location.error = "not a selfdoc reader: no document block";
         return location;
@@ -51,7 +56,13 @@ BlockLocation FindBlock(std::string_view file) {
         return location;
     }
     const size_t at = offsets[0];
-    if (at < kBytesBeforeMarker || file.size() - at < kBytesFromMarker) {
+    BlockImage image;
+    if (page && !PageBlockImageAt(file, at, image)) {
+        location.error = "the block around the marker at offset " + std::to_string(at) +
+                         " is not a whole block of two hex digits a byte";
+        return location;
+    }
+    if (!page && (at < kBytesBeforeMarker || file.size() - at < kBytesFromMarker)) {
         location.error = "the block around the marker at offset " + std::to_string(at) +
                          " does not fit in the file (" + std::to_string(file.size()) + " bytes)";
         return location;
@@ -62,12 +73,21 @@ BlockLocation FindBlock(std::string_view file) {
 
 BlockImage BlockImageAt(std::string_view file, size_t marker) {
     BlockImage image;
+    if (IsPageReader(file)) {
+        PageBlockImageAt(file, marker, image);
+        return image;
+    }
     std::copy_n(file.begin() + long(marker - kBytesBeforeMarker), image.size(), image.begin());
     return image;
 }
 
 std::string WithBlockImage(std::string_view file, size_t marker, const BlockImage& image) {
     std::string result(file);
+    if (IsPageReader(file)) {
+        const std::string text = PageBlockText(image);
+        std::copy(text.begin(), text.end(), result.begin() + long(PageBlockStart(marker)));
+        return result;
+    }
     std::copy(image.begin(), image.end(), result.begin() + long(marker - kBytesBeforeMarker));
     return result;
 }

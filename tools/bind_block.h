@@ -1,4 +1,5 @@
-// Finding the document block in a reader's executable file and reading it as an image.
+// Finding the document block in a reader's file (an executable or a web page) and reading it as
+// an image.
 #pragma once
 
 #include <cstddef>
@@ -16,7 +17,8 @@ struct BlockLocation {
 
 // The marker must occur exactly once (counted left to right, each occurrence after the end of the
 // one before), be preceded by its length byte 5, and have the whole block around it in the file.
-// A file where no marker has its length byte is no reader at all, and is reported as such.
+// A file where no marker has its length byte is no reader at all, and is reported as such. In a
+// web page reader the block is its text form (tools/page_block.h), which must be whole.
 BlockLocation FindBlock(std::string_view file);
 
 // The block's 10,100 bytes around the marker at `marker`, which FindBlock found.

@@ -13,6 +13,7 @@
 #include "tools/bind_options.h"
 #include "tools/bind_show.h"
 #include "tools/bind_source.h"
+#include "tools/page_block.h"
 
 namespace selfdoc {
 
@@ -179,8 +180,9 @@ int Bind(const BindOptions& options) {
     BlockContents contents = options.settings;
     contents.text = text;
     const std::string bound = WithBlockImage(reader.bytes, reader.marker, MakeBlockImage(contents));
-    // The copy runs as the reader does; setuid and setgid bits are not carried over.
-    const mode_t mode = (reader.info.st_mode & 0777) | S_IXUSR;
+    // The copy runs as the reader does (a page is opened, not run); setuid and setgid bits are
+    // not carried over.
+    const mode_t mode = (reader.info.st_mode & 0777) | (IsPageReader(reader.bytes) ? 0 : S_IXUSR);
     error = WriteFileAtomically(output, bound, mode, options.force);
     if (!error.empty()) return Fail("output " + output + ": " + error);
     return 0;

@@ -1,0 +1,52 @@
+// Shows the virtual PC on the page's canvas and feeds the page's keys, wheel turns and pastes to
+// its keyboard. The program runs as one call that never returns to the browser on its own: every
+// wait suspends it (Asyncify) until the page has an input event or the time is up, so an idle
+// page runs nothing at all.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "console/devices.h"
+#include "console/virtual_pc.h"
+
+namespace selfdoc {
+
+class WebHost : public PcHost {
+public:
+    void Present(VirtualPc& pc) override;
+    // Lets the browser run (draw, take an Esc) at most every kBusyYieldMs while the program works.
+    void PresentWhileBusy(VirtualPc& pc) override;
+    static constexpr int kBusyYieldMs = 40;
+    bool FetchKeys(VirtualPc& pc, int wait_ms) override;
+    void Delay(VirtualPc& pc, int ms) override;
+    void StandardOutput(VirtualPc& pc, uint8_t ch) override;
+
+private:
+    // Moves the page's queued events into the keyboard while it has room; true when a key went
+    // in. Keys beyond the room stay queued in the page.
+    bool TakePageEvents(VirtualPc& pc);
+    double last_yield_ms_ = 0;
+};
+
+// Text pasted into the page: typed into the keyboard while a field is open (the cursor is shown
+// only then), as code page 437 characters with the line ends and those the code page lacks left
+// out; dropped otherwise. The one place a paste enters the program.
+void PasteText(VirtualPc& pc, const std::string& utf8);
+
+// False when the browser cannot offer the user a file to save.
+bool PageCanOfferDownloads();
+
+// The page's printer: ready where the browser can offer downloads; each job is offered as one
+// when it ends.
+class PagePrinter : public PrinterDevice {
+public:
+    uint8_t Status() override;
+    std::unique_ptr<OutputSink> StartJob(int& result) override;
+};
+
+// An output kept in memory and offered to the user as a download named `name` (UTF-8) when it
+// is closed; the close fails when the page cannot offer it.
+std::unique_ptr<OutputSink> DownloadOutput(std::string name);
+
+}  // namespace selfdoc

@@ -1,0 +1,387 @@
+#!/usr/bin/python3
+"""The web page reader in headless Chromium, driven through its WebDriver with the key events a
+reader makes, and compared cell by cell with the Linux reader on the same document and keys.
+
+    web_page_test.py --page build-web/selfdoc.html --build build [unittest arguments]
+
+The build folder supplies selfdoc, selfdoc-bind and web_reference_screens (the Linux reader's
+screens, read by a terminal emulator).
+"""
+import argparse
+import http.server
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+
+from selenium import webdriver
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.keys import Keys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+SAMPLE = os.path.join(ROOT, "docs", "selfdoc-sample.txt")
+PAGE = BUILD = None
+MARKER = b"Z" * 5
+WAIT_S = 20
+
+# A document that allows printing: a header line, links, emphasis and box drawing.
+PRINT_DOCUMENT = (
+    "pA printed guide\n"
+    "{b}Contents{/b}: 1{link second}\n"
+    "╔══════╗\n║ box  ║\n╚══════╝\n"
+    + "".join("Line %03d of the guide\n" % n for n in range(1, 40))
+    + "{anchor second}{u}The second part{/u}\nThe end.\n")
+
+
+def run(*arguments, **options):
+    return subprocess.run(arguments, capture_output=True, check=False, **options)
+
+
+def bind(document, viewer, output):
+    result = run(os.path.join(BUILD, "selfdoc-bind"), "--force", "--viewer", viewer, document, output)
+    if result.returncode != 0:
+        raise AssertionError("selfdoc-bind failed: " + result.stderr.decode())
+    return output
+
+
+def start_chromium(download_folder=None, log_network=False):
+    options = webdriver.ChromeOptions()
+    for argument in ("--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                     "--disable-background-networking", "--disable-component-update",
+                     "--disable-sync", "--window-size=1000,700",
+                     "--user-data-dir=" + tempfile.mkdtemp(prefix="selfdoc-chromium-")):
+        options.add_argument(argument)
+    if os.geteuid() == 0:
+        options.add_argument("--no-sandbox")
+    if log_network:
+        options.set_capability("goog:loggingPrefs", {"performance": "ALL", "browser": "ALL"})
+    driver = webdriver.Chrome(options=options)
+    if download_folder:
+        driver.execute_cdp_cmd("Browser.setDownloadBehavior",
+                               {"behavior": "allow", "downloadPath": download_folder})
+    return driver
+
+
+def video(driver):
+    return driver.execute_script("return window.selfdocVideo();")
+
+
+def wait_idle(driver, timeout=WAIT_S):
+    """Waits until the program waits for input with nothing queued; the video memory then."""
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        state = video(driver)
+        if state["idle"]:
+            return state
+        time.sleep(0.02)
+    raise AssertionError("the page did not become idle")
+
+
+# Each step: what the page is sent (selenium keys, modifiers held) and what the Linux reader's
+# terminal is sent (a terminfo key, or text).
+def key(web, capability):
+    return {"web": web, "pty": "key " + capability}
+
+
+def text(characters, modifier=None):
+    return {"web": characters, "modifier": modifier,
+            "pty": "text " + ((b"\x1b" if modifier == Keys.ALT else b"") + characters.encode("cp437")).hex()}
+
+
+DOWN, UP = key(Keys.ARROW_DOWN, "kcud1"), key(Keys.ARROW_UP, "kcuu1")
+PGDN, PGUP = key(Keys.PAGE_DOWN, "knp"), key(Keys.PAGE_UP, "kpp")
+HOME, END = key(Keys.HOME, "khome"), key(Keys.END, "kend")
+F1 = key(Keys.F1, "kf1")
+ENTER = {"web": Keys.ENTER, "pty": "text 0d"}
+ESC = {"web": Keys.ESCAPE, "pty": "text 1b"}
+CTRL_PGDN = {"web": Keys.PAGE_DOWN, "modifier": Keys.CONTROL, "pty": "key kNXT5"}
+CTRL_PGUP = {"web": Keys.PAGE_UP, "modifier": Keys.CONTROL, "pty": "key kPRV5"}
+
+
+def send(driver, step):
+    chain = ActionChains(driver)
+    if step.get("modifier"):
+        chain.key_down(step["modifier"]).send_keys(step["web"]).key_up(step["modifier"])
+    else:
+        chain.send_keys(step["web"])
+    chain.perform()
+
+
+def reference_screens(reader, steps, folder, environment=None):
+    """The Linux reader's screen after the start and after each step."""
+    script = "".join(step["pty"] + "\n" for step in steps)
+    result = run(os.path.join(BUILD, "tests", "web_reference_screens"), reader, input=script.encode(),
+                 cwd=folder, env=dict(os.environ, **(environment or {})), timeout=300)
+    if result.returncode != 0:
+        raise AssertionError("web_reference_screens failed: " + result.stderr.decode())
+    return json.loads(result.stdout)
+
+
+def palette_index(pc_colour):
+    """The terminal palette index the Linux reader uses for a PC colour."""
+    return ((pc_colour & 1) << 2) | (pc_colour & 2) | ((pc_colour & 4) >> 2) | (pc_colour & 8)
+
+
+def screen_difference(page, reference, glyphs):
+    """Empty when the page's cells show what the Linux reader's terminal shows; else the first
+    cells that differ."""
+    differences = []
+    cells = page["cells"]
+    for i, (glyph, fg, bg) in enumerate(reference):
+        ch, attr = cells[2 * i], cells[2 * i + 1]
+        shown = glyphs[ch]
+        blank = shown in (0, 32)
+        expected_blank = glyph in (0, 32)
+        same = (blank == expected_blank and (blank or shown == glyph)
+                and bg == palette_index(attr >> 4) and (blank or fg == palette_index(attr & 15)))
+        if not same:
+            differences.append("row %d column %d: page %r attr %d, Linux reader %r fg %d bg %d" % (
+                i // 80 + 1, i % 80 + 1, chr(shown), attr, chr(glyph), fg, bg))
+    return "\n".join(differences[:8])
+
+
+def row_text(page, row, glyphs):
+    cells = page["cells"]
+    return "".join(chr(glyphs[cells[2 * ((row - 1) * 80 + c)]] or 32) for c in range(80))
+
+
+class WebPage(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="selfdoc-web-")
+        self.driver = None
+
+    def tearDown(self):
+        if self.driver:
+            self.driver.quit()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def path(self, name):
+        return os.path.join(self.folder, name)
+
+    def open_page(self, page, **options):
+        self.driver = start_chromium(**options)
+        self.driver.get("file://" + os.path.abspath(page))
+        return wait_idle(self.driver)
+
+    def write(self, name, content):
+        with open(self.path(name), "w", encoding="utf-8") as out:
+            out.write(content)
+        return self.path(name)
+
+    def compare_session(self, document, steps, environment=None, download_folder=None,
+                        page_script=None):
+        """Runs the steps on the page and on the Linux reader bound with the same document,
+        checking every screen; the page's driver stays open."""
+        page = bind(document, PAGE, self.path("guide.html"))
+        reader = bind(document, os.path.join(BUILD, "selfdoc"), self.path("guide"))
+        linux_folder = self.path("linux")
+        os.mkdir(linux_folder)
+        reference = reference_screens(reader, steps, linux_folder, environment)
+        glyphs = reference["glyphs"]
+        state = self.open_page(page, download_folder=download_folder)
+        if page_script:
+            self.driver.execute_script(page_script)
+        self.assertEqual(screen_difference(state, reference["screens"][0], glyphs), "", "first frame")
+        for number, step in enumerate(steps, 1):
+            send(self.driver, step)
+            state = wait_idle(self.driver)
+            if state["ended"]:
+                break
+            self.assertEqual(screen_difference(state, reference["screens"][number], glyphs), "",
+                             "after step %d (%s)" % (number, step["pty"]))
+        return state, linux_folder
+
+    def test_screens_equal_the_linux_readers_for_moves_links_menu_find_and_help(self):
+        steps = [DOWN, DOWN, PGDN, PGDN, UP, PGUP, END, HOME, CTRL_PGDN, CTRL_PGUP,
+                 text("1"), HOME, text("2", Keys.ALT), text("0", Keys.ALT), text("3", Keys.ALT),
+                 HOME, text("f"), text("link"), ENTER, text("r"), text("r"), F1, text(" "),
+                 text("f"), text("x"), key(Keys.BACKSPACE, "kbs"), text("menu"), ESC]
+        self.compare_session(SAMPLE, steps)
+
+    def test_export_offers_the_file_under_the_name_typed(self):
+        download_folder = self.path("downloads")
+        os.mkdir(download_folder)
+        steps = [text("p"), text("f"), text("w"), text("n"), text("guide.txt"), ENTER]
+        _, linux_folder = self.compare_session(SAMPLE, steps, download_folder=download_folder)
+        exported = os.path.join(download_folder, "guide.txt")
+        deadline = time.time() + WAIT_S
+        while not os.path.exists(exported) and time.time() < deadline:
+            time.sleep(0.1)
+        with open(exported, "rb") as got, open(os.path.join(linux_folder, "guide.txt"), "rb") as want:
+            data = got.read()
+            self.assertEqual(data, want.read())
+        self.assertIn(b"\r\n", data)
+
+    def test_printing_offers_the_printer_stream_as_a_download(self):
+        download_folder = self.path("downloads")
+        os.mkdir(download_folder)
+        document = self.write("print.txt", PRINT_DOCUMENT)
+        printed = self.path("printed")
+        open(printed, "wb").close()
+        steps = [text("p"), text("w"), ENTER, text("n"), text("y")]
+        state, _ = self.compare_session(document, steps, {"SELFDOC_LPT1": printed},
+                                        download_folder=download_folder)
+        stream = os.path.join(download_folder, "selfdoc-printout.prn")
+        deadline = time.time() + WAIT_S
+        while not os.path.exists(stream) and time.time() < deadline:
+            time.sleep(0.1)
+        with open(stream, "rb") as got, open(printed, "rb") as want:
+            data = got.read()
+            self.assertEqual(data, want.read())
+        self.assertIn(b"\x1bC", data)  # the Epson page length
+
+    def test_a_browser_that_cannot_download_has_its_printer_not_ready(self):
+        document = self.write("print.txt", PRINT_DOCUMENT)
+        # The message shows for a while; the screens are compared once it is gone.
+        message_step = dict(text("w"), pty="text 77 settle")
+        steps = [text("p"), message_step, DOWN]
+        self.compare_session(document, steps, {"SELFDOC_LPT1": self.path("no-such-folder/printer")},
+                             page_script="selfdocPage.canDownload = () => false;")
+        glyphs = [ord(c) for c in bytes(range(256)).decode("cp437")]
+        send(self.driver, text("p"))
+        wait_idle(self.driver)
+        send(self.driver, text("w"))
+        deadline = time.time() + WAIT_S
+        while "PRINTER NOT READY" not in row_text(video(self.driver), 25, glyphs):
+            self.assertLess(time.time(), deadline, "no PRINTER NOT READY")
+            time.sleep(0.02)
+
+    def test_esc_ends_the_reader_and_the_page_says_how_to_read_again(self):
+        self.open_page(bind(SAMPLE, PAGE, self.path("guide.html")))
+        send(self.driver, ESC)
+        state = wait_idle(self.driver)
+        self.assertTrue(state["ended"])
+        message = self.driver.find_element("id", "message").text
+        self.assertIn("The reader has ended", message)
+        self.assertIn("reload", message)
+
+    def test_a_page_whose_block_is_damaged_says_so(self):
+        with open(PAGE, "rb") as original:
+            data = original.read()
+        at = data.index(MARKER)
+        damaged = self.path("damaged.html")
+        with open(damaged, "wb") as out:
+            out.write(data[:at - 4] + b"zz" + data[at - 2:])
+        self.driver = start_chromium()
+        self.driver.get("file://" + damaged)
+        state = wait_idle(self.driver)
+        self.assertTrue(state["ended"])
+        self.assertIn("damaged", self.driver.find_element("id", "message").text)
+
+    def test_wheel_scrolls_by_lines_and_a_paste_types_only_into_an_open_field(self):
+        page = bind(SAMPLE, PAGE, self.path("guide.html"))
+        glyphs = json.loads(run(os.path.join(BUILD, "tests", "web_reference_screens"),
+                                os.path.join(BUILD, "selfdoc"), input=b"", timeout=60).stdout)["glyphs"]
+        first = self.open_page(page)
+        self.assertEqual(self.driver.title, "A tour of selfdoc: the sample document")
+        paste = ("const data = new DataTransfer(); data.setData('text/plain', arguments[0]);"
+                 "document.dispatchEvent(new ClipboardEvent('paste', {clipboardData: data}));")
+        self.driver.execute_script(paste, "dropped")
+        self.assertEqual(wait_idle(self.driver)["cells"], first["cells"])
+        ActionChains(self.driver).scroll_by_amount(0, 100).perform()
+        scrolled = wait_idle(self.driver)
+        self.assertEqual(row_text(scrolled, 2, glyphs), row_text(first, 5, glyphs))
+        send(self.driver, text("f"))
+        wait_idle(self.driver)
+        self.driver.execute_script(paste, "sample\r\x1bq")
+        field = wait_idle(self.driver)
+        self.assertIn("sampleq", row_text(field, field["rows"], glyphs))
+
+    def test_loading_makes_no_request_from_disk_or_from_a_web_server(self):
+        page = bind(SAMPLE, PAGE, self.path("guide.html"))
+        self.open_page(page, log_network=True)
+        requests = [json.loads(entry["message"])["message"]
+                    for entry in self.driver.get_log("performance")]
+        urls = [m["params"]["request"]["url"] for m in requests
+                if m["method"] == "Network.requestWillBeSent"]
+        # What the browser loads for its own blank tab comes before the page is opened.
+        page_url = "file://" + os.path.abspath(page)
+        self.assertIn(page_url, urls)
+        self.assertEqual(urls[urls.index(page_url):], [page_url])
+        self.assertEqual([e for e in self.driver.get_log("browser") if e["level"] == "SEVERE"], [])
+        self.driver.quit()
+
+        served = []
+
+        class Handler(http.server.SimpleHTTPRequestHandler):
+            def __init__(handler, *arguments, **options):
+                super().__init__(*arguments, directory=self.folder, **options)
+
+            def log_message(handler, *arguments):
+                served.append(handler.path)
+
+        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        try:
+            self.driver = start_chromium()
+            self.driver.get("http://127.0.0.1:%d/guide.html" % server.server_address[1])
+            state = wait_idle(self.driver)
+            self.assertNotEqual(set(state["cells"][0::2]), {32})
+            time.sleep(0.5)
+        finally:
+            server.shutdown()
+            server.server_close()
+        self.assertEqual([p.split(" ")[1] for p in served if p.startswith("GET")] or served,
+                         ["/guide.html"], served)
+
+
+class BindingThePage(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="selfdoc-web-bind-")
+
+    def tearDown(self):
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def test_show_extract_and_bind_work_on_the_page_with_one_marker(self):
+        tool = os.path.join(BUILD, "selfdoc-bind")
+        with open(PAGE, "rb") as shipped:
+            self.assertEqual(shipped.read().count(MARKER), 1)
+        shipped_text = run(tool, "--extract", os.path.join(BUILD, "selfdoc")).stdout
+        self.assertEqual(run(tool, "--extract", PAGE).stdout, shipped_text)
+
+        page = bind(SAMPLE, PAGE, os.path.join(self.folder, "guide.html"))
+        reader = bind(SAMPLE, os.path.join(BUILD, "selfdoc"), os.path.join(self.folder, "guide"))
+        with open(page, "rb") as bound, open(PAGE, "rb") as original:
+            data, before = bound.read(), original.read()
+        self.assertEqual(data.count(MARKER), 1)
+        self.assertEqual(len(data), len(before))
+        self.assertEqual(run(tool, "--extract", page).stdout, run(tool, "--extract", reader).stdout)
+        show = run(tool, "--show", page)
+        self.assertEqual(show.returncode, 0, show.stderr)
+        fields = [line for line in show.stdout.decode().splitlines()
+                  if not line.startswith("MarkerOffset")]
+        linux_fields = [line for line in run(tool, "--show", reader).stdout.decode().splitlines()
+                        if not line.startswith("MarkerOffset")]
+        self.assertEqual(fields, linux_fields)
+        self.assertFalse(os.stat(page).st_mode & 0o100, "a page is not made executable")
+
+    def test_a_damaged_page_block_is_refused(self):
+        with open(PAGE, "rb") as original:
+            data = original.read()
+        at = data.index(MARKER)
+        damaged = os.path.join(self.folder, "damaged.html")
+        with open(damaged, "wb") as out:
+            out.write(data[:at - 4] + b"zz" + data[at - 2:])
+        for mode in ("--show", "--extract"):
+            result = run(os.path.join(BUILD, "selfdoc-bind"), mode, damaged)
+            self.assertNotEqual(result.returncode, 0)
+            self.assertIn(b"not a whole block", result.stderr)
+
+
+def main():
+    global PAGE, BUILD
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--page", required=True)
+    parser.add_argument("--build", required=True)
+    arguments, rest = parser.parse_known_args()
+    PAGE, BUILD = os.path.abspath(arguments.page), os.path.abspath(arguments.build)
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+if __name__ == "__main__":
+    main()

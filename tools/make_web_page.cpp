@@ -1,0 +1,94 @@
+// Build step: puts the web page reader together from the page's template, the compiled program
+// (one script with its WebAssembly inline) and the shipped document's UTF-8 source:
+//   make_web_page TEMPLATE.html PROGRAM.js DOCUMENT.txt OUTPUT.html
+// The template's @SELFDOC_BLOCK@ becomes the block's text, @SELFDOC_GLYPHS@ the code page 437
+// glyphs as a script array, @SELFDOC_PROGRAM@ the program. The page must hold the block marker
+// once, so that selfdoc-bind finds the block.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "console/cp437.h"
+#include "document/block_image.h"
+#include "document/text_encoding.h"
+#include "tools/page_block.h"
+
+using namespace selfdoc;
+
+namespace {
+
+bool ReadWhole(const char* path, std::string& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::stringstream content;
+    content << in.rdbuf();
+    bytes = content.str();
+    return true;
+}
+
+// The glyph of every byte as a script string, each character escaped.
+std::string GlyphArray() {
+    std::ostringstream out;
+    out << "[";
+    for (int byte = 0; byte < 256; ++byte) {
+        char escaped[16];
+        std::snprintf(escaped, sizeof escaped, "\"\\u%04x\"",
+                      unsigned(Cp437ToUnicode(uint8_t(byte))));
+        out << (byte == 0 ? "" : ",") << escaped;
+    }
+    out << "]";
+    return out.str();
+}
+
+// Replaces the one placeholder; false when the template has it not exactly once.
+bool Fill(std::string& page, const std::string& placeholder, const std::string& value) {
+    const size_t at = page.find(placeholder);
+    if (at == std::string::npos || page.find(placeholder, at + 1) != std::string::npos)
+        return false;
+    page.replace(at, placeholder.size(), value);
+    return true;
+}
+
+int Fail(const std::string& message) {
+    std::cerr << "make_web_page: " << message << "\n";
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 5) {
+        std::cerr << "usage: make_web_page TEMPLATE.html PROGRAM.js DOCUMENT.txt OUTPUT.html\n";
+        return 2;
+    }
+    std::string page, program, source;
+    if (!ReadWhole(argv[1], page)) return Fail(std::string("cannot read ") + argv[1]);
+    if (!ReadWhole(argv[2], program)) return Fail(std::string("cannot read ") + argv[2]);
+    if (!ReadWhole(argv[3], source)) return Fail(std::string("cannot read ") + argv[3]);
+
+    EncodingResult encoded = EncodeDocumentText(source);
+    if (!encoded.error.empty()) return Fail(std::string(argv[3]) + ": " + encoded.error);
+    if (encoded.bytes.size() > kTextAreaSize - 1)
+        return Fail(std::string(argv[3]) + ": text longer than 9999 bytes");
+    BlockContents contents;
+    contents.text = encoded.bytes;
+
+    // The program goes in last, so that nothing in it is taken for a placeholder.
+    if (program.find("</script") != std::string::npos)
+        return Fail("the program's script holds \"</script\", which would end it early");
+    if (program.find(block_layout::kMarker) != std::string::npos)
+        return Fail("the program's script holds the block marker");
+    if (!Fill(page, "@SELFDOC_BLOCK@", PageBlockText(MakeBlockImage(contents))) ||
+        !Fill(page, "@SELFDOC_GLYPHS@", GlyphArray()) || !Fill(page, "@SELFDOC_PROGRAM@", program))
+        return Fail(std::string(argv[1]) + ": a placeholder is missing or repeated");
+    const size_t marker = page.find(block_layout::kMarker);
+    if (page.find(block_layout::kMarker, marker + 1) != std::string::npos)
+        return Fail("the page holds the block marker more than once");
+
+    std::ofstream out(argv[4], std::ios::binary | std::ios::trunc);
+    out << page;
+    if (!out.flush()) return Fail(std::string("cannot write ") + argv[4]);
+    return 0;
+}
