@@ -63,8 +63,11 @@ TEST_F(FrameWriterTest, NothingChangedSendsNothing) {
 TEST_F(FrameWriterTest, FirstFrameClearsInTheCommonBackgroundAndSendsOnlyText) {
     Start("xterm-256color", 80, 25);
     EXPECT_EQ(Visible(first_frame), "\\E(B\\E[;37;40m\\E[H\\E[2J");
-    EXPECT_EQ(Visible(writer->Begin()), "\\E[?1049h\\E[22;0;0t\\E[?1007h\\E[?1h\\E=\\E[?25l")
-        << "the alternate screen with the wheel as cursor keys, keypad mode, no cursor";
+    EXPECT_EQ(Visible(writer->Begin()),
+              "\\E[?1049h\\E[22;0;0t\\E[?1007h\\E[?1036s\\E[?1039s\\E[?1036h\\E[?1039h\\E[?2004h"
+              "\\E[?1h\\E=\\E[?25l")
+        << "the alternate screen with the wheel as cursor keys, meta as Esc, bracketed paste, "
+           "keypad mode, no cursor";
 }
 
 TEST_F(FrameWriterTest, ChangedCellsAreReachedByTheCheapestMove) {
@@ -353,10 +356,11 @@ TEST(FrameWriterRestore, GivesTheTerminalBackInItsNormalModes) {
         const char* restore;
     } kCases[] = {
         {"an alternate screen: left, and the user's screen is back", "xterm-256color",
-         "\\E[?1049h\\E[22;0;0t\\E[?1007h\\E[?1h\\E=\\E[?25l",
-         "\\E[1;25r\\E(B\\E[m\\E[?12l\\E[?25h\\E[?1l\\E>\\E[?1007l\\E[?1049l\\E[23;0;0t"},
-        {"no alternate screen: cleared, cursor home", "linux", "\\E[?25l\\E[?1c",
-         "\\E[1;25r\\E[m^O\\E[H\\E[J\\E[H\\E[?25h\\E[?0c"},
+         "\\E[?1049h\\E[22;0;0t\\E[?1007h\\E[?1036s\\E[?1039s\\E[?1036h\\E[?1039h\\E[?2004h\\E[?1h\\E=\\E[?25l",
+         "\\E[1;25r\\E(B\\E[m\\E[?12l\\E[?25h\\E[?1l\\E>\\E[?2004l\\E[?1039r\\E[?1036r\\E[?1007l\\E[?1049l"
+         "\\E[23;0;0t"},
+        {"no alternate screen: cleared, cursor home", "linux", "\\E[?1036s\\E[?1039s\\E[?1036h\\E[?1039h\\E[?2004h\\E[?25l\\E[?1c",
+         "\\E[1;25r\\E[m^O\\E[H\\E[J\\E[H\\E[?25h\\E[?0c\\E[?2004l\\E[?1039r\\E[?1036r"},
     };
     for (const auto& c : kCases) {
         FrameWriter writer(CapsFor(c.term), 80, 25);
