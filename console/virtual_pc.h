@@ -177,7 +177,8 @@ struct VirtualPc {
     bool PasteText(std::string_view cp437_text);
     // Moves held keys into the keyboard queue while it has room. A pasted character at the
     // front (or an Alt-or-character key) waits while the program has keys to take before it
-    // outside a field, then goes into an open field or is dropped (taken as Alt). Called whenever the program is about to wait for a key or poll for one.
+    // outside a field, then goes into an open field or is dropped (taken as Alt). Called whenever
+    // the program is about to wait for a key or poll for one.
     void FeedKeyboard();
     int KeyboardStrokes() const;
 

@@ -51,8 +51,8 @@ TerminalDescription DescriptionFromBuiltin(const BuiltinTerminal& terminal) {
 std::string_view StandInTerminal(std::string_view term) {
     // Emulators that set TERM to their own name, which a system reached over ssh often lacks;
     // they all describe themselves as xterm relatives.
-    static constexpr std::string_view kXtermRelatives[] = {"alacritty", "foot", "wezterm",
-                                                           "kitty", "ghostty"};
+    static constexpr std::string_view kXtermRelatives[] = {"alacritty", "foot", "wezterm", "kitty",
+                                                           "ghostty"};
     if (term.starts_with("xterm-")) return "xterm-256color";
     for (std::string_view relative : kXtermRelatives) {
         if (term.starts_with(relative)) return "xterm-256color";

@@ -13,9 +13,9 @@ namespace selfdoc {
 
 // What the terminal can show of the PC's colours.
 enum class ColourMode {
-    None,     // no colours: shown as a monochrome screen shows attributes
-    Eight,    // 8 colours: bright foregrounds as bold, bright backgrounds lost
-    Sixteen,  // the 16 PC colours as the terminal's 16 colours
+    None,        // no colours: shown as a monochrome screen shows attributes
+    Eight,       // 8 colours: bright foregrounds as bold, bright backgrounds lost
+    Sixteen,     // the 16 PC colours as the terminal's 16 colours
     Colours256,  // the entries of the 256-colour cube and grey ramp nearest to the PC colours
     Direct,      // the 16 PC colours with their own red, green and blue values
 };

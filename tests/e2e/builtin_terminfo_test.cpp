@@ -79,13 +79,13 @@ TEST(BuiltinTerminfo, WithoutADatabaseTypesOfAKnownFamilyRunOnTheNearestBuiltInT
             EXPECT_EQ(terminal.WaitExit(), 1) << c.term;
             const std::string expected =
                 std::string("selfdoc: unknown terminal type '") + c.term + "': set TERM to";
-            EXPECT_EQ(terminal.RowText(0).substr(0, expected.size()), expected)
-                << terminal.Dump();
+            EXPECT_EQ(terminal.RowText(0).substr(0, expected.size()), expected) << terminal.Dump();
             continue;
         }
-        ASSERT_TRUE(terminal.WaitFor(
-            [&] { return terminal.RowText(24).find_first_not_of(' ') != std::string::npos; }))
-            << c.term << "\n"
+        ASSERT_TRUE(terminal.WaitFor([&] {
+            return terminal.RowText(24).find_first_not_of(' ') != std::string::npos;
+        })) << c.term
+            << "\n"
             << terminal.Dump();
         ASSERT_TRUE(terminal.Send("\x1b"));
         EXPECT_EQ(terminal.WaitExit(), 0) << c.term;

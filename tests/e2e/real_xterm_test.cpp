@@ -127,8 +127,8 @@ bool WaitUntil(const std::function<bool()>& condition, int timeout_ms = 15000) {
 class RealXterm : public testing::Test {
 protected:
     void SetUp() override {
-        for (const char* tool : {"Xvfb", "xterm", "xdotool", "import", "convert", "xclip",
-                                 "script"}) {
+        for (const char* tool :
+             {"Xvfb", "xterm", "xdotool", "import", "convert", "xclip", "script"}) {
             if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
         }
         folder_ = fs::temp_directory_path() / ("selfdoc-xterm-" + std::to_string(getpid()));
@@ -137,8 +137,8 @@ protected:
         // The X server picks a free display and says which.
         int display_pipe[2];
         ASSERT_EQ(pipe(display_pipe), 0);
-        xvfb_ = Spawn({Which("Xvfb"), "-displayfd", std::to_string(display_pipe[1]), "-screen",
-                       "0", "800x600x24", "-nolisten", "tcp"},
+        xvfb_ = Spawn({Which("Xvfb"), "-displayfd", std::to_string(display_pipe[1]), "-screen", "0",
+                       "800x600x24", "-nolisten", "tcp"},
                       {"PATH=/usr/bin:/bin"}, display_pipe[1]);
         close(display_pipe[1]);
         std::string number;
@@ -165,12 +165,11 @@ protected:
     // xterm as Debian ships it: no user resources, a UTF-8 locale; the reader under script(1).
     void StartXterm(const std::string& reader) {
         log_ = (folder_ / "typescript").string();
-        xterm_ = Spawn({Which("xterm"), "-geometry", "80x25+0+0", "-e", Which("script"), "-qfc",
-                        reader, log_},
-                       {"PATH=/usr/bin:/bin", "DISPLAY=" + display_, "HOME=" + folder_.string(),
-                        "LANG=C.UTF-8", "XENVIRONMENT=" + (folder_ / "resources").string(),
-                        "XAPPLRESDIR=" + (folder_ / "app-defaults").string(),
-                        "SHELL=/bin/sh"});
+        xterm_ = Spawn(
+            {Which("xterm"), "-geometry", "80x25+0+0", "-e", Which("script"), "-qfc", reader, log_},
+            {"PATH=/usr/bin:/bin", "DISPLAY=" + display_, "HOME=" + folder_.string(),
+             "LANG=C.UTF-8", "XENVIRONMENT=" + (folder_ / "resources").string(),
+             "XAPPLRESDIR=" + (folder_ / "app-defaults").string(), "SHELL=/bin/sh"});
     }
 
     int X(const std::string& command) {
@@ -203,8 +202,14 @@ protected:
 TEST_F(RealXterm, AltDigitsABurstTheWheelAndAPasteWorkAndColoursShow) {
     NumberedDocument document;
     document.special = {
-        {30, {"Line 030 one\x0F" "50", "Line 030 one"}},
-        {31, {"Line 031 two\x0F" "70", "Line 031 two"}},
+        {30,
+         {"Line 030 one\x0F"
+          "50",
+          "Line 030 one"}},
+        {31,
+         {"Line 031 two\x0F"
+          "70",
+          "Line 031 two"}},
     };
     BoundReader reader(kShippedReader, BlockDocument{document.Text()});
     ASSERT_TRUE(reader.Ok()) << reader.Error();
@@ -241,8 +246,7 @@ TEST_F(RealXterm, AltDigitsABurstTheWheelAndAPasteWorkAndColoursShow) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(screen.ShownLine(), after_wheel) << screen.Row(24);
     ASSERT_EQ(X("xdotool key F"), 0);
-    ASSERT_TRUE(WaitUntil([&] { return screen.Row(24).rfind("Find:", 0) == 0; }))
-        << screen.Row(24);
+    ASSERT_TRUE(WaitUntil([&] { return screen.Row(24).rfind("Find:", 0) == 0; })) << screen.Row(24);
     ASSERT_EQ(X("xdotool click 2"), 0);
     EXPECT_TRUE(WaitUntil([&] { return screen.Row(24).rfind("Find: F1 q", 0) == 0; }))
         << screen.Row(24);

@@ -25,7 +25,7 @@ constexpr int PcToAnsi(int pc) { return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >
 // The palette entry a 256-colour terminal (xterm-256color) shows a PC colour 0..15 with: the
 // entry of the colour cube or grey ramp nearest to it.
 constexpr int Xterm256Entry(int pc) {
-    constexpr int kEntries[16] = {16, 19, 34, 37, 124, 127, 130, 248,
+    constexpr int kEntries[16] = {16,  19, 34, 37, 124, 127, 130, 248,
                                   240, 63, 83, 87, 203, 207, 227, 231};
     return kEntries[pc & 15];
 }

@@ -33,6 +33,9 @@ struct Profile {
     const char* keys_of = nullptr;
 };
 
+// Alt-2 as terminals send it when meta sends Esc first.
+constexpr char kEscTwo[] = "\x1b\x32";
+
 // Debian's xterm has metaSendsEscape off: Alt-2 is the 8-bit 0xB2, which a UTF-8 locale sends
 // as C2 B2 (and so do tmux and screen inside it); the reader asks for Esc-prefixed meta, which
 // the profile does not count on. xterm, VTE, kitty and alacritty turn the wheel into cursor
@@ -41,20 +44,50 @@ const Profile kProfiles[] = {
     {"xterm, default resources", "xterm", {}, "\xc2\xb2", "\x1bOB", "\x1bOA", true, Palette::Xterm},
     {"xterm, Latin-1 locale", "xterm", {}, "\xb2", "\x1bOB", "\x1bOA", true, Palette::Xterm},
     {"xterm-256color", "xterm-256color", {}, "\xc2\xb2", "\x1bOB", "\x1bOA", true, Palette::Xterm},
-    {"urxvt", "rxvt-unicode-256color", {}, "\x1b" "2", "", "", true, Palette::Xterm},
-    {"st", "st-256color", {}, "\x1b" "2", "\x05", "\x19", true, Palette::Xterm},
-    {"VTE (sakura, GNOME Terminal)", "xterm-256color", {"COLORTERM=truecolor"}, "\x1b" "2",
-     "\x1bOB", "\x1bOA", true, Palette::Xterm},
-    {"tmux in xterm", "tmux-256color", {}, "\xc2\xb2", "", "", true, Palette::Xterm},
-    {"GNU screen in xterm", "screen", {"COLORTERM=truecolor"}, "\xc2\xb2", "", "", true,
+    {"urxvt", "rxvt-unicode-256color", {}, kEscTwo, "", "", true, Palette::Xterm},
+    {"st", "st-256color", {}, kEscTwo, "\x05", "\x19", true, Palette::Xterm},
+    {"VTE (sakura, GNOME Terminal)",
+     "xterm-256color",
+     {"COLORTERM=truecolor"},
+     kEscTwo,
+     "\x1bOB",
+     "\x1bOA",
+     true,
      Palette::Xterm},
-    {"the Linux console", "linux", {}, "\x1b" "2", "", "", false, Palette::Vga},
-    {"kitty", "xterm-kitty", {"COLORTERM=truecolor"}, "\x1b" "2", "\x1bOB", "\x1bOA", true,
+    {"tmux in xterm", "tmux-256color", {}, "\xc2\xb2", "", "", true, Palette::Xterm},
+    {"GNU screen in xterm",
+     "screen",
+     {"COLORTERM=truecolor"},
+     "\xc2\xb2",
+     "",
+     "",
+     true,
+     Palette::Xterm},
+    {"the Linux console", "linux", {}, kEscTwo, "", "", false, Palette::Vga},
+    {"kitty",
+     "xterm-kitty",
+     {"COLORTERM=truecolor"},
+     kEscTwo,
+     "\x1bOB",
+     "\x1bOA",
+     true,
      Palette::Xterm,
      "xterm-256color"},
-    {"alacritty", "alacritty", {"COLORTERM=truecolor"}, "\x1b" "2", "\x1bOB", "\x1bOA", true,
+    {"alacritty",
+     "alacritty",
+     {"COLORTERM=truecolor"},
+     kEscTwo,
+     "\x1bOB",
+     "\x1bOA",
+     true,
      Palette::Xterm},
-    {"foot", "foot", {"COLORTERM=truecolor"}, "\x1b" "2", "\x1bOB", "\x1bOA", true,
+    {"foot",
+     "foot",
+     {"COLORTERM=truecolor"},
+     kEscTwo,
+     "\x1bOB",
+     "\x1bOA",
+     true,
      Palette::Xterm,
      "xterm-256color"},
 };
@@ -70,8 +103,14 @@ TerminalOptions ReaderOnProfile(const std::string& reader, const Profile& p,
 NumberedDocument PickDocument() {
     NumberedDocument document;
     document.special = {
-        {30, {"Line 030 one\x0F" "50", "Line 030 one"}},
-        {31, {"Line 031 two\x0F" "70", "Line 031 two"}},
+        {30,
+         {"Line 030 one\x0F"
+          "50",
+          "Line 030 one"}},
+        {31,
+         {"Line 031 two\x0F"
+          "70",
+          "Line 031 two"}},
     };
     return document;
 }
@@ -99,8 +138,8 @@ TEST(TerminalProfiles, EveryCommandKeyABurstAndAPasteWork) {
         ASSERT_TRUE(terminal.Started()) << terminal.Error();
         ASSERT_EQ(WaitForFrame(terminal, Frame(document, 25, 1)), "");
         const auto key = [&](const char* capability) {
-            std::optional<std::string> bytes = p.keys_of ? TerminfoString(p.keys_of, capability)
-                                                         : terminal.KeyBytes(capability);
+            std::optional<std::string> bytes =
+                p.keys_of ? TerminfoString(p.keys_of, capability) : terminal.KeyBytes(capability);
             EXPECT_TRUE(bytes.has_value()) << capability;
             return bytes.value_or("");
         };
@@ -199,8 +238,9 @@ void CellColours(const ScreenCell& cell, Palette palette, uint32_t& fg, uint32_t
     } else {
         fg = 0xE5E5E5;
     }
-    bg = cell.bg_rgb >= 0 ? uint32_t(cell.bg_rgb) : cell.bg >= 0 ? PaletteColour(cell.bg, palette)
-                                                                 : 0x000000;
+    bg = cell.bg_rgb >= 0 ? uint32_t(cell.bg_rgb)
+         : cell.bg >= 0   ? PaletteColour(cell.bg, palette)
+                          : 0x000000;
     if (cell.reverse) std::swap(fg, bg);
 }
 
@@ -210,9 +250,10 @@ constexpr uint32_t kPcColours[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xA
 
 TEST(TerminalProfiles, EverySchemeIsReadable) {
     // The schemes' body text and status row attributes, as the start-up table has them.
-    constexpr int kNormal[19] = {7, 7, 7, 7, 7, 15, 2, 14, 3, 3, 31, 31, 31, 30, 26, 159, 94, 143, 110};
-    constexpr int kStatus[19] = {112, 128, 64, 128, 30, 79, 128, 31, 144, 48,
-                                 144, 112, 48, 112, 144, 112, 64, 112, 64};
+    constexpr int kNormal[19] = {7,  7,  7,  7,  7,  15,  2,  14,  3,  3,
+                                 31, 31, 31, 30, 26, 159, 94, 143, 110};
+    constexpr int kStatus[19] = {112, 128, 64, 128, 30,  79,  128, 31,  144, 48,
+                                 144, 112, 48, 112, 144, 112, 64,  112, 64};
     for (const Profile& p : kProfiles) {
         for (int scheme = 0; scheme <= 18; ++scheme) {
             const std::string name = std::string(p.name) + ", scheme " + std::to_string(scheme);
@@ -220,7 +261,8 @@ TEST(TerminalProfiles, EverySchemeIsReadable) {
             ASSERT_TRUE(terminal.Started()) << terminal.Error();
             ASSERT_TRUE(terminal.WaitFor([&] {
                 return terminal.RowText(24).find("Esc: quit") != std::string::npos;
-            })) << name << "\n"
+            })) << name
+                << "\n"
                 << terminal.Dump();
             const struct {
                 const char* what;
@@ -248,9 +290,9 @@ TEST(TerminalProfiles, DirectColourOnlyWhereTheTerminalShowsIt) {
     for (const Profile& p : kProfiles) {
         PtyTerminal terminal(ReaderOnProfile(kShippedReader, p, {"6"}));
         ASSERT_TRUE(terminal.Started()) << terminal.Error();
-        ASSERT_TRUE(terminal.WaitFor(
-            [&] { return terminal.RowText(24).find("Esc: quit") != std::string::npos; }))
-            << p.name;
+        ASSERT_TRUE(terminal.WaitFor([&] {
+            return terminal.RowText(24).find("Esc: quit") != std::string::npos;
+        })) << p.name;
         const bool direct = std::find(p.environment.begin(), p.environment.end(),
                                       "COLORTERM=truecolor") != p.environment.end() &&
                             std::string(p.term).rfind("screen", 0) != 0;

@@ -110,9 +110,8 @@ TEST(ColourSchemes, TwoHundredFiftySixColoursUseTheCubeNearestThePcColours) {
         int pc_colour;
         int entry;
     } kCases[] = {
-        {"black", 0, 16},     {"blue", 1, 19},       {"brown", 6, 130},
-        {"light grey", 7, 248}, {"dark grey", 8, 240}, {"yellow", 14, 227},
-        {"white", 15, 231},
+        {"black", 0, 16},      {"blue", 1, 19},     {"brown", 6, 130},  {"light grey", 7, 248},
+        {"dark grey", 8, 240}, {"yellow", 14, 227}, {"white", 15, 231},
     };
     for (const auto& c : kCases) {
         EXPECT_EQ(NearestColour256(PcColourRgb(c.pc_colour)), c.entry) << c.name;

@@ -66,11 +66,16 @@ TEST(BuiltinTerminfo, TypesOfAKnownFamilyRunOnTheirNearestBuiltInType) {
         const char* term;
         const char* stand_in;
     } kCases[] = {
-        {"xterm-kitty", "xterm-256color"}, {"xterm-ghostty", "xterm-256color"},
-        {"alacritty", "xterm-256color"},   {"foot", "xterm-256color"},
-        {"wezterm", "xterm-256color"},     {"xterm-no-such-variant", "xterm-256color"},
-        {"screen.no-such-variant", "screen"}, {"tmux-no-such-variant", "screen"},
-        {"no-such-terminal", ""},          {"xtermish", ""},
+        {"xterm-kitty", "xterm-256color"},
+        {"xterm-ghostty", "xterm-256color"},
+        {"alacritty", "xterm-256color"},
+        {"foot", "xterm-256color"},
+        {"wezterm", "xterm-256color"},
+        {"xterm-no-such-variant", "xterm-256color"},
+        {"screen.no-such-variant", "screen"},
+        {"tmux-no-such-variant", "screen"},
+        {"no-such-terminal", ""},
+        {"xtermish", ""},
     };
     for (const auto& c : kCases) {
         EXPECT_EQ(StandInTerminal(c.term), c.stand_in) << c.term;

@@ -216,7 +216,8 @@ TEST_F(FrameWriterTest, BlanksThatLookTheSameAreNotSentAgain) {
     Put(pc, 1, 5, "    ", 0x07);
     EXPECT_EQ(Next(), "^M\\E[K") << "the rest of the row is blank in any pen on black";
     Put(pc, 1, 7, std::string(80, ' '), 0x17);
-    EXPECT_EQ(Next(), "^J^J\\E[48;5;19m\\E[K") << "another background is sent, and only the background";
+    EXPECT_EQ(Next(), "^J^J\\E[48;5;19m\\E[K")
+        << "another background is sent, and only the background";
     Put(pc, 1, 7, std::string(80, ' '), 0x1F);
     EXPECT_EQ(Next(), "");
 }
@@ -356,10 +357,13 @@ TEST(FrameWriterRestore, GivesTheTerminalBackInItsNormalModes) {
         const char* restore;
     } kCases[] = {
         {"an alternate screen: left, and the user's screen is back", "xterm-256color",
-         "\\E[?1049h\\E[22;0;0t\\E[?1007h\\E[?1036s\\E[?1039s\\E[?1036h\\E[?1039h\\E[?2004h\\E[?1h\\E=\\E[?25l",
-         "\\E[1;25r\\E(B\\E[m\\E[?12l\\E[?25h\\E[?1l\\E>\\E[?2004l\\E[?1039r\\E[?1036r\\E[?1007l\\E[?1049l"
+         "\\E[?1049h\\E[22;0;0t\\E[?1007h\\E[?1036s\\E[?1039s\\E[?1036h\\E[?1039h\\E[?2004h\\E[?"
+         "1h\\E=\\E[?25l",
+         "\\E[1;25r\\E(B\\E[m\\E[?12l\\E[?25h\\E[?1l\\E>\\E[?2004l\\E[?1039r\\E[?1036r\\E[?"
+         "1007l\\E[?1049l"
          "\\E[23;0;0t"},
-        {"no alternate screen: cleared, cursor home", "linux", "\\E[?1036s\\E[?1039s\\E[?1036h\\E[?1039h\\E[?2004h\\E[?25l\\E[?1c",
+        {"no alternate screen: cleared, cursor home", "linux",
+         "\\E[?1036s\\E[?1039s\\E[?1036h\\E[?1039h\\E[?2004h\\E[?25l\\E[?1c",
          "\\E[1;25r\\E[m^O\\E[H\\E[J\\E[H\\E[?25h\\E[?0c\\E[?2004l\\E[?1039r\\E[?1036r"},
     };
     for (const auto& c : kCases) {
@@ -383,8 +387,11 @@ TEST(Pens, AttributesToPens) {
         {"yellow on blue", 0x1E, true, ColourMode::Sixteen, {11, 4}},
         {"bit 7 blinks", 0x9F, true, ColourMode::Sixteen, {15, 4, false, true}},
         {"bit 7 brightens the background", 0x9F, false, ColourMode::Sixteen, {15, 12}},
-        {"red on light red, too faint in xterm's colours: on light grey", 0xC4, false,
-         ColourMode::Sixteen, {1, 7}},
+        {"red on light red, too faint in xterm's colours: on light grey",
+         0xC4,
+         false,
+         ColourMode::Sixteen,
+         {1, 7}},
         {"8 colours: bright foreground is bold", 0x0E, true, ColourMode::Eight, {3, 0, true}},
         {"8 colours: no bright background", 0x9F, false, ColourMode::Eight, {7, 4, true}},
         {"monochrome plain", 0x07, true, ColourMode::None, {}},
@@ -414,8 +421,11 @@ TEST(Pens, AttributesToPens) {
          true,
          ColourMode::Eight,
          {5, 4, true}},
-        {"8 colours: light grey on white shows dark grey on light grey", 0xF7, false,
-         ColourMode::Eight, {0, 7, true}},
+        {"8 colours: light grey on white shows dark grey on light grey",
+         0xF7,
+         false,
+         ColourMode::Eight,
+         {0, 7, true}},
         {"direct colour: the PC value of brown",
          0x06,
          true,
