@@ -100,15 +100,15 @@ void VirtualPc::FeedKeyboard() {
         switch (key.kind) {
             case HeldKey::Typed:
                 PushKey(key.pc_key);
-                pasted_queued_last_ = false;
+                pasted_queued_last = false;
                 break;
             case HeldKey::Pasted:
                 // Waits while typed keys are queued before it: one of them may open the field
                 // (F) or close it (Enter). Then into a field, else dropped.
-                if (!keyboard.empty() && !pasted_queued_last_) return;
+                if (!keyboard.empty() && !pasted_queued_last) return;
                 if (field_open) {
                     PushKey(key.pc_key);
-                    pasted_queued_last_ = true;
+                    pasted_queued_last = true;
                 }
                 break;
             case HeldKey::AltOrCharacter:
@@ -119,7 +119,7 @@ void VirtualPc::FeedKeyboard() {
                 } else if (key.character >= 0) {
                     PushKey(key.character);
                 }
-                pasted_queued_last_ = false;
+                pasted_queued_last = false;
                 break;
         }
         held_keys.pop_front();

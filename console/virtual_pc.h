@@ -112,7 +112,7 @@ struct VirtualPc {
     // Set while the program edits a field: pasted text is typed into it then, and dropped
     // anywhere else, so a paste never runs commands.
     bool field_open = false;
-    bool pasted_queued_last_ = false;  // the latest key FeedKeyboard queued was pasted
+    bool pasted_queued_last = false;  // the latest key FeedKeyboard queued was pasted
 
     // Clock in milliseconds since power-on; the default host advances it instantly.
     uint64_t clock_ms = 0;
