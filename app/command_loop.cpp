@@ -108,6 +108,8 @@ void ExtendedCommand(ViewerState& state, uint8_t code) {
 
 void PlainCommand(ViewerState& state, uint8_t code) {
     if (code == kEsc) Shutdown(state);
+    if (code == kCtrlE) return LineDown(state);
+    if (code == kCtrlY) return LineUp(state);
     if (code >= '1' && code <= '9') return FollowLink(state);
     if (code == 'F' || code == 'R') return FindCommand(state, code);
     if (code == 'P' && (Block().PrintAllowed || Block().FileAllowed)) {

@@ -31,5 +31,7 @@ int main(int argc, char** argv) {
     pc.printer = &printer;
     const int code = RunReader(pc, std::vector<std::string>(argv + 1, argv + argc));
     presenter.Close(pc);
+    if (!presenter.Notice().empty())
+        std::fprintf(stderr, "selfdoc: %s\n", presenter.Notice().c_str());
     return code;
 }

@@ -11,12 +11,12 @@
 namespace selfdoc {
 
 void TakeNewScreenHeight(ViewerState& state) {
-    // The line in the top body row stays on top; with no body rows before, the first line.
+    // The line in the top body row stays on top. With no body rows before, the top line the
+    // screen had when it lost its body is kept (nothing moves while there is no body).
     const int old_body_rows = int(ScreenRows) - 2;
     const int last_line = std::max<int>(state.LineCount, 1);
     const int top_line =
-        old_body_rows > 0 ? std::clamp(int(state.LastShownLine) - old_body_rows + 1, 1, last_line)
-                          : 1;
+        std::clamp(int(state.LastShownLine) - std::max(old_body_rows, 0) + 1, 1, last_line);
     CurrentAttr = NormalColour;
     ScreenRows = uint8_t(ApplyScreenResize());
     DrawTitleRow(state);

@@ -135,6 +135,7 @@ void DelayMs(int ms) {
 
 bool KeyWaiting() {
     VirtualPc& pc = Machine();
+    if (pc.keyboard.empty()) pc.FeedKeyboard();
     if (!pc.keyboard.empty()) return true;
     pc.Host().FetchKeys(pc, 0);
     if (!pc.keyboard.empty()) return true;
@@ -145,6 +146,7 @@ bool KeyWaiting() {
 
 void WaitForKey() {
     VirtualPc& pc = Machine();
+    if (pc.keyboard.empty()) pc.FeedKeyboard();
     while (pc.keyboard.empty()) {
         pc.Host().Present(pc);
         if (!pc.Host().FetchKeys(pc, -1) && pc.keyboard.empty()) throw KeyboardExhausted{};
@@ -158,6 +160,7 @@ bool ScreenResizePending() {
 
 bool WaitForKeyOrResize() {
     VirtualPc& pc = Machine();
+    if (pc.keyboard.empty()) pc.FeedKeyboard();
     while (pc.keyboard.empty()) {
         if (ScreenResizePending()) return false;
         pc.Host().Present(pc);
@@ -167,6 +170,8 @@ bool WaitForKeyOrResize() {
     }
     return true;
 }
+
+void SetFieldOpen(bool open) { Machine().field_open = open; }
 
 int ApplyScreenResize() {
     VirtualPc& pc = Machine();

@@ -42,6 +42,9 @@ void WaitForKey();
 // The same, but returns false, reading nothing, when the screen's height changes first (or has
 // changed) with no key waiting.
 bool WaitForKeyOrResize();
+// Whether the program edits a field now: pasted text is typed into a field and dropped
+// elsewhere.
+void SetFieldOpen(bool open);
 
 // True when the host's screen now has another height than the program's screen.
 bool ScreenResizePending();

@@ -78,9 +78,63 @@ bool VirtualPc::EscQueued() const {
 }
 
 bool VirtualPc::TypeKey(int pc_key) {
-    if (KeyboardStrokes() >= kKeyboardStrokes) return false;
-    PushKey(pc_key);
+    if (held_keys.size() >= kHeldKeys) return false;
+    held_keys.push_back({HeldKey::Typed, pc_key});
+    FeedKeyboard();
     return true;
+}
+
+bool VirtualPc::TypeAltOrCharacter(int alt_key, int character) {
+    if (held_keys.size() >= kHeldKeys) return false;
+    held_keys.push_back({HeldKey::AltOrCharacter, alt_key, character});
+    FeedKeyboard();
+    return true;
+}
+
+bool VirtualPc::PasteText(std::string_view cp437_text) {
+    bool all_kept = true;
+    for (unsigned char ch : cp437_text) {
+        if (ch < 0x20 || ch == 0x7F) continue;  // line ends, tabs, controls: no commands
+        if (held_keys.size() >= kHeldKeys) {
+            all_kept = false;
+            break;
+        }
+        held_keys.push_back({HeldKey::Pasted, ch});
+    }
+    FeedKeyboard();
+    return all_kept;
+}
+
+void VirtualPc::FeedKeyboard() {
+    while (!held_keys.empty() && KeyboardStrokes() < kKeyboardStrokes) {
+        const HeldKey key = held_keys.front();
+        switch (key.kind) {
+            case HeldKey::Typed:
+                PushKey(key.pc_key);
+                pasted_queued_last = false;
+                break;
+            case HeldKey::Pasted:
+                // Waits while typed keys are queued before it: one of them may open the field
+                // (F) or close it (Enter). Then into a field, else dropped.
+                if (!keyboard.empty() && !pasted_queued_last) return;
+                if (field_open) {
+                    PushKey(key.pc_key);
+                    pasted_queued_last = true;
+                }
+                break;
+            case HeldKey::AltOrCharacter:
+                // What it is depends on where the program is when it reaches the key.
+                if (!keyboard.empty()) return;
+                if (!field_open) {
+                    PushKey(key.pc_key);
+                } else if (key.character >= 0) {
+                    PushKey(key.character);
+                }
+                pasted_queued_last = false;
+                break;
+        }
+        held_keys.pop_front();
+    }
 }
 
 // An extended key's two codes are one stroke; a scan code whose 0 was read already is one too.

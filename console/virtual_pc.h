@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/devices.h"
@@ -98,6 +99,20 @@ struct VirtualPc {
     // Keyboard queue: codes as GetKey returns them (an extended key is 0, then its scan code).
     std::deque<uint8_t> keyboard;
     static constexpr int kKeyboardStrokes = 15;  // what the PC's keyboard buffer holds
+    // Keys the host received that the keyboard queue has no room for yet, in order; pasted
+    // characters among them are marked. FeedKeyboard moves them on as the program drains the
+    // queue. Bounded, so that a flood of input costs a fixed amount of memory.
+    struct HeldKey {
+        enum Kind : uint8_t { Typed, Pasted, AltOrCharacter } kind;
+        int pc_key;
+        int character = -1;  // AltOrCharacter: the character a field takes, -1 for none
+    };
+    std::deque<HeldKey> held_keys;
+    static constexpr size_t kHeldKeys = 4096;
+    // Set while the program edits a field: pasted text is typed into it then, and dropped
+    // anywhere else, so a paste never runs commands.
+    bool field_open = false;
+    bool pasted_queued_last = false;  // the latest key FeedKeyboard queued was pasted
 
     // Clock in milliseconds since power-on; the default host advances it instantly.
     uint64_t clock_ms = 0;
@@ -148,9 +163,23 @@ struct VirtualPc {
     // 0x100 | scan code.
     void PushKey(int pc_key);
     void PushText(const std::string& text);
-    // A key typed on the keyboard: queued as PushKey does while the buffer holds fewer than
-    // kKeyboardStrokes strokes; false, and nothing queued, when it is full.
+    // What a host calls for a key typed on the terminal or console: it joins the held keys and
+    // reaches the keyboard queue in order, as the program takes keys. False, and nothing kept,
+    // when kHeldKeys are held already.
     bool TypeKey(int pc_key);
+    // A key that terminals send for Alt + a key as one 8-bit character (xterm's default meta):
+    // `alt_key` where the program reads commands, `character` (a code page 437 byte, -1 for
+    // none) in a field. Decided when the program reaches it. False as for TypeKey.
+    bool TypeAltOrCharacter(int alt_key, int character);
+    // What a host calls for text pasted into the terminal (code page 437 characters): the
+    // printable ones are typed into an open field as the program reaches them, and dropped
+    // when it reaches them outside a field. False when some did not fit among the held keys.
+    bool PasteText(std::string_view cp437_text);
+    // Moves held keys into the keyboard queue while it has room. A pasted character at the
+    // front (or an Alt-or-character key) waits while the program has keys to take before it
+    // outside a field, then goes into an open field or is dropped (taken as Alt). Called whenever
+    // the program is about to wait for a key or poll for one.
+    void FeedKeyboard();
     int KeyboardStrokes() const;
     // True when the keyboard queue holds a plain Esc (not the scan code of an extended key).
     bool EscQueued() const;

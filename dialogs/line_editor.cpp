@@ -139,9 +139,11 @@ std::string EditLine(uint8_t column, uint8_t row, const std::string& initial_tex
     FieldEdit edit(initial_text, width);
     edit.Open(column, row);
     uint8_t code;
+    SetFieldOpen(true);
     do {
         code = ReadCommandKey();
     } while (edit.Handle(code, ExtendedKey));
+    SetFieldOpen(false);
     const bool entered = code == kEnter;
     outcome = entered ? 1 : 0;
     CursorOff();

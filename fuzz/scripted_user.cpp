@@ -77,7 +77,7 @@ bool ScriptedUser::FetchKeys(VirtualPc& pc, int wait_ms) {
         const UserEvent& event = events_[next_++];
         switch (event.kind) {
             case UserEvent::kStroke:
-                // As a terminal types them: what the PC's keyboard buffer cannot take is lost.
+                // As a terminal types them: held while the keyboard buffer is full.
                 for (int key : event.keys) pc.TypeKey(key);
                 keys_typed_ += int(event.keys.size());
                 return true;

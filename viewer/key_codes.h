@@ -9,9 +9,11 @@ namespace selfdoc {
 namespace key_code {
 
 // Characters.
+constexpr uint8_t kCtrlE = 5;  // the wheel of some terminals (st): a line down, as in less
 constexpr uint8_t kBackspace = 8;
 constexpr uint8_t kEnter = 13;
 constexpr uint8_t kEsc = 27;
+constexpr uint8_t kCtrlY = 25;  // ... and a line up
 constexpr uint8_t kSpace = 32;
 
 // Scan codes of extended keys.

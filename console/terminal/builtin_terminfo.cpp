@@ -48,6 +48,19 @@ TerminalDescription DescriptionFromBuiltin(const BuiltinTerminal& terminal) {
     return d;
 }
 
+std::string_view StandInTerminal(std::string_view term) {
+    // Emulators that set TERM to their own name, which a system reached over ssh often lacks;
+    // they all describe themselves as xterm relatives.
+    static constexpr std::string_view kXtermRelatives[] = {"alacritty", "foot", "wezterm", "kitty",
+                                                           "ghostty"};
+    if (term.starts_with("xterm-")) return "xterm-256color";
+    for (std::string_view relative : kXtermRelatives) {
+        if (term.starts_with(relative)) return "xterm-256color";
+    }
+    if (term.starts_with("screen") || term.starts_with("tmux")) return "screen";
+    return {};
+}
+
 std::optional<TerminalDescription> LoadTerminalDescription(const char* term, int fd,
                                                            std::string& error) {
     bool no_entry = false;
@@ -57,6 +70,13 @@ std::optional<TerminalDescription> LoadTerminalDescription(const char* term, int
         error.clear();
         return DescriptionFromBuiltin(*t);
     }
+    if (const BuiltinTerminal* t = FindBuiltinTerminal(StandInTerminal(term))) {
+        error.clear();
+        TerminalDescription d = DescriptionFromBuiltin(*t);
+        d.stand_in = t->name;
+        return d;
+    }
+    error += ": set TERM to the type of this terminal (TERM=xterm-256color suits most emulators)";
     return std::nullopt;
 }
 

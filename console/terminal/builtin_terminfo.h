@@ -28,9 +28,15 @@ std::span<const BuiltinTerminal> BuiltinTerminals();
 const BuiltinTerminal* FindBuiltinTerminal(std::string_view name);
 TerminalDescription DescriptionFromBuiltin(const BuiltinTerminal& terminal);
 
+// The built-in type that stands in for a type of a known family: xterm-256color for every
+// `xterm-*` and for the emulators that name themselves (kitty, ghostty, alacritty, foot,
+// wezterm), screen for `screen*` and `tmux*`. Empty for others.
+std::string_view StandInTerminal(std::string_view term);
+
 // The description of terminal type `term`: the terminfo database's entry, which always wins, or
-// the built-in one of that name when the database has none. Nothing, with the reason, for a type
-// neither knows or that the database describes as a printing terminal.
+// the built-in one of that name when the database has none, or else the built-in stand-in of
+// its family (named in `stand_in`). Nothing, with the reason, for a type none of these knows or
+// that the database describes as a printing terminal.
 std::optional<TerminalDescription> LoadTerminalDescription(const char* term, int fd,
                                                            std::string& error);
 

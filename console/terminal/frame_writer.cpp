@@ -106,10 +106,16 @@ int FrameWriter::VisibleColumns() const { return std::min(columns_, kScreenColum
 constexpr char kAlternateScrollOn[] = "\x1b[?1007h";
 constexpr char kAlternateScrollOff[] = "\x1b[?1007l";
 
+// xterm's meta and Alt keys send Esc before the key (so Alt-2 is Esc 2, not the 8-bit 0xB2),
+// saved first and put back as they were; and bracketed paste, so a paste comes marked as text.
+// Terminals that lack them ignore the requests.
+constexpr char kKeyModesOn[] = "\x1b[?1036s\x1b[?1039s\x1b[?1036h\x1b[?1039h\x1b[?2004h";
+constexpr char kKeyModesOff[] = "\x1b[?2004l\x1b[?1039r\x1b[?1036r";
+
 std::string FrameWriter::TakeOverBytes() const {
     std::string out;
     if (UsesAlternateScreen()) out += caps_.smcup + kAlternateScrollOn;
-    return out + caps_.smkx + caps_.civis;
+    return out + kKeyModesOn + caps_.smkx + caps_.civis;
 }
 
 std::string FrameWriter::Begin() {
@@ -123,11 +129,12 @@ std::string FrameWriter::RestoreBytes() const {
     std::string out = csr_(0, rows_ - 1);
     out += caps_.sgr0;
     if (UsesAlternateScreen())
-        return out + caps_.cnorm + caps_.rmkx + kAlternateScrollOff + caps_.rmcup;
+        return out + caps_.cnorm + caps_.rmkx + kKeyModesOff + kAlternateScrollOff + caps_.rmcup;
     out += caps_.clear;
     out += caps_.home.empty() ? motion_.cup(0, 0) : caps_.home;
     out += caps_.cnorm;
     out += caps_.rmkx;
+    out += kKeyModesOff;
     return out;
 }
 

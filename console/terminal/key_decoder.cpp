@@ -13,6 +13,8 @@ namespace {
 constexpr char kEsc = '\x1b';
 // Longer than any key sequence: an unfinished control sequence this long is noise.
 constexpr size_t kMaxSequence = 32;
+constexpr std::string_view kPasteStart = "\x1b[200~";
+constexpr std::string_view kPasteEnd = "\x1b[201~";
 
 // Bytes of an escape sequence that `bytes` starts with (Esc [ or Esc O, parameters, final byte);
 // 0 while unfinished.
@@ -92,6 +94,7 @@ void KeyDecoder::Feed(std::string_view bytes, int64_t now_ms) {
     // The rest of a given-up sequence comes at once or not at all: later bytes are typed keys.
     if (skipping_sequence_ && now_ms - last_byte_ms_ >= escape_timeout_ms_)
         skipping_sequence_ = false;
+    if (in_paste_ && now_ms - last_byte_ms_ >= kPasteSilenceMs) in_paste_ = false;
     pending_.erase(0, head_);
     head_ = 0;
     pending_.append(bytes);
@@ -100,12 +103,14 @@ void KeyDecoder::Feed(std::string_view bytes, int64_t now_ms) {
 
 int KeyDecoder::MsUntilTimeout(int64_t now_ms) const {
     if (!HasPending()) return -1;
-    const int64_t left = last_byte_ms_ + escape_timeout_ms_ - now_ms;
+    const int64_t left =
+        last_byte_ms_ + (in_paste_ ? kPasteSilenceMs : escape_timeout_ms_) - now_ms;
     return left > 0 ? int(left) : 0;
 }
 
 std::vector<int> KeyDecoder::Take(int64_t now_ms) {
     std::vector<int> keys;
+    if (in_paste_ && now_ms - last_byte_ms_ >= kPasteSilenceMs) in_paste_ = false;
     const bool timed_out = now_ms - last_byte_ms_ >= escape_timeout_ms_;
     while (HasPending() && Step(timed_out, keys)) {
     }
@@ -138,6 +143,7 @@ bool KeyDecoder::SkipRestOfSequence() {
 // Decodes the key at the front of the pending bytes. False when it needs more bytes first.
 bool KeyDecoder::Step(bool timed_out, std::vector<int>& keys) {
     if (skipping_sequence_) return SkipRestOfSequence();
+    if (in_paste_) return StepPaste(keys);
     const unsigned char first = Pending()[0];
     if (first == kEsc) return StepEscape(timed_out, keys);
     if (first >= 0x80) return StepUtf8(timed_out, keys);
@@ -174,6 +180,11 @@ bool KeyDecoder::StepEscape(bool timed_out, std::vector<int>& keys) {
     }
 
     const char second = pending[1];
+    if (pending.starts_with(kPasteStart)) {
+        Consume(kPasteStart.size());
+        in_paste_ = true;
+        return true;
+    }
     if (second == '[' || second == 'O') {
         // Only its first kMaxSequence bytes are looked at, however many have come.
         const std::string_view head = pending.substr(0, kMaxSequence);
@@ -216,6 +227,9 @@ bool KeyDecoder::StepUtf8(bool timed_out, std::vector<int>& keys) {
     const std::string_view pending = Pending();
     const size_t length = Utf8SequenceLength(pending[0]);
     if (length == 0) {
+        // Outside a UTF-8 locale, 8-bit meta sends Alt + a digit as B0..B9 alone.
+        const unsigned char byte = pending[0];
+        if (byte >= 0xB0 && byte <= 0xB9) keys.push_back(kEightBitMeta | byte);
         Consume(1);
         return true;
     }
@@ -236,7 +250,83 @@ bool KeyDecoder::StepUtf8(bool timed_out, std::vector<int>& keys) {
     Consume(length);
     const bool overlong = (length == 3 && ch < 0x800) || (length == 4 && ch < 0x10000);
     if (overlong || (ch >= 0xD800 && ch <= 0xDFFF) || ch > 0x10FFFF) return true;
-    if (const int byte = UnicodeToCp437(ch); byte >= 0) keys.push_back(byte);
+    if (ch >= 0xB0 && ch <= 0xB9) {
+        keys.push_back(kEightBitMeta | int(ch));  // xterm's 8-bit meta in a UTF-8 locale
+    } else if (const int byte = UnicodeToCp437(ch); byte >= 0) {
+        keys.push_back(byte);
+    }
+    return true;
+}
+
+namespace {
+
+// Decodes pasted UTF-8 into code page 437 characters; a character the code page lacks becomes
+// '?', so the field shows that something was there. Returns the bytes used: an unfinished
+// character at the end waits for the rest.
+size_t DecodePasted(std::string_view bytes, std::vector<int>& keys) {
+    size_t i = 0;
+    while (i < bytes.size()) {
+        const unsigned char lead = bytes[i];
+        if (lead < 0x80) {
+            keys.push_back(kPastedCharacter | lead);
+            ++i;
+            continue;
+        }
+        const size_t length = Utf8SequenceLength(lead);
+        if (length == 0) {  // malformed: skipped
+            ++i;
+            continue;
+        }
+        if (i + length > bytes.size()) {
+            // Complete but cut off by the end of what came, or malformed: waits or is skipped.
+            bool continuing = true;
+            for (size_t k = i + 1; k < bytes.size(); ++k)
+                continuing = continuing && (static_cast<unsigned char>(bytes[k]) & 0xC0) == 0x80;
+            if (continuing) return i;
+            ++i;
+            continue;
+        }
+        char32_t ch = char32_t(lead) & (0x7Fu >> length);
+        bool valid = true;
+        for (size_t k = 1; k < length && valid; ++k) {
+            const unsigned char next = bytes[i + k];
+            valid = (next & 0xC0) == 0x80;
+            ch = (ch << 6) | (next & 0x3F);
+        }
+        if (!valid) {
+            ++i;
+            continue;
+        }
+        i += length;
+        const int byte = UnicodeToCp437(ch);
+        keys.push_back(kPastedCharacter | (byte >= 0 ? byte : '?'));
+    }
+    return i;
+}
+
+}  // namespace
+
+// Inside a bracketed paste: everything up to the end mark is text. A possible start of the end
+// mark at the end of what came waits for the rest.
+bool KeyDecoder::StepPaste(std::vector<int>& keys) {
+    const std::string_view pending = Pending();
+    size_t end = pending.find(kPasteEnd);
+    size_t text_length = end;
+    if (end == std::string_view::npos) {
+        text_length = pending.size();
+        for (size_t keep = std::min(pending.size(), kPasteEnd.size() - 1); keep > 0; --keep) {
+            if (kPasteEnd.starts_with(pending.substr(pending.size() - keep))) {
+                text_length = pending.size() - keep;
+                break;
+            }
+        }
+    }
+    const size_t used = DecodePasted(pending.substr(0, text_length), keys);
+    Consume(used);
+    if (end == std::string_view::npos) return false;  // the rest of the paste has not come yet
+    // An unfinished character just before the end mark is dropped with it.
+    Consume(text_length - used + kPasteEnd.size());
+    in_paste_ = false;
     return true;
 }
 

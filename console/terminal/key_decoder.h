@@ -16,6 +16,13 @@ struct KeyBinding {
     int pc_key;
 };
 
+// Marks in what KeyDecoder::Take gives besides PC keys: a pasted character (the code page 437
+// byte in the low bits), and a character that 8-bit meta makes of Alt + a digit (the Unicode
+// character U+00B0..U+00B9 in the low bits), which is Alt + that digit or the character itself
+// depending on where the program is.
+constexpr int kPastedCharacter = 0x10000;
+constexpr int kEightBitMeta = 0x20000;
+
 // The scan code of Alt + `ch` (letters, digits, '-' and '='); 0 for other characters.
 int AltScanCode(char ch);
 
@@ -23,7 +30,8 @@ class KeyDecoder {
 public:
     // `bindings`: sequences that start with Esc (others are ignored). `erase_byte` is the
     // terminal's erase character, which gives Backspace (8). An Esc (or an unfinished sequence)
-    // with nothing after it for `escape_timeout_ms` stands for itself.
+    // with nothing after it for `escape_timeout_ms` stands for itself. What comes between the
+    // bracketed paste marks (Esc [ 200 ~ and Esc [ 201 ~) is pasted text.
     KeyDecoder(std::vector<KeyBinding> bindings, uint8_t erase_byte, int escape_timeout_ms);
 
     void Feed(std::string_view bytes, int64_t now_ms);
@@ -39,6 +47,7 @@ private:
     bool Step(bool timed_out, std::vector<int>& keys);
     bool StepEscape(bool timed_out, std::vector<int>& keys);
     bool StepUtf8(bool timed_out, std::vector<int>& keys);
+    bool StepPaste(std::vector<int>& keys);
     bool SkipRestOfSequence();
     // The binding of exactly `bytes`; whether a binding is longer than `bytes` and starts with
     // them.
@@ -58,6 +67,10 @@ private:
     // An over-long control sequence was given up: its remaining bytes, up to its final byte, are
     // dropped as they come, so a sequence means the same however its bytes were split.
     bool skipping_sequence_ = false;
+    // Between the paste marks. A paste whose end mark never comes ends after kPasteSilenceMs
+    // without bytes, so keys typed later are keys again.
+    bool in_paste_ = false;
+    static constexpr int64_t kPasteSilenceMs = 1000;
     int64_t last_byte_ms_ = 0;
 };
 

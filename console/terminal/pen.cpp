@@ -1,5 +1,8 @@
 #include "console/terminal/pen.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <string_view>
 
 #include "console/cp437.h"
@@ -9,6 +12,7 @@ namespace selfdoc {
 ColourMode ColourModeOf(const TerminalCaps& caps) {
     if (caps.setaf.empty() || caps.setab.empty() || caps.colors < 8) return ColourMode::None;
     if (caps.direct_colour) return ColourMode::Direct;
+    if (caps.colors >= 256) return ColourMode::Colours256;
     return caps.colors >= 16 ? ColourMode::Sixteen : ColourMode::Eight;
 }
 
@@ -31,10 +35,126 @@ namespace {
 // the monochrome terminal: the status row of several colour schemes is one of them.
 bool InvisibleOnMonochrome(uint8_t attr) { return attr == 0x00; }
 
-// Light grey stands out against every dark colour; against light grey, black does.
-int ReadableAgainst(int base_colour) { return base_colour == 7 ? 0 : 7; }
+// The palette entry a mode shows PC colour `c` with.
+int PaletteEntry(int c, bool foreground, ColourMode mode) {
+    static const std::array<int, 16> kNearest256 = [] {
+        std::array<int, 16> nearest{};
+        for (int i = 0; i < 16; ++i) nearest[size_t(i)] = NearestColour256(PcColourRgb(i));
+        return nearest;
+    }();
+    switch (mode) {
+        case ColourMode::Eight: return PcToAnsiColour(foreground ? c : c & 7);
+        case ColourMode::Colours256: return kNearest256[size_t(c & 15)];
+        default: return PcToAnsiColour(c);
+    }
+}
+
+// CIE L*a*b* of a colour (D65 white), where distances follow what the eye sees: dark grey is
+// nearer light grey than brown, unlike in red, green and blue.
+std::array<double, 3> Lab(uint32_t rgb) {
+    const auto linear = [](int channel) {
+        const double c = channel / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    const double r = linear(int(rgb >> 16)), g = linear(int(rgb >> 8 & 0xFF)),
+                 b = linear(int(rgb & 0xFF));
+    const double xyz[3] = {(0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047,
+                           0.2126 * r + 0.7152 * g + 0.0722 * b,
+                           (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883};
+    double f[3];
+    for (int i = 0; i < 3; ++i) {
+        f[i] = xyz[i] > 0.008856 ? std::cbrt(xyz[i]) : 7.787 * xyz[i] + 16.0 / 116;
+    }
+    return {116 * f[1] - 16, 500 * (f[0] - f[1]), 200 * (f[1] - f[2])};
+}
+
+// How far apart PC colours a and b look.
+double Distance(int a, int b) {
+    const std::array<double, 3> x = Lab(PcColourRgb(a)), y = Lab(PcColourRgb(b));
+    return std::hypot(x[0] - y[0], x[1] - y[1], x[2] - y[2]);
+}
+
+// The choice for every foreground and background of one mode, made once.
+using PairTable = std::array<std::array<ColourPair, 16>, 16>;
+
+PairTable ChoosePairs(ColourMode mode) {
+    // Luminances of the PC colours as foregrounds and backgrounds on each palette.
+    const std::vector<const Palette16*> palettes = ModePalettes(mode);
+    std::vector<std::array<double, 16>> fg_lum(palettes.size()), bg_lum(palettes.size());
+    for (size_t p = 0; p < palettes.size(); ++p) {
+        for (int c = 0; c < 16; ++c) {
+            fg_lum[p][size_t(c)] = RelativeLuminance(ShownRgb(c, true, mode, *palettes[p]));
+            bg_lum[p][size_t(c)] = RelativeLuminance(ShownRgb(c, false, mode, *palettes[p]));
+        }
+    }
+    const auto least_contrast = [&](int f, int b) {
+        double least = 21;
+        for (size_t p = 0; p < palettes.size(); ++p) {
+            const double x = fg_lum[p][size_t(f)], y = bg_lum[p][size_t(b)];
+            least = std::min(least, (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05));
+        }
+        return least;
+    };
+    // In 8 colours a bright background shows as its dark colour: that is no change.
+    const int backgrounds = mode == ColourMode::Eight ? 8 : 16;
+    PairTable table{};
+    for (int fg = 0; fg < 16; ++fg) {
+        for (int bg = 0; bg < 16; ++bg) {
+            const double wanted =
+                std::min(3.0, 0.9 * ContrastRatio(PcColourRgb(fg), PcColourRgb(bg)));
+            const int shown_bg = mode == ColourMode::Eight ? bg & 7 : bg;
+            // The pair that changes the colours least; of equal ones, the one that keeps the
+            // background, so that a row's background stays one colour.
+            ColourPair best{fg, shown_bg};
+            double best_cost = -1, best_bg_cost = 0;
+            for (int b = 0; b < backgrounds; ++b) {
+                const double bg_cost = b == shown_bg ? 0 : Distance(b, bg);
+                for (int f = 0; f < 16; ++f) {
+                    const double cost = (f == fg ? 0 : Distance(f, fg)) + bg_cost;
+                    if (best_cost >= 0 &&
+                        (cost > best_cost || (cost == best_cost && bg_cost >= best_bg_cost)))
+                        continue;
+                    if (least_contrast(f, b) < wanted) continue;
+                    // Where bold is not shown bright, text in its background's colour would
+                    // vanish: in 8 colours, different colours stay different colours.
+                    if (mode == ColourMode::Eight && fg != bg && (f & 7) == b) continue;
+                    best = ColourPair{f, b};
+                    best_cost = cost;
+                    best_bg_cost = bg_cost;
+                }
+            }
+            table[size_t(fg)][size_t(bg)] = best;
+        }
+    }
+    return table;
+}
 
 }  // namespace
+
+uint32_t ShownRgb(int c, bool foreground, ColourMode mode, const Palette16& palette) {
+    if (mode == ColourMode::Direct) return PcColourRgb(c);
+    return Colour256(PaletteEntry(c, foreground, mode), palette);
+}
+
+std::vector<const Palette16*> ModePalettes(ColourMode mode) {
+    switch (mode) {
+        case ColourMode::Eight:
+        case ColourMode::Sixteen: return {&XtermPalette(), &VgaPalette()};
+        case ColourMode::Colours256: return {&XtermPalette()};
+        default: return {&VgaPalette()};
+    }
+}
+
+ColourPair ReadableColours(int fg, int bg, ColourMode mode) {
+    if (mode == ColourMode::Direct || mode == ColourMode::None) return {fg & 15, bg & 15};
+    static const PairTable kEight = ChoosePairs(ColourMode::Eight);
+    static const PairTable kSixteen = ChoosePairs(ColourMode::Sixteen);
+    static const PairTable k256 = ChoosePairs(ColourMode::Colours256);
+    const PairTable& table = mode == ColourMode::Eight     ? kEight
+                             : mode == ColourMode::Sixteen ? kSixteen
+                                                           : k256;
+    return table[size_t(fg & 15)][size_t(bg & 15)];
+}
 
 Pen PenForAttribute(uint8_t attr, bool blink_enabled, ColourMode mode, const TerminalCaps& caps) {
     Pen pen;
@@ -48,22 +168,15 @@ Pen PenForAttribute(uint8_t attr, bool blink_enabled, ColourMode mode, const Ter
             pen.bg = int16_t(kDirectColour + bg);
             break;
         case ColourMode::Sixteen:
-            pen.fg = int16_t(PcToAnsiColour(fg));
-            pen.bg = int16_t(PcToAnsiColour(bg));
-            break;
+        case ColourMode::Colours256:
         case ColourMode::Eight: {
-            int shown_fg = fg & 7, shown_bg = bg & 7;
-            if (shown_fg == shown_bg && fg != bg) {
-                // Only brightness tells them apart, which 8 colours cannot show.
-                if (bg & 8) {
-                    shown_bg = ReadableAgainst(shown_bg);
-                } else {
-                    shown_fg = ReadableAgainst(shown_fg);
-                }
+            const ColourPair shown = ReadableColours(fg, bg, mode);
+            pen.fg = int16_t(PaletteEntry(shown.fg, true, mode));
+            pen.bg = int16_t(PaletteEntry(shown.bg, false, mode));
+            if (mode == ColourMode::Eight) {
+                pen.bold = (shown.fg & 8) != 0;
+                pen.fg = int16_t(pen.fg & 7);
             }
-            pen.fg = int16_t(PcToAnsiColour(shown_fg));
-            pen.bg = int16_t(PcToAnsiColour(shown_bg));
-            pen.bold = (fg & 8) != 0;
             break;
         }
         case ColourMode::None:
@@ -76,6 +189,10 @@ Pen PenForAttribute(uint8_t attr, bool blink_enabled, ColourMode mode, const Ter
             }
             // Bright, except dark grey (bright black), which is dimmer than normal text.
             pen.bold = (fg & 8) != 0 && (attr & 0x77) != 0;
+            // Coloured text (not black, grey or white) that brightness alone would not tell
+            // from other text: bright colours, and the dark ones with blue in them.
+            if ((fg & 7) != 0 && (fg & 7) != 7 && ((fg & 8) != 0 || (fg & 1) != 0))
+                pen.underline = true;
             break;
     }
     pen.blink = blinking;

@@ -4,17 +4,20 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "console/terminal/palettes.h"
 #include "console/terminal/terminal_caps.h"
 
 namespace selfdoc {
 
 // What the terminal can show of the PC's colours.
 enum class ColourMode {
-    None,     // no colours: shown as a monochrome screen shows attributes
-    Eight,    // 8 colours: bright foregrounds as bold, bright backgrounds lost
-    Sixteen,  // the 16 PC colours as the terminal's 16 colours
-    Direct,   // the 16 PC colours with their own red, green and blue values
+    None,        // no colours: shown as a monochrome screen shows attributes
+    Eight,       // 8 colours: bright foregrounds as bold, bright backgrounds lost
+    Sixteen,     // the 16 PC colours as the terminal's 16 colours
+    Colours256,  // the entries of the 256-colour cube and grey ramp nearest to the PC colours
+    Direct,      // the 16 PC colours with their own red, green and blue values
 };
 
 ColourMode ColourModeOf(const TerminalCaps& caps);
@@ -41,9 +44,28 @@ uint32_t PcColourRgb(int pc_colour);
 
 // The pen that shows `attr`. Bit 7 means blink while blink_enabled, else a bright background.
 // Modes the terminal lacks are left out, so the pen is what the terminal really shows. Where the
-// terminal cannot tell the PC's foreground and background apart (8 colours), the bright one of
-// the two is shown as light grey, or black against light grey, so text never vanishes.
+// PC's colours in the terminal's form would be hard to read on the palettes terminals of that
+// kind ship (see ReadableColours), the nearest readable colours are shown instead.
+// On a monochrome terminal, coloured text is set apart by underline where brightness alone
+// would not tell it from white text.
 Pen PenForAttribute(uint8_t attr, bool blink_enabled, ColourMode mode, const TerminalCaps& caps);
+
+// The PC colours (foreground, background) shown for `fg` on `bg` in `mode`: the colours
+// themselves where, in the mode's form, their contrast on every palette the mode meets
+// (ModePalettes) is at least 3:1 or 0.9 times their contrast on the PC, whichever is less; else
+// the pair nearest to them that has it. In 8 colours a bright background is not shown.
+struct ColourPair {
+    int fg, bg;
+};
+ColourPair ReadableColours(int fg, int bg, ColourMode mode);
+
+// The red, green and blue a terminal with `palette` shows for PC colour `pc_colour` in the form
+// `mode` gives it: as a foreground (8 colours: bright ones as bold, which xterm and the Linux
+// console show bright) or as a background.
+uint32_t ShownRgb(int pc_colour, bool foreground, ColourMode mode, const Palette16& palette);
+// The palettes a mode is checked against: xterm's and the Linux console's for 8 and 16
+// colours, xterm's for 256, the PC's for direct colour.
+std::vector<const Palette16*> ModePalettes(ColourMode mode);
 
 // The glyph a cell shows: its code page 437 character; blank where a monochrome screen shows
 // nothing (black on black).

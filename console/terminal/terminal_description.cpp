@@ -8,7 +8,9 @@ TerminalDescription ReadDescription(const CapabilityString& string_cap,
                                     const CapabilityNumber& number_cap,
                                     const CapabilityFlag& flag_cap) {
     return {CapsFromDescription(string_cap, number_cap, flag_cap),
-            KeyTableFromDescription(string_cap)};
+            KeyTableFromDescription(string_cap),
+            false,
+            {}};
 }
 
 TerminalDescription DescriptionFromTerminfo() {

@@ -2,6 +2,7 @@
 // and the key table. A built-in description holds exactly the capabilities these read.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "console/terminal/key_decoder.h"
@@ -13,6 +14,9 @@ struct TerminalDescription {
     TerminalCaps caps;
     std::vector<KeyBinding> keys;
     bool built_in = false;  // read from the reader's own copy, not from the terminfo database
+    // The built-in type used in place of a type the system has no description of (a relative
+    // of it); empty when the type itself was found.
+    std::string stand_in;
 };
 
 TerminalDescription ReadDescription(const CapabilityString& string_cap,

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "console/console.h"
@@ -43,12 +44,35 @@ int EscapeDelayMs() {
     return int(std::min(value, kLongestEscapeDelayMs));
 }
 
-// COLORTERM says so where the terminal description does not.
-bool EnvironmentSaysDirectColour() {
+// COLORTERM says so where the terminal description does not; but GNU screen drops 24-bit
+// colours (COLORTERM then describes the terminal outside it), so under screen only a
+// description that says RGB counts.
+bool EnvironmentSaysDirectColour(std::string_view term) {
     const char* value = std::getenv("COLORTERM");
-    if (value == nullptr) return false;
+    if (value == nullptr || term.starts_with("screen")) return false;
     const std::string colorterm = value;
     return colorterm == "truecolor" || colorterm == "24bit";
+}
+
+bool CursorShown(const VirtualPc& pc) {
+    return pc.cursor_top <= pc.cursor_bottom && pc.cursor_top < 32;
+}
+
+// What a window shorter than the screen shows while the program still uses the old height (a
+// dialog is open) and its cursor stands below the window: the window's rows but the last, and
+// the cursor's row in the last, so the user sees the row they type in.
+VirtualPc ViewWithCursorRow(const VirtualPc& pc, int rows) {
+    VirtualPc view(pc.adapter, rows);
+    std::copy_n(pc.video.begin(), size_t(rows - 1) * kScreenColumns, view.video.begin());
+    std::copy_n(pc.video.begin() + ptrdiff_t(pc.cursor_row - 1) * kScreenColumns, kScreenColumns,
+                view.video.begin() + ptrdiff_t(rows - 1) * kScreenColumns);
+    view.blink_enabled = pc.blink_enabled;
+    view.cursor_top = pc.cursor_top;
+    view.cursor_bottom = pc.cursor_bottom;
+    view.cursor_col = pc.cursor_col;
+    view.cursor_row = rows;
+    view.MarkRowsChanged(1, rows);
+    return view;
 }
 
 TerminalSize CurrentSize(const TerminalCaps& caps, int input_fd) {
@@ -79,6 +103,7 @@ struct TerminalPresenter::State {
     // normal program's output if it ends without taking over (the colour message); dropped at
     // takeover, where the video memory already shows it.
     std::string early_output;
+    std::string notice;  // for standard error once the terminal is given back
 
     // Writes all of `bytes` to the terminal. Once the terminal is gone, nothing more is tried.
     void Write(const std::string& bytes) {
@@ -131,11 +156,15 @@ bool TerminalPresenter::Open(std::string& error) {
     if (!description) return false;
     State& s = *state_;
     s.caps = description->caps;
+    if (!description->stand_in.empty()) {
+        s.notice = std::string("this system has no description of terminal type '") + term +
+                   "'; the reader used its own '" + description->stand_in + "' description";
+    }
     if (s.caps.cup.empty()) {
         error = std::string("terminal type '") + term + "' cannot move the cursor";
         return false;
     }
-    s.caps.direct_colour = s.caps.direct_colour || EnvironmentSaysDirectColour();
+    s.caps.direct_colour = s.caps.direct_colour || EnvironmentSaysDirectColour(term);
     if (isatty(STDIN_FILENO)) {
         s.input_fd = STDIN_FILENO;
     } else if (const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC); fd >= 0) {
@@ -192,7 +221,12 @@ void TerminalPresenter::Present(VirtualPc& pc) {
         SetRestoreBytes(s.writer->RestoreBytes());
         RequestRows(pc);
     }
-    bytes += s.writer->Frame(pc);
+    if (const int shown_rows = std::clamp(s.size.rows, 1, kMaxScreenRows);
+        pc.rows > shown_rows && CursorShown(pc) && pc.cursor_row > shown_rows) {
+        bytes += s.writer->Frame(ViewWithCursorRow(pc, shown_rows));
+    } else {
+        bytes += s.writer->Frame(pc);
+    }
     s.Write(bytes);
     pc.ClearChanges();
     s.last_present_ms = NowMs();
@@ -265,11 +299,30 @@ InputEvent BlockingRead(int input_fd, KeyDecoder& decoder) {
     }
 }
 
-// Types the decoded keys into the keyboard queue; true when there were any. Keys that come while
-// the queue is full are dropped, as the PC's keyboard drops them, and `dropped` is set.
+// Hands the decoded keys and pasted text to the machine; true when there were any. What comes
+// while the machine holds as many keys as it keeps is dropped, and `dropped` is set.
 bool DeliverKeys(KeyDecoder& decoder, VirtualPc& pc, bool& dropped) {
     const std::vector<int> keys = decoder.Take(NowMs());
-    for (int key : keys) dropped = !pc.TypeKey(key) || dropped;
+    std::string pasted;
+    const auto paste = [&] {
+        if (!pasted.empty()) dropped = !pc.PasteText(pasted) || dropped;
+        pasted.clear();
+    };
+    for (int key : keys) {
+        if (key & kPastedCharacter) {
+            pasted += char(key & 0xFF);
+            continue;
+        }
+        paste();
+        if (key & kEightBitMeta) {
+            const char32_t ch = char32_t(key & 0xFF);
+            const int alt = ExtendedKeyCode(AltScanCode(char('0' + (ch - 0xB0))));
+            dropped = !pc.TypeAltOrCharacter(alt, UnicodeToCp437(ch)) || dropped;
+        } else {
+            dropped = !pc.TypeKey(key) || dropped;
+        }
+    }
+    paste();
     return !keys.empty();
 }
 
@@ -367,6 +420,15 @@ void TerminalPresenter::StandardOutput(VirtualPc&, uint8_t ch) {
     }
 }
 
-void TerminalPresenter::Close(VirtualPc&) { state_->GiveBack(); }
+void TerminalPresenter::Close(VirtualPc& pc) {
+    State& s = *state_;
+    // The last screen goes out first: where the alternate screen is named but not used (GNU
+    // screen's default), it is what stays on the terminal.
+    if (s.taken_over && s.writer) s.Write(s.writer->Frame(pc));
+    pc.ClearChanges();
+    s.GiveBack();
+}
+
+const std::string& TerminalPresenter::Notice() const { return state_->notice; }
 
 }  // namespace selfdoc

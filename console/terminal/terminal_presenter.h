@@ -34,9 +34,13 @@ public:
     void Delay(VirtualPc& pc, int ms) override;
     void StandardOutput(VirtualPc& pc, uint8_t ch) override;
 
-    // Gives the terminal back in its normal modes. After the program took over the screen, the
-    // screen is cleared in the terminal's default colours with the cursor at the top-left.
+    // Shows the last screen, then gives the terminal back in its normal modes. After the program
+    // took over the screen, the screen is cleared in the terminal's default colours with the
+    // cursor at the top-left.
     void Close(VirtualPc& pc);
+    // What the user should know after the reader ends (a terminal type that was stood in for);
+    // empty when nothing.
+    const std::string& Notice() const;
 
 private:
     void RequestRows(VirtualPc& pc);

@@ -53,20 +53,49 @@ TEST(BuiltinTerminfo, WithoutADatabaseEachBuiltInTypeShowsPagesAndTakesKeys) {
     }
 }
 
-TEST(BuiltinTerminfo, WithoutADatabaseOtherTypesAreUnknown) {
+TEST(BuiltinTerminfo, WithoutADatabaseTypesOfAKnownFamilyRunOnTheNearestBuiltInType) {
     if (const std::string why = RootDirectoryUnavailable(); !why.empty()) GTEST_SKIP() << why;
     BareRoot root(kStaticReader);
     ASSERT_TRUE(root.Ok()) << root.Error();
-    // Types the system database has, one a relative of a built-in type: neither is taken for
-    // another.
-    for (const char* term : {"vt220", "screen-256color"}) {
-        TerminalOptions options = ReaderOn(BareRoot::kProgram, term);
+    const struct {
+        const char* term;
+        const char* stand_in;  // empty: refused
+    } kCases[] = {
+        {"vt220", ""},
+        {"xterm-kitty", "xterm-256color"},
+        {"xterm-ghostty", "xterm-256color"},
+        {"alacritty", "xterm-256color"},
+        {"foot", "xterm-256color"},
+        {"wezterm", "xterm-256color"},
+        {"screen-256color", "screen"},
+        {"tmux-direct", "screen"},
+    };
+    for (const auto& c : kCases) {
+        TerminalOptions options = ReaderOn(BareRoot::kProgram, c.term);
         options.root_directory = root.Folder();
         PtyTerminal terminal(options);
-        ASSERT_TRUE(terminal.Started()) << term << ": " << terminal.Error();
-        EXPECT_EQ(terminal.WaitExit(), 1) << term;
-        const std::string expected = std::string("selfdoc: unknown terminal type '") + term + "'";
-        EXPECT_EQ(terminal.RowText(0).substr(0, expected.size()), expected) << terminal.Dump();
+        ASSERT_TRUE(terminal.Started()) << c.term << ": " << terminal.Error();
+        if (*c.stand_in == '\0') {
+            EXPECT_EQ(terminal.WaitExit(), 1) << c.term;
+            const std::string expected =
+                std::string("selfdoc: unknown terminal type '") + c.term + "': set TERM to";
+            EXPECT_EQ(terminal.RowText(0).substr(0, expected.size()), expected) << terminal.Dump();
+            continue;
+        }
+        ASSERT_TRUE(terminal.WaitFor([&] {
+            return terminal.RowText(24).find_first_not_of(' ') != std::string::npos;
+        })) << c.term
+            << "\n"
+            << terminal.Dump();
+        ASSERT_TRUE(terminal.Send("\x1b"));
+        EXPECT_EQ(terminal.WaitExit(), 0) << c.term;
+        // Said once the reader has given the screen back.
+        const std::string notice = std::string("selfdoc: this system has no description of ") +
+                                   "terminal type '" + c.term + "'; the reader used its own '" +
+                                   c.stand_in + "' description";
+        std::string shown;  // the message as it wraps at the right edge
+        for (int row = 0; row < 25; ++row) shown += terminal.RowText(row);
+        EXPECT_NE(shown.find(notice), std::string::npos) << c.term << "\n" << terminal.Dump();
     }
 }
 

@@ -18,7 +18,7 @@ namespace {
 // blank shows no foreground, so only its background counts.
 std::string ColourMismatches(const PtyTerminal& terminal, int row, int first, int last,
                              int attribute) {
-    const int fg = PcToAnsi(attribute & 15), bg = PcToAnsi((attribute >> 4) & 15);
+    const int fg = Xterm256Entry(attribute & 15), bg = Xterm256Entry((attribute >> 4) & 15);
     std::string mismatches;
     for (int column = first; column <= last; ++column) {
         const ScreenCell cell = terminal.Cell(row, column);
@@ -112,25 +112,26 @@ TEST(Colours, TerminalWithoutColoursUsesTheMonochromeScheme) {
     ASSERT_EQ(WaitForFrame(terminal, Frame(document, 25, 1)), "");
 
     // Scheme 0: status 112 (black on light grey: reverse video), normal 7 (plain),
-    // highlight 14 (high intensity: bold).
+    // highlight 14 (yellow, high intensity: bold, and underlined as coloured text, so that it
+    // differs from white text too).
     const struct {
         const char* name;
         int row, first, last;
-        bool reverse, bold;
+        bool reverse, bold, underline;
     } kSpans[] = {
-        {"title row", 0, 0, 79, true, false},
-        {"normal text", 1, 0, 5, false, false},
-        {"highlighted text", 1, 6, 11, false, true},
-        {"normal text after the highlight", 1, 12, 23, false, false},
-        {"a normal body row", 10, 0, 79, false, false},
-        {"status row", 24, 0, 79, true, false},
+        {"title row", 0, 0, 79, true, false, false},
+        {"normal text", 1, 0, 5, false, false, false},
+        {"highlighted text", 1, 6, 11, false, true, true},
+        {"normal text after the highlight", 1, 12, 23, false, false, false},
+        {"a normal body row", 10, 0, 79, false, false, false},
+        {"status row", 24, 0, 79, true, false, false},
     };
     // Intensity does not show on a blank; reverse video and underline do.
     for (const auto& span : kSpans)
         for (int column = span.first; column <= span.last; ++column) {
             const ScreenCell cell = terminal.Cell(span.row, column);
             EXPECT_EQ(cell.reverse, span.reverse) << span.name << ", column " << column;
-            EXPECT_FALSE(cell.underline) << span.name << ", column " << column;
+            EXPECT_EQ(cell.underline, span.underline) << span.name << ", column " << column;
             if (!cell.Blank()) {
                 EXPECT_EQ(cell.bold, span.bold) << span.name << ", column " << column;
             }

@@ -38,15 +38,19 @@ const Palette kMonoPalette{"xterm-mono", false, 7, 112, 112, 15};
 
 // Whether a cell shows PC attribute `attr`: on a colour terminal its palette colours with bright
 // backgrounds (a blank shows no foreground); on a monochrome one as the presenter renders it:
-// reverse video for a light grey background, underline for blue on black, bold for a bright
-// foreground (which a blank does not show).
+// reverse video for a light grey background, underline for blue on black and for coloured
+// text, bold for a bright foreground (which a blank does not show).
 bool ShowsAttribute(const ScreenCell& cell, int attr, bool colour) {
     if (colour) {
-        return (cell.Blank() || cell.fg == PcToAnsi(attr & 15)) &&
-               cell.bg == PcToAnsi((attr >> 4) & 15) && !cell.reverse;
+        return (cell.Blank() || cell.fg == Xterm256Entry(attr & 15)) &&
+               cell.bg == Xterm256Entry((attr >> 4) & 15) && !cell.reverse;
     }
     const bool reverse = (attr & 0x77) == 0x70;
-    const bool underline = (attr & 0x07) == 1 && (attr & 0x70) == 0;
+    // Blue on black as on the monochrome adapter; and coloured text that brightness alone would
+    // not tell apart: bright colours and dark ones with blue in them.
+    const int hue = attr & 7;
+    const bool underline = (hue == 1 && (attr & 0x70) == 0) ||
+                           (hue != 0 && hue != 7 && ((attr & 8) != 0 || (attr & 1) != 0));
     const bool bold = (attr & 8) != 0;
     return cell.reverse == reverse && cell.underline == underline &&
            (cell.Blank() || cell.bold == bold);
@@ -505,7 +509,7 @@ TEST(HelpBox, ShowsOverTheBodyAndAnyKeyBringsBackThePage) {
                         if (edge && !cell.Blank())
                             difference += "box row " + std::to_string(row) + " column " +
                                           std::to_string(column) + " is not blank\n";
-                        if (palette.colour ? cell.bg != PcToAnsi(palette.help_box >> 4)
+                        if (palette.colour ? cell.bg != Xterm256Entry(palette.help_box >> 4)
                                            : cell.reverse)
                             difference += "box row " + std::to_string(row) + " column " +
                                           std::to_string(column) +

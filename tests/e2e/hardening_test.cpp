@@ -12,22 +12,36 @@ namespace selfdoc {
 
 namespace {
 
-TEST(Hardening, AMegabytePasteIsRefusedPastTheKeyboardBufferAndEscStillEnds) {
+TEST(Hardening, AMegabyteOfKeysOrOfPasteLeavesTheReaderAnsweringEsc) {
     const NumberedDocument document;
     BoundReader reader(kShippedReader, BlockDocument{document.Text()});
     ASSERT_TRUE(reader.Ok()) << reader.Error();
-    PtyTerminal terminal(ReaderOn(reader.Path(), "xterm-256color"));
-    ASSERT_TRUE(terminal.Started()) << terminal.Error();
-    ASSERT_EQ(WaitForFrame(terminal, Frame(document, 25, 1)), "");
-    // Letters that no command uses, with a line down now and then: a queue that took them all
-    // would take minutes to work through.
-    std::string paste;
-    while (paste.size() < (1u << 20)) paste += "qqqqqqqqqqqqqqq\x1bOB";
-    ASSERT_TRUE(terminal.Send(paste));
-    terminal.WaitQuiet(300);
-    EXPECT_GT(terminal.Bells(), 0) << "keys refused with a beep";
-    ASSERT_TRUE(terminal.Send("\x1b"));
-    EXPECT_EQ(terminal.WaitExit(10000), 0) << "Esc answered soon after the paste";
+    // Letters that no command uses, with a line down now and then: typed, the reader works
+    // through them as they come; pasted, they are text, and no field is open.
+    std::string keys;
+    while (keys.size() < (1u << 20)) keys += "qqqqqqqqqqqqqqq\x1bOB";
+    const struct {
+        const char* name;
+        std::string bytes;
+    } kCases[] = {
+        {"typed", keys},
+        {"pasted", "\x1b[200~" + keys + "\x1b[201~"},
+        {"pasted into the find field", "F\x1b[200~" + keys + "\x1b[201~"},
+    };
+    for (const auto& c : kCases) {
+        PtyTerminal terminal(ReaderOn(reader.Path(), "xterm-256color"));
+        ASSERT_TRUE(terminal.Started()) << terminal.Error();
+        ASSERT_EQ(WaitForFrame(terminal, Frame(document, 25, 1)), "");
+        ASSERT_TRUE(terminal.Send(c.bytes)) << c.name;
+        terminal.WaitQuiet(300);
+        ASSERT_TRUE(terminal.Send("\x1b"));
+        if (std::string(c.name) == "pasted into the find field") {
+            // The first Esc ends the field; the page never moved.
+            ASSERT_EQ(WaitForFrame(terminal, Frame(document, 25, 1)), "") << c.name;
+            ASSERT_TRUE(terminal.Send("\x1b"));
+        }
+        EXPECT_EQ(terminal.WaitExit(10000), 0) << c.name << ": Esc answered soon after";
+    }
 }
 
 TEST(Hardening, AStopFromOutsideGivesTheTerminalBackAndAContinueRedraws) {

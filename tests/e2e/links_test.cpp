@@ -117,7 +117,7 @@ TEST(Links, BadTargetShowsInvalidLineNumberForTwoSeconds) {
         ASSERT_EQ(WaitForFrame(terminal, with_message), "") << c.name;
         for (int column = 0; column < int(kMessage.size()); ++column) {
             const ScreenCell cell = terminal.Cell(24, column);
-            EXPECT_TRUE(cell.fg == 0 && cell.bg == 15)
+            EXPECT_TRUE(cell.fg == Xterm256Entry(0) && cell.bg == Xterm256Entry(15))
                 << c.name << ", column " << column << ": fg " << cell.fg << " bg " << cell.bg
                 << ", expected black on bright white";
         }

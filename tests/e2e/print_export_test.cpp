@@ -213,7 +213,7 @@ Job Then(Job job, const Job& more) {
 // blank shows no foreground.
 std::string ColourMismatches(const PtyTerminal& terminal, int first, int last, int attr,
                              const char* what) {
-    const int fg = PcToAnsi(attr & 15), bg = PcToAnsi((attr >> 4) & 15);
+    const int fg = Xterm256Entry(attr & 15), bg = Xterm256Entry((attr >> 4) & 15);
     std::string mismatches;
     for (int column = first; column <= last; ++column) {
         const ScreenCell cell = terminal.Cell(kBottomRow, column - 1);

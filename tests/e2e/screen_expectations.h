@@ -22,6 +22,13 @@ std::string Cp437ToUtf8(std::string_view bytes);
 // The terminal palette index of a PC colour 0..15: the PC's colour bits are 1 blue, 2 green,
 // 4 red, the terminal's 1 red, 2 green, 4 blue.
 constexpr int PcToAnsi(int pc) { return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2) | (pc & 8); }
+// The palette entry a 256-colour terminal (xterm-256color) shows a PC colour 0..15 with: the
+// entry of the colour cube or grey ramp nearest to it.
+constexpr int Xterm256Entry(int pc) {
+    constexpr int kEntries[16] = {16,  19, 34, 37, 124, 127, 130, 248,
+                                  240, 63, 83, 87, 203, 207, 227, 231};
+    return kEntries[pc & 15];
+}
 
 // "Line 007": the text of body line 7 in the numbered documents.
 std::string LineLabel(int line);

@@ -186,6 +186,61 @@ TEST(TerminalManners, EveryColourSchemeIsReadableOnEightAndSixteenColours) {
     }
 }
 
+TEST(TerminalManners, CtrlZStopsTheReaderAsItStopsLessAndFgBringsItBack) {
+    const NumberedDocument document;
+    BoundReader reader(kShippedReader, BlockDocument{document.Text()});
+    ASSERT_TRUE(reader.Ok()) << reader.Error();
+    // A shell with job control runs the reader as its foreground job.
+    TerminalOptions options;
+    options.program = "/bin/bash";
+    options.arguments = {"-c", "set -m; \"$0\"; echo \"stopped $?\"; fg; echo \"ended $?\"",
+                         reader.Path()};
+    options.term = "xterm-256color";
+    PtyTerminal terminal(options);
+    ASSERT_TRUE(terminal.Started()) << terminal.Error();
+    ASSERT_EQ(WaitForFrame(terminal, Frame(document, 25, 1)), "");
+    ASSERT_TRUE(terminal.SendKey("knp"));
+    ASSERT_EQ(WaitForFrame(terminal, Frame(document, 25, 23)), "");
+    ASSERT_TRUE(terminal.Send("\x03")) << "Ctrl-C does nothing";
+    ASSERT_TRUE(terminal.Send("\x1a"));
+    const auto screen_shows = [&](const std::string& text) {
+        for (int row = 0; row < 25; ++row) {
+            if (terminal.RowText(row).find(text) != std::string::npos) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(terminal.WaitFor([&] { return screen_shows("stopped 148"); }))
+        << "stopped by SIGTSTP, the shell's screen back\n"
+        << terminal.Dump();
+    ASSERT_EQ(WaitForFrame(terminal, Frame(document, 25, 23)), "") << "fg: the page drawn again";
+    ASSERT_TRUE(terminal.SendKey("kcud1"));
+    ASSERT_EQ(WaitForFrame(terminal, Frame(document, 25, 24)), "") << "keys work again";
+    ASSERT_TRUE(terminal.Send("\x1b"));
+    ASSERT_TRUE(terminal.WaitFor([&] { return screen_shows("ended 0"); })) << terminal.Dump();
+}
+
+TEST(TerminalManners, AWindowShrunkDuringAFindStillShowsTheField) {
+    const NumberedDocument document;
+    BoundReader reader(kShippedReader, BlockDocument{document.Text()});
+    ASSERT_TRUE(reader.Ok()) << reader.Error();
+    PtyTerminal terminal(ReaderOn(reader.Path(), "xterm-256color"));
+    ASSERT_TRUE(terminal.Started()) << terminal.Error();
+    ASSERT_EQ(WaitForFrame(terminal, Frame(document, 25, 1)), "");
+    ASSERT_TRUE(terminal.Send("F"));
+    ASSERT_TRUE(terminal.WaitFor([&] { return terminal.RowText(24).rfind("Find:", 0) == 0; }));
+    // The reader keeps its 25 rows until the find ends; the window's last row shows the field.
+    ASSERT_TRUE(terminal.Resize(12, 80));
+    ASSERT_TRUE(terminal.Send("Line 0"));
+    ASSERT_TRUE(terminal.WaitFor([&] {
+        return terminal.RowText(11).rfind("Find: Line 0", 0) == 0 && terminal.Cursor().row == 11;
+    })) << terminal.Dump();
+    EXPECT_EQ(terminal.RowText(0).rfind("Numbered test document", 0), 0u) << terminal.Dump();
+    ASSERT_TRUE(terminal.Send("\x1b"));  // the find ends: the page takes the window's 12 rows
+    ASSERT_EQ(WaitForFrame(terminal, Frame(document, 12, 1)), "");
+    ASSERT_TRUE(terminal.Send("\x1b"));
+    EXPECT_EQ(terminal.WaitExit(), 0);
+}
+
 TEST(TerminalManners, DirectColourShowsThePcPalette) {
     const NumberedDocument document;
     BoundReader reader(kShippedReader, BlockDocument{document.Text()});

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
 #include <unistd.h>
 
 #include "console/console.h"
@@ -216,6 +217,86 @@ TEST_F(ConsoleTest, DelayPassesVirtualTimeAndKeepsKeysQueued) {
     EXPECT_EQ(GetKey(), 81);
     EXPECT_FALSE(KeyWaiting());
     EXPECT_THROW(GetKey(), KeyboardExhausted);
+}
+
+// Everything GetKey gives until the keys run out, as text ("0 80" for an extended key).
+std::string AllKeys() {
+    std::string keys;
+    try {
+        for (;;) {
+            if (!keys.empty()) keys += ' ';
+            keys += std::to_string(GetKey());
+        }
+    } catch (const KeyboardExhausted&) {
+        if (!keys.empty()) keys.pop_back();
+    }
+    return keys;
+}
+
+TEST_F(ConsoleTest, TypedKeysBeyondTheKeyboardBufferAreHeldAndComeInOrder) {
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(pc.TypeKey(i < 19 ? 'a' + i : ExtendedKeyCode(80)));
+    EXPECT_EQ(pc.KeyboardStrokes(), VirtualPc::kKeyboardStrokes);
+    EXPECT_EQ(pc.held_keys.size(), 5u);
+    std::string expected;
+    for (int i = 0; i < 19; ++i) expected += std::to_string('a' + i) + " ";
+    EXPECT_EQ(AllKeys(), expected + "0 80");
+}
+
+TEST_F(ConsoleTest, OnlyBeyondTheHeldKeysBoundAreKeysRefused) {
+    const size_t room = VirtualPc::kKeyboardStrokes + VirtualPc::kHeldKeys;
+    for (size_t i = 0; i < room; ++i) ASSERT_TRUE(pc.TypeKey('q')) << i;
+    EXPECT_FALSE(pc.TypeKey('q'));
+    EXPECT_FALSE(pc.PasteText("q"));
+    EXPECT_EQ(pc.held_keys.size(), VirtualPc::kHeldKeys);
+}
+
+TEST_F(ConsoleTest, PastedTextGoesIntoAFieldAndNowhereElse) {
+    const struct {
+        const char* name;
+        std::function<void()> user;  // what the host and the program do
+        const char* keys;            // what the program reads afterwards
+    } kCases[] = {
+        {"no field open: dropped", [&] { pc.PasteText("ab"); }, ""},
+        {"field open: typed in, line ends and controls left out",
+         [&] {
+             SetFieldOpen(true);
+             pc.PasteText("a\r\nb\tc\x1b");
+         },
+         "97 98 99"},
+        {"a paste after the key that opens the field waits for it",
+         [&] {
+             pc.TypeKey('F');
+             pc.PasteText("ab");
+             EXPECT_EQ(GetKey(), 'F');
+             SetFieldOpen(true);  // the program opens its field
+         },
+         "97 98"},
+        {"a paste after the key that closes the field is dropped",
+         [&] {
+             SetFieldOpen(true);
+             pc.TypeKey('x');
+             pc.TypeKey(13);
+             pc.PasteText("ab");
+             pc.TypeKey('z');
+             EXPECT_EQ(GetKey(), 'x');
+             EXPECT_EQ(GetKey(), 13);
+             SetFieldOpen(false);  // Enter ended the field
+         },
+         "122"},
+        {"8-bit meta outside a field: Alt and the digit",
+         [&] { pc.TypeAltOrCharacter(ExtendedKeyCode(121), 0xFD); }, "0 121"},
+        {"8-bit meta in a field: the character",
+         [&] {
+             SetFieldOpen(true);
+             pc.TypeAltOrCharacter(ExtendedKeyCode(121), 0xFD);
+         },
+         "253"},
+    };
+    for (const auto& c : kCases) {
+        pc = VirtualPc{AdapterKind::Vga, 25};
+        c.user();
+        EXPECT_EQ(AllKeys(), c.keys) << c.name;
+    }
 }
 
 // In every build type, not only where assertions are on.

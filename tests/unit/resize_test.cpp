@@ -65,11 +65,13 @@ TEST_F(ResizeTest, TheNewHeightIsTakenBetweenCommands) {
         {"back to the same height", {{-25}}, 25, 1, 23},
         {"after a command that changed nothing", {{'9'}, {-12}}, 12, 1, 10},
         {"down to three rows, one body row", {{kDown}, {-3}}, 3, 2, 2},
-        {"two rows: no body, and growing again starts from the top",
+        {"two rows: no body, and growing again keeps the top line",
          {{kPgDn}, {-2}, {-25}},
          25,
-         1,
-         23},
+         23,
+         45},
+        {"one row, then two, then back", {{kPgDn}, {-1}, {-2}, {-25}}, 25, 23, 45},
+        {"three rows keep it too", {{kPgDn}, {-3}, {-25}}, 25, 23, 45},
     };
     for (const auto& c : kCases) {
         Run(c.strokes);

@@ -60,6 +60,35 @@ bool Compile(const std::string& folder, const std::string& source) {
 }
 
 // A database of the test's own (TERMINFO) comes first, and the system's is searched after it.
+TEST(BuiltinTerminfo, TypesOfAKnownFamilyRunOnTheirNearestBuiltInType) {
+    UseSystemDatabase();
+    const struct {
+        const char* term;
+        const char* stand_in;
+    } kCases[] = {
+        {"xterm-kitty", "xterm-256color"},
+        {"xterm-ghostty", "xterm-256color"},
+        {"alacritty", "xterm-256color"},
+        {"foot", "xterm-256color"},
+        {"wezterm", "xterm-256color"},
+        {"xterm-no-such-variant", "xterm-256color"},
+        {"screen.no-such-variant", "screen"},
+        {"tmux-no-such-variant", "screen"},
+        {"no-such-terminal", ""},
+        {"xtermish", ""},
+    };
+    for (const auto& c : kCases) {
+        EXPECT_EQ(StandInTerminal(c.term), c.stand_in) << c.term;
+        // Whatever this machine's database has, a type it lacks runs on the stand-in.
+        std::string error;
+        if (*c.stand_in == '\0' || LoadTerminfo(c.term, -1, error)) continue;
+        const std::optional<TerminalDescription> d = LoadTerminalDescription(c.term, -1, error);
+        ASSERT_TRUE(d) << c.term << ": " << error;
+        EXPECT_TRUE(d->built_in) << c.term;
+        EXPECT_EQ(d->stand_in, c.stand_in) << c.term;
+    }
+}
+
 TEST(BuiltinTerminfo, TheDatabaseWinsWheneverItKnowsTheType) {
     UseSystemDatabase();
     char folder[] = "/tmp/selfdoc-terminfo-XXXXXX";
@@ -95,7 +124,9 @@ TEST(BuiltinTerminfo, TheDatabaseWinsWheneverItKnowsTheType) {
         const char* error;
     } kRefused[] = {
         {"vt100", "terminal type 'vt100' is a printing terminal"},
-        {"no-such-terminal", "unknown terminal type 'no-such-terminal'"},
+        {"no-such-terminal",
+         "unknown terminal type 'no-such-terminal': set TERM to the type of this terminal "
+         "(TERM=xterm-256color suits most emulators)"},
     };
     for (const auto& c : kRefused) {
         error.clear();

@@ -62,9 +62,12 @@ TEST_F(FrameWriterTest, NothingChangedSendsNothing) {
 
 TEST_F(FrameWriterTest, FirstFrameClearsInTheCommonBackgroundAndSendsOnlyText) {
     Start("xterm-256color", 80, 25);
-    EXPECT_EQ(Visible(first_frame), "\\E(B\\E[;37;40m\\E[H\\E[2J");
-    EXPECT_EQ(Visible(writer->Begin()), "\\E[?1049h\\E[22;0;0t\\E[?1007h\\E[?1h\\E=\\E[?25l")
-        << "the alternate screen with the wheel as cursor keys, keypad mode, no cursor";
+    EXPECT_EQ(Visible(first_frame), "\\E(B\\E[;38;5;248;48;5;16m\\E[H\\E[2J");
+    EXPECT_EQ(Visible(writer->Begin()),
+              "\\E[?1049h\\E[22;0;0t\\E[?1007h\\E[?1036s\\E[?1039s\\E[?1036h\\E[?1039h\\E[?2004h"
+              "\\E[?1h\\E=\\E[?25l")
+        << "the alternate screen with the wheel as cursor keys, meta as Esc, bracketed paste, "
+           "keypad mode, no cursor";
 }
 
 TEST_F(FrameWriterTest, ChangedCellsAreReachedByTheCheapestMove) {
@@ -115,18 +118,18 @@ TEST_F(FrameWriterTest, ColoursChangeOnlyWhereTheyDiffer) {
     Put(pc, 1, 3, "AB", 0x1F);  // white on blue
     Put(pc, 3, 3, "CD", 0x1E);  // yellow on blue: only the foreground changes
     Put(pc, 5, 3, "EF", 0x1E);
-    EXPECT_EQ(Next(), "^J^J\\E[97;44mAB\\E[93mCDEF");
+    EXPECT_EQ(Next(), "^J^J\\E[38;5;231;48;5;19mAB\\E[38;5;227mCDEF");
     Put(pc, 1, 4, "G", 0x0E);  // yellow on black: only the background changes
-    EXPECT_EQ(Next(), "^J^M\\E[40mG");
+    EXPECT_EQ(Next(), "^J^M\\E[48;5;16mG");
 }
 
 TEST_F(FrameWriterTest, BrightBackgroundOrBlinkFromBitSeven) {
     Start("xterm-256color", 80, 25);
     pc.blink_enabled = false;
     Put(pc, 1, 2, "A", 0x9F);
-    EXPECT_EQ(Next(), "^J\\E[97;104mA") << "bright blue background";
+    EXPECT_EQ(Next(), "^J\\E[38;5;231;48;5;63mA") << "bright blue background";
     pc.blink_enabled = true;
-    EXPECT_EQ(Next(), "^H\\E[5;44mA") << "the same cell blinking on blue";
+    EXPECT_EQ(Next(), "^H\\E[5;48;5;19mA") << "the same cell blinking on blue";
 }
 
 TEST_F(FrameWriterTest, BodyScrollUsesTheScrollRegionAndKeepsIt) {
@@ -213,7 +216,8 @@ TEST_F(FrameWriterTest, BlanksThatLookTheSameAreNotSentAgain) {
     Put(pc, 1, 5, "    ", 0x07);
     EXPECT_EQ(Next(), "^M\\E[K") << "the rest of the row is blank in any pen on black";
     Put(pc, 1, 7, std::string(80, ' '), 0x17);
-    EXPECT_EQ(Next(), "^J^J\\E[44m\\E[K") << "another background is sent, and only the background";
+    EXPECT_EQ(Next(), "^J^J\\E[48;5;19m\\E[K")
+        << "another background is sent, and only the background";
     Put(pc, 1, 7, std::string(80, ' '), 0x1F);
     EXPECT_EQ(Next(), "");
 }
@@ -353,10 +357,14 @@ TEST(FrameWriterRestore, GivesTheTerminalBackInItsNormalModes) {
         const char* restore;
     } kCases[] = {
         {"an alternate screen: left, and the user's screen is back", "xterm-256color",
-         "\\E[?1049h\\E[22;0;0t\\E[?1007h\\E[?1h\\E=\\E[?25l",
-         "\\E[1;25r\\E(B\\E[m\\E[?12l\\E[?25h\\E[?1l\\E>\\E[?1007l\\E[?1049l\\E[23;0;0t"},
-        {"no alternate screen: cleared, cursor home", "linux", "\\E[?25l\\E[?1c",
-         "\\E[1;25r\\E[m^O\\E[H\\E[J\\E[H\\E[?25h\\E[?0c"},
+         "\\E[?1049h\\E[22;0;0t\\E[?1007h\\E[?1036s\\E[?1039s\\E[?1036h\\E[?1039h\\E[?2004h\\E[?"
+         "1h\\E=\\E[?25l",
+         "\\E[1;25r\\E(B\\E[m\\E[?12l\\E[?25h\\E[?1l\\E>\\E[?2004l\\E[?1039r\\E[?1036r\\E[?"
+         "1007l\\E[?1049l"
+         "\\E[23;0;0t"},
+        {"no alternate screen: cleared, cursor home", "linux",
+         "\\E[?1036s\\E[?1039s\\E[?1036h\\E[?1039h\\E[?2004h\\E[?25l\\E[?1c",
+         "\\E[1;25r\\E[m^O\\E[H\\E[J\\E[H\\E[?25h\\E[?0c\\E[?2004l\\E[?1039r\\E[?1036r"},
     };
     for (const auto& c : kCases) {
         FrameWriter writer(CapsFor(c.term), 80, 25);
@@ -379,7 +387,11 @@ TEST(Pens, AttributesToPens) {
         {"yellow on blue", 0x1E, true, ColourMode::Sixteen, {11, 4}},
         {"bit 7 blinks", 0x9F, true, ColourMode::Sixteen, {15, 4, false, true}},
         {"bit 7 brightens the background", 0x9F, false, ColourMode::Sixteen, {15, 12}},
-        {"light red background", 0xC4, false, ColourMode::Sixteen, {1, 9}},
+        {"red on light red, too faint in xterm's colours: on light grey",
+         0xC4,
+         false,
+         ColourMode::Sixteen,
+         {1, 7}},
         {"8 colours: bright foreground is bold", 0x0E, true, ColourMode::Eight, {3, 0, true}},
         {"8 colours: no bright background", 0x9F, false, ColourMode::Eight, {7, 4, true}},
         {"monochrome plain", 0x07, true, ColourMode::None, {}},
@@ -404,12 +416,16 @@ TEST(Pens, AttributesToPens) {
          false,
          ColourMode::Eight,
          {0, 7}},
-        {"8 colours: light blue on blue shows light grey",
+        {"8 colours: light blue on blue shows the nearest readable colour, light magenta",
          0x19,
          true,
          ColourMode::Eight,
-         {7, 4, true}},
-        {"8 colours: white on bright white shows on black", 0xF7, false, ColourMode::Eight, {7, 0}},
+         {5, 4, true}},
+        {"8 colours: light grey on white shows dark grey on light grey",
+         0xF7,
+         false,
+         ColourMode::Eight,
+         {0, 7, true}},
         {"direct colour: the PC value of brown",
          0x06,
          true,

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 
 #include <string>
 #include <string_view>
@@ -104,6 +105,98 @@ TEST(KeyDecoder, DecodesByteSequencesIntoPcKeys) {
         for (const Chunk& chunk : c.input) decoder.Feed(chunk.bytes, chunk.at_ms);
         EXPECT_EQ(Show(decoder.Take(c.take_at_ms)), Show(c.keys)) << c.name;
     }
+}
+
+// Decoded keys with pasted characters as "p<char>" and 8-bit meta as "m<hex>".
+std::string Described(const std::vector<int>& keys) {
+    std::string s;
+    for (int k : keys) {
+        if (!s.empty()) s += ' ';
+        if (k & kPastedCharacter) {
+            s += 'p';
+            s += std::to_string(k & 0xFF);
+        } else if (k & kEightBitMeta) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "m%02X", k & 0xFF);
+            s += hex;
+        } else {
+            s += Show({k});
+        }
+    }
+    return s;
+}
+
+std::vector<int> PastedText(std::string_view cp437) {
+    std::vector<int> keys;
+    for (unsigned char c : cp437) keys.push_back(kPastedCharacter | c);
+    return keys;
+}
+
+TEST(KeyDecoder, BracketedPasteIsTextAndEightBitMetaIsMarked) {
+    const auto then = [](std::vector<int> a, const std::vector<int>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const struct {
+        const char* name;
+        std::vector<Chunk> input;
+        int64_t take_at_ms;
+        std::vector<int> keys;
+    } kCases[] = {
+        {"a paste between its marks",
+         {{"\x1b[200~ab 1\x1b[201~x", 0}},
+         0,
+         then(PastedText("ab 1"), {'x'})},
+        {"key sequences inside a paste are text",
+         {{"\x1b[200~\x1bOA\x1b[201~", 0}},
+         0,
+         PastedText("\x1bOA")},
+        {"the marks split over reads",
+         {{"\x1b[20", 0}, {"0~a\x1b[2", 1}, {"01~\x1bOA", 2}},
+         2,
+         then(PastedText("a"), {kUp})},
+        {"an unfinished end mark waits", {{"\x1b[200~a\x1b[20", 0}}, 60, PastedText("a")},
+        {"pasted UTF-8 to code page 437, a character it lacks as ?",
+         {{"\x1b[200~\xc3\xa9\xe2\x82\xac\x1b[201~", 0}},
+         0,
+         PastedText("\x82?")},
+        {"a pasted character split over reads",
+         {{"\x1b[200~\xc3", 0}, {"\xa9\x1b[201~", 1}},
+         1,
+         PastedText("\x82")},
+        {"a paste whose end never comes ends after a second without bytes",
+         {{"\x1b[200~a", 0}, {"\x1bOA", 1500}},
+         1500,
+         then(PastedText("a"), {kUp})},
+        {"8-bit meta in UTF-8: C2 B0..C2 B9",
+         {{"\xc2\xb2\xc2\xb0\xc2\xb9", 0}},
+         0,
+         {kEightBitMeta | 0xB2, kEightBitMeta | 0xB0, kEightBitMeta | 0xB9}},
+        {"8-bit meta outside UTF-8: B0..B9 alone",
+         {{"\xb2\xb9", 0}},
+         0,
+         {kEightBitMeta | 0xB2, kEightBitMeta | 0xB9}},
+        {"other Latin-1 characters stay characters", {{"\xc2\xba\xc2\xaf", 0}}, 0, {0xA7}},
+    };
+    for (const auto& c : kCases) {
+        KeyDecoder decoder(Table(), 0x7F, 50);
+        std::vector<int> keys;
+        for (const Chunk& chunk : c.input) {
+            decoder.Feed(chunk.bytes, chunk.at_ms);
+            const std::vector<int> taken = decoder.Take(chunk.at_ms);
+            keys.insert(keys.end(), taken.begin(), taken.end());
+        }
+        const std::vector<int> rest = decoder.Take(c.take_at_ms);
+        keys.insert(keys.end(), rest.begin(), rest.end());
+        EXPECT_EQ(Described(keys), Described(c.keys)) << c.name;
+    }
+}
+
+TEST(KeyDecoder, APasteWaitingForItsEndSleepsUntilItsSilenceEnds) {
+    KeyDecoder decoder(Table(), 0x7F, 25);
+    decoder.Feed("\x1b[200~a\x1b[2", 100);
+    EXPECT_EQ(Described(decoder.Take(100)), "p97");
+    EXPECT_EQ(decoder.MsUntilTimeout(200), 900) << "not the Esc timeout: no busy wait";
 }
 
 TEST(KeyDecoder, PendingBytesResolveOnceAndReportTheirTimeout) {

@@ -298,7 +298,7 @@ TEST(TerminalScreen, RepaintsRightAfterAResize) {
             script.Step(pc);
             terminal.Feed(writer.Frame(pc));
             pc.scrolls.clear();
-            ASSERT_EQ(Differences(pc, terminal, size.rows, size.columns, ColourMode::Sixteen, caps),
+            ASSERT_EQ(Differences(pc, terminal, size.rows, size.columns, ColourModeOf(caps), caps),
                       "")
                 << size.columns << "x" << size.rows << ", step " << step;
         }

@@ -1,0 +1,264 @@
+// The reader in Debian's real xterm, with its default resources, on a virtual X display: keys
+// sent as a user types them (Alt-2, a burst of Downs, a wheel notch, a middle-button paste),
+// the result read from what the reader wrote (recorded by script(1) between xterm and the
+// reader) and from a screenshot of xterm's window (the colour of known cells). Skipped, with
+// the reason, where the X server or the tools cannot run.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e/bound_reader.h"
+#include "tests/e2e/launch.h"
+#include "tests/e2e/screen_expectations.h"
+
+namespace selfdoc {
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+bool OnPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::stringstream folders(path ? path : "");
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        if (access((fs::path(folder) / program).c_str(), X_OK) == 0) return true;
+    }
+    return false;
+}
+
+// Starts a program with its own environment; its process id, or -1.
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+            int keep_fd = -1) {
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    std::vector<char*> args, env;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    for (const std::string& e : environment) env.push_back(const_cast<char*>(e.c_str()));
+    env.push_back(nullptr);
+    for (int fd = 3; fd < 256; ++fd) {
+        if (fd != keep_fd) close(fd);
+    }
+    execve(args[0], args.data(), env.data());
+    _exit(127);
+}
+
+void Stop(pid_t pid) {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+}
+
+// What the reader's recorded output shows, as a terminal of 80 x 25 shows it.
+class RecordedScreen {
+public:
+    explicit RecordedScreen(std::string path) : path_(std::move(path)) {}
+    std::string Row(int row) {
+        Read();
+        std::string text;
+        for (int col = 0; col < 80; ++col) {
+            VTermScreenCell cell{};
+            vterm_screen_get_cell(screen_, VTermPos{row, col}, &cell);
+            const uint32_t ch = cell.chars[0];
+            text += ch == 0 ? ' ' : ch < 0x80 ? char(ch) : '?';
+        }
+        return text;
+    }
+    // The number of the bottom body line, as the status row shows it; 0 when none shows.
+    int ShownLine() {
+        const std::string status = Row(24);
+        const size_t quit = status.find("Esc: quit");
+        if (quit == std::string::npos) return 0;
+        return std::atoi(status.substr(quit + 9).c_str());
+    }
+    ~RecordedScreen() {
+        if (vt_) vterm_free(vt_);
+    }
+
+private:
+    void Read() {
+        if (!vt_) {
+            vt_ = vterm_new(25, 80);
+            vterm_set_utf8(vt_, 1);
+            screen_ = vterm_obtain_screen(vt_);
+            vterm_screen_reset(screen_, 1);
+        }
+        std::ifstream in(path_, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (done_ == 0) {
+            // script(1) starts its record with a line of its own.
+            const size_t line_end = bytes.find('\n');
+            if (line_end == std::string::npos) return;
+            done_ = line_end + 1;
+        }
+        if (bytes.size() > done_) {
+            vterm_input_write(vt_, bytes.data() + done_, bytes.size() - done_);
+            done_ = bytes.size();
+        }
+    }
+    std::string path_;
+    VTerm* vt_ = nullptr;
+    VTermScreen* screen_ = nullptr;
+    size_t done_ = 0;
+};
+
+bool WaitUntil(const std::function<bool()>& condition, int timeout_ms = 15000) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (Clock::now() < deadline) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return condition();
+}
+
+class RealXterm : public testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* tool :
+             {"Xvfb", "xterm", "xdotool", "import", "convert", "xclip", "script"}) {
+            if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+        }
+        folder_ = fs::temp_directory_path() / ("selfdoc-xterm-" + std::to_string(getpid()));
+        fs::create_directories(folder_ / "app-defaults");
+        std::ofstream(folder_ / "resources").close();
+        // The X server picks a free display and says which.
+        int display_pipe[2];
+        ASSERT_EQ(pipe(display_pipe), 0);
+        xvfb_ = Spawn({Which("Xvfb"), "-displayfd", std::to_string(display_pipe[1]), "-screen", "0",
+                       "800x600x24", "-nolisten", "tcp"},
+                      {"PATH=/usr/bin:/bin"}, display_pipe[1]);
+        close(display_pipe[1]);
+        std::string number;
+        char ch;
+        while (read(display_pipe[0], &ch, 1) == 1 && ch != '\n') number += ch;
+        close(display_pipe[0]);
+        if (number.empty()) GTEST_SKIP() << "the X server (Xvfb) did not start";
+        display_ = ":" + number;
+    }
+    void TearDown() override {
+        Stop(xterm_);
+        Stop(xvfb_);
+        if (!folder_.empty()) fs::remove_all(folder_);
+    }
+
+    static std::string Which(const std::string& program) {
+        for (const char* folder : {"/usr/bin", "/bin", "/usr/local/bin"}) {
+            const fs::path p = fs::path(folder) / program;
+            if (access(p.c_str(), X_OK) == 0) return p.string();
+        }
+        return program;
+    }
+
+    // xterm as Debian ships it: no user resources, a UTF-8 locale; the reader under script(1).
+    void StartXterm(const std::string& reader) {
+        log_ = (folder_ / "typescript").string();
+        xterm_ = Spawn(
+            {Which("xterm"), "-geometry", "80x25+0+0", "-e", Which("script"), "-qfc", reader, log_},
+            {"PATH=/usr/bin:/bin", "DISPLAY=" + display_, "HOME=" + folder_.string(),
+             "LANG=C.UTF-8", "XENVIRONMENT=" + (folder_ / "resources").string(),
+             "XAPPLRESDIR=" + (folder_ / "app-defaults").string(), "SHELL=/bin/sh"});
+    }
+
+    int X(const std::string& command) {
+        return std::system(("DISPLAY=" + display_ + " " + command + " >/dev/null 2>&1").c_str());
+    }
+
+    // The red, green and blue of the screenshot at the middle of a blank cell's top half.
+    std::string CellColour(int row, int col) {
+        const std::string shot = (folder_ / "shot.png").string();
+        if (X("import -window root " + shot) != 0) return "no screenshot";
+        const int x = 2 + col * 6 + 3, y = 2 + row * 13 + 3;
+        const std::string command = "convert " + shot + " -format '%[fx:int(255*p{" +
+                                    std::to_string(x) + "," + std::to_string(y) +
+                                    "}.r)],%[fx:int(255*p{" + std::to_string(x) + "," +
+                                    std::to_string(y) + "}.g)],%[fx:int(255*p{" +
+                                    std::to_string(x) + "," + std::to_string(y) + "}.b)]' info:";
+        FILE* out = popen(command.c_str(), "r");
+        if (!out) return "no convert";
+        char buffer[64] = {};
+        const size_t n = fread(buffer, 1, sizeof buffer - 1, out);
+        pclose(out);
+        return std::string(buffer, n);
+    }
+
+    fs::path folder_;
+    std::string display_, log_;
+    pid_t xvfb_ = -1, xterm_ = -1;
+};
+
+TEST_F(RealXterm, AltDigitsABurstTheWheelAndAPasteWorkAndColoursShow) {
+    NumberedDocument document;
+    document.special = {
+        {30,
+         {"Line 030 one\x0F"
+          "50",
+          "Line 030 one"}},
+        {31,
+         {"Line 031 two\x0F"
+          "70",
+          "Line 031 two"}},
+    };
+    BoundReader reader(kShippedReader, BlockDocument{document.Text()});
+    ASSERT_TRUE(reader.Ok()) << reader.Error();
+    StartXterm(reader.Path());
+    RecordedScreen screen(log_);
+    ASSERT_TRUE(WaitUntil([&] { return screen.ShownLine() == 23; })) << screen.Row(24);
+    // Keys go to the window under the pointer (there is no window manager).
+    ASSERT_EQ(X("xdotool mousemove 200 150"), 0);
+
+    // xterm's TERM is xterm, with 8 colours: the status row (attribute 79) white on red3,
+    // the body's blanks on black.
+    EXPECT_EQ(CellColour(24, 10), "205,0,0");
+    EXPECT_EQ(CellColour(5, 70), "0,0,0");
+
+    ASSERT_EQ(X("xdotool key alt+2"), 0);
+    EXPECT_TRUE(WaitUntil([&] { return screen.Row(1).rfind("Line 070", 0) == 0; }))
+        << "Alt-2 follows the second pick: " << screen.Row(1);
+    ASSERT_EQ(X("xdotool key Home"), 0);
+    ASSERT_TRUE(WaitUntil([&] { return screen.ShownLine() == 23; }));
+    std::string downs;
+    for (int i = 0; i < 20; ++i) downs += " Down";
+    ASSERT_EQ(X("xdotool key --delay 0" + downs), 0);
+    EXPECT_TRUE(WaitUntil([&] { return screen.ShownLine() == 43; }))
+        << "twenty Downs move twenty lines: " << screen.Row(24);
+    ASSERT_EQ(X("xdotool click 5"), 0);
+    EXPECT_TRUE(WaitUntil([&] { return screen.ShownLine() > 43; }))
+        << "a wheel notch down: " << screen.Row(24);
+    const int after_wheel = screen.ShownLine();
+
+    // A paste (the middle button pastes the primary selection) in the command loop runs
+    // nothing; into the find field it is typed.
+    ASSERT_EQ(X("sh -c \"printf 'F1 q' | xclip -selection primary\""), 0);
+    ASSERT_EQ(X("xdotool click 2"), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(screen.ShownLine(), after_wheel) << screen.Row(24);
+    ASSERT_EQ(X("xdotool key F"), 0);
+    ASSERT_TRUE(WaitUntil([&] { return screen.Row(24).rfind("Find:", 0) == 0; })) << screen.Row(24);
+    ASSERT_EQ(X("xdotool click 2"), 0);
+    EXPECT_TRUE(WaitUntil([&] { return screen.Row(24).rfind("Find: F1 q", 0) == 0; }))
+        << screen.Row(24);
+    ASSERT_EQ(X("xdotool key Escape"), 0);
+    ASSERT_TRUE(WaitUntil([&] { return screen.ShownLine() == after_wheel; })) << screen.Row(24);
+    ASSERT_EQ(X("xdotool key Escape"), 0);
+    int status = -1;
+    ASSERT_TRUE(WaitUntil([&] { return waitpid(xterm_, &status, WNOHANG) == xterm_; }))
+        << "the reader ended and xterm with it";
+    xterm_ = -1;
+}
+
+}  // namespace
+
+}  // namespace selfdoc

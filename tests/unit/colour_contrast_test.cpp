@@ -1,0 +1,134 @@
+// Every colour scheme stays readable on the colours terminals really show: the body text, the
+// highlighted text and the status row against their backgrounds, in every colour mode and on
+// the palettes terminals of that kind ship; and highlighted text looks different from normal
+// text.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "app/startup.h"
+#include "console/terminal/palettes.h"
+#include "console/terminal/pen.h"
+#include "document/program_values.h"
+
+namespace selfdoc {
+
+namespace {
+
+// What one cell of a pen looks like: its colours on a palette and its video modes.
+struct Look {
+    uint32_t fg = 0, bg = 0;
+    bool bold = false, underline = false, reverse = false;
+    bool operator==(const Look&) const = default;
+};
+
+struct Terminal {
+    const char* name;
+    ColourMode mode;
+    const Palette16* palette;  // null: the monochrome terminal's default light-on-dark
+};
+
+const Terminal kTerminals[] = {
+    {"direct colour", ColourMode::Direct, &VgaPalette()},
+    {"256 colours, xterm", ColourMode::Colours256, &XtermPalette()},
+    {"16 colours, xterm", ColourMode::Sixteen, &XtermPalette()},
+    {"16 colours, VGA palette", ColourMode::Sixteen, &VgaPalette()},
+    {"8 colours, xterm", ColourMode::Eight, &XtermPalette()},
+    {"Linux console", ColourMode::Eight, &VgaPalette()},
+    {"monochrome", ColourMode::None, nullptr},
+};
+
+TerminalCaps ColourTerminal(int colors) {
+    TerminalCaps caps;
+    caps.setaf = "\x1b[3%p1%dm";
+    caps.setab = "\x1b[4%p1%dm";
+    caps.colors = colors;
+    caps.bold = "\x1b[1m";
+    caps.smul = "\x1b[4m";
+    caps.rev = "\x1b[7m";
+    caps.blink = "\x1b[5m";
+    return caps;
+}
+
+uint32_t Shown(int colour, bool bold, const Terminal& t) {
+    if (colour >= kDirectColour) return PcColourRgb(colour - kDirectColour);
+    // xterm (boldColors) and the Linux console show bold text of colours 0..7 bright.
+    if (t.mode == ColourMode::Eight && bold && colour < 8) colour += 8;
+    return Colour256(colour, *t.palette);
+}
+
+Look LookOf(uint8_t attr, const Terminal& t) {
+    const Pen pen = PenForAttribute(attr, false, t.mode, ColourTerminal(256));
+    Look look{0, 0, pen.bold, pen.underline, pen.reverse};
+    if (t.palette == nullptr) {
+        look.fg = pen.bold ? 0xFFFFFF : 0xE5E5E5;
+        look.bg = 0x000000;
+    } else {
+        look.fg = Shown(pen.fg, pen.bold, t);
+        look.bg = Shown(pen.bg, false, t);
+    }
+    if (look.reverse) std::swap(look.fg, look.bg);
+    return look;
+}
+
+double PcContrast(uint8_t attr) {
+    return ContrastRatio(PcColourRgb(attr & 15), PcColourRgb((attr >> 4) & 15));
+}
+
+TEST(ColourSchemes, TextIsReadableAndHighlightsStandOutOnEveryTerminal) {
+    for (int scheme = 0; scheme <= 18; ++scheme) {
+        SetColourScheme(uint8_t(scheme));
+        const struct {
+            const char* what;
+            uint8_t attr;
+        } kParts[] = {
+            {"body text", NormalColour},
+            {"highlighted text", HighlightColour},
+            {"status row", StatusColour},
+        };
+        for (const Terminal& t : kTerminals) {
+            for (const auto& part : kParts) {
+                const Look look = LookOf(part.attr, t);
+                const double contrast = ContrastRatio(look.fg, look.bg);
+                const double wanted = std::min(3.0, 0.9 * PcContrast(part.attr));
+                EXPECT_GE(contrast + 1e-9, wanted)
+                    << "scheme " << scheme << ", " << part.what << " (attribute " << int(part.attr)
+                    << ") on " << t.name << ": " << std::hex << look.fg << " on " << look.bg;
+            }
+            EXPECT_FALSE(LookOf(NormalColour, t) == LookOf(HighlightColour, t))
+                << "scheme " << scheme << " on " << t.name
+                << ": highlighted text looks like normal text";
+        }
+    }
+}
+
+TEST(ColourSchemes, TwoHundredFiftySixColoursUseTheCubeNearestThePcColours) {
+    const struct {
+        const char* name;
+        int pc_colour;
+        int entry;
+    } kCases[] = {
+        {"black", 0, 16},      {"blue", 1, 19},     {"brown", 6, 130},  {"light grey", 7, 248},
+        {"dark grey", 8, 240}, {"yellow", 14, 227}, {"white", 15, 231},
+    };
+    for (const auto& c : kCases) {
+        EXPECT_EQ(NearestColour256(PcColourRgb(c.pc_colour)), c.entry) << c.name;
+    }
+    // Brown stays brown, not the themed yellow of colour 3.
+    const Pen brown = PenForAttribute(0x06, false, ColourMode::Colours256, ColourTerminal(256));
+    EXPECT_EQ(brown.fg, 130);
+    EXPECT_EQ(brown.bg, 16);
+}
+
+TEST(ColourSchemes, ContrastIsTheRelativeLuminanceRatio) {
+    EXPECT_NEAR(ContrastRatio(0x000000, 0xFFFFFF), 21.0, 1e-9);
+    EXPECT_NEAR(ContrastRatio(0xFFFFFF, 0xFFFFFF), 1.0, 1e-9);
+    // Yellow on yellow3, scheme 18's body text as xterm's 16 colours show it.
+    EXPECT_NEAR(ContrastRatio(0xFFFF00, 0xCDCD00), 1.6, 0.05);
+}
+
+}  // namespace
+
+}  // namespace selfdoc
