@@ -74,7 +74,9 @@ bool VirtualPc::EscQueued() const {
             return true;
         }
     }
-    return false;
+    return std::any_of(held_keys.begin(), held_keys.end(), [](const HeldKey& key) {
+        return key.kind == HeldKey::Typed && key.pc_key == 27;
+    });
 }
 
 bool VirtualPc::TypeKey(int pc_key) {

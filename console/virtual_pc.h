@@ -181,7 +181,8 @@ struct VirtualPc {
     // the program is about to wait for a key or poll for one.
     void FeedKeyboard();
     int KeyboardStrokes() const;
-    // True when the keyboard queue holds a plain Esc (not the scan code of an extended key).
+    // True when the keyboard queue or the held keys behind it hold a typed Esc (not the scan code
+    // of an extended key): a user who pressed Esc behind a full keyboard still ends a stalled job.
     bool EscQueued() const;
 
     PcHost& Host();

@@ -242,6 +242,15 @@ TEST_F(ConsoleTest, TypedKeysBeyondTheKeyboardBufferAreHeldAndComeInOrder) {
     EXPECT_EQ(AllKeys(), expected + "0 80");
 }
 
+TEST_F(ConsoleTest, AnEscHeldBehindAFullKeyboardIsSeenButAScanCodeOf27IsNot) {
+    for (int i = 0; i < VirtualPc::kKeyboardStrokes; ++i) ASSERT_TRUE(pc.TypeKey('x'));
+    ASSERT_TRUE(pc.TypeKey(ExtendedKeyCode(27)));  // Alt-[ : a 0, then scan code 27
+    EXPECT_FALSE(pc.EscQueued());
+    ASSERT_TRUE(pc.TypeKey(27));
+    EXPECT_EQ(pc.KeyboardStrokes(), VirtualPc::kKeyboardStrokes);
+    EXPECT_TRUE(pc.EscQueued());
+}
+
 TEST_F(ConsoleTest, OnlyBeyondTheHeldKeysBoundAreKeysRefused) {
     const size_t room = VirtualPc::kKeyboardStrokes + VirtualPc::kHeldKeys;
     for (size_t i = 0; i < room; ++i) ASSERT_TRUE(pc.TypeKey('q')) << i;
