@@ -128,12 +128,14 @@ std::unique_ptr<OutputSink> PagePrinter::StartJob(int& result) {
 }
 
 void PasteText(VirtualPc& pc, const std::string& utf8) {
-    if (!CursorShown(pc)) return;
+    // The machine types pasted text into an open field and drops it anywhere else; characters
+    // code page 437 lacks show as '?', as on the terminal.
+    std::string text;
     for (char32_t ch : BrowserTextCharacters(utf8)) {
         const int byte = UnicodeToCp437(ch);
-        // Control characters would act as keys (Enter, Esc, Backspace): a paste is text only.
-        if (byte >= 32 && byte != 127 && !pc.TypeKey(byte)) break;
+        text += char(byte >= 0 ? byte : '?');
     }
+    pc.PasteText(text);
 }
 
 bool WebHost::TakePageEvents(VirtualPc& pc) {
@@ -142,21 +144,16 @@ bool WebHost::TakePageEvents(VirtualPc& pc) {
         const std::vector<std::string> fields = Fields(text);
         if (fields[0] == "K") {
             const int key = PcKeyFromBrowserKey(KeyEventOf(fields));
-            if (key >= 0) {
-                // A full keyboard leaves the key waiting in the page, in order.
-                if (pc.KeyboardStrokes() >= VirtualPc::kKeyboardStrokes) break;
-                pc.TypeKey(key);
-                typed = true;
-            }
+            // The machine holds keys the full keyboard has no room for yet, in order.
+            if (key >= 0) typed = pc.TypeKey(key) || typed;
         } else if (fields[0] == "W" && fields.size() > 1) {
             const int lines =
                 std::clamp(std::atoi(fields[1].c_str()), -kLargestWheelTurn, kLargestWheelTurn);
             const int key = ExtendedKeyCode(lines < 0 ? 72 : 80);
             for (int i = 0; i < std::abs(lines); ++i) typed = pc.TypeKey(key) || typed;
         } else if (fields[0] == "P" && fields.size() > 1) {
-            const size_t before = pc.keyboard.size();
             PasteText(pc, text.substr(2));
-            typed = typed || pc.keyboard.size() != before;
+            typed = typed || !pc.keyboard.empty();
         }
         PageDropEvent();
     }

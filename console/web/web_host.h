@@ -23,15 +23,15 @@ public:
     void StandardOutput(VirtualPc& pc, uint8_t ch) override;
 
 private:
-    // Moves the page's queued events into the keyboard while it has room; true when a key went
-    // in. Keys beyond the room stay queued in the page.
+    // Moves the page's queued events into the machine, which holds what the keyboard has no room
+    // for yet; true when a key went in.
     bool TakePageEvents(VirtualPc& pc);
     double last_yield_ms_ = 0;
 };
 
-// Text pasted into the page: typed into the keyboard while a field is open (the cursor is shown
-// only then), as code page 437 characters with the line ends and those the code page lacks left
-// out; dropped otherwise. The one place a paste enters the program.
+// Text pasted into the page, handed to the machine as pasted code page 437 text (a character the
+// code page lacks as '?'): the machine types it into an open field and drops it anywhere else, so
+// a paste never runs commands. The one place a paste enters the program.
 void PasteText(VirtualPc& pc, const std::string& utf8);
 
 // False when the browser cannot offer the user a file to save.

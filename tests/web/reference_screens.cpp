@@ -14,6 +14,7 @@
 
 #include "console/cp437.h"
 #include "tests/e2e/pty_terminal.h"
+#include "tests/e2e/screen_expectations.h"
 
 using namespace selfdoc;
 
@@ -30,6 +31,16 @@ std::string FromHex(const std::string& hex) {
     return bytes;
 }
 
+// The 16-colour palette index of a colour the reader drew with: xterm-256color gets the colour
+// cube's entries nearest to the PC colours, which the page's cells are compared with as the
+// PC colours they stand for.
+int PaletteIndex(int entry) {
+    for (int pc = 0; pc < 16; ++pc) {
+        if (Xterm256Entry(pc) == entry) return PcToAnsi(pc);
+    }
+    return entry;
+}
+
 std::string ScreenJson(const PtyTerminal& terminal) {
     std::ostringstream out;
     out << "[";
@@ -37,7 +48,8 @@ std::string ScreenJson(const PtyTerminal& terminal) {
         for (int column = 0; column < terminal.Columns(); ++column) {
             const ScreenCell cell = terminal.Cell(row, column);
             out << (row + column == 0 ? "" : ",") << "["
-                << unsigned(cell.Blank() ? U' ' : cell.glyph) << "," << cell.fg << "," << cell.bg
+                << unsigned(cell.Blank() ? U' ' : cell.glyph) << "," << PaletteIndex(cell.fg) << ","
+                << PaletteIndex(cell.bg)
                 << "]";
         }
     }

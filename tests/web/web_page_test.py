@@ -288,9 +288,10 @@ class WebPage(unittest.TestCase):
         self.assertEqual(row_text(scrolled, 2, glyphs), row_text(first, 5, glyphs))
         send(self.driver, text("f"))
         wait_idle(self.driver)
-        self.driver.execute_script(paste, "sample\r\x1bq")
+        # Longer than the 15-stroke keyboard: the machine holds the rest until the field takes it.
+        self.driver.execute_script(paste, "sample\r\x1bq and past fifteen")
         field = wait_idle(self.driver)
-        self.assertIn("sampleq", row_text(field, field["rows"], glyphs))
+        self.assertIn("sampleq and past fifteen", row_text(field, field["rows"], glyphs))
 
     def test_loading_makes_no_request_from_disk_or_from_a_web_server(self):
         page = bind(SAMPLE, PAGE, self.path("guide.html"))
