@@ -5,7 +5,7 @@
 set -euo pipefail
 
 build=(g++ cmake make pkg-config libncurses-dev ncurses-base)
-test=(libgtest-dev libvterm-dev ncurses-base man-db groff-base dpkg-dev file)
+test=(libgtest-dev libvterm-dev ncurses-base man-db groff-base dpkg-dev file lintian)
 bench=(less libvterm-dev valgrind strace)
 # cpack's Debian generator works out the dependencies with dpkg-shlibdeps and file.
 package=(dpkg-dev file)
