@@ -208,6 +208,32 @@ TEST_F(WindowsReader, EscEndsWithExitCodeZeroAndGivesTheConsoleBack) {
     EXPECT_TRUE(terminal.Cursor().visible);
 }
 
+// A console wider than the screen: the reader's 80 columns, every row of the window, nothing
+// drawn beside them, PgDn by the window's height, and the console back after Esc.
+TEST_F(WindowsReader, AWideConsoleShowsThe80ColumnsAndEveryRowOfTheWindow) {
+    const NumberedDocument document;
+    const std::string exe = Bind(document.Text());
+    TerminalOptions options = UnderWine(exe);
+    options.rows = 30;
+    options.columns = 120;
+    PtyTerminal terminal(options);
+    ASSERT_TRUE(terminal.Started()) << terminal.Error();
+    ASSERT_EQ(WaitForFrame(terminal, Frame(document, 30, 1), kWineWaitMs), "") << terminal.Dump();
+    ASSERT_TRUE(WaitForKeyMode(terminal));
+    ASSERT_TRUE(terminal.SendKey("knp"));
+    ASSERT_EQ(WaitForFrame(terminal, Frame(document, 30, 28), kWineWaitMs), "") << terminal.Dump();
+    for (int row = 0; row < 30; ++row) {
+        for (int column = 80; column < 120; ++column)
+            ASSERT_TRUE(terminal.Cell(row, column).Blank()) << row << "," << column << "\n"
+                                                            << terminal.Dump();
+    }
+    ASSERT_TRUE(terminal.Send("\x1b"));
+    EXPECT_EQ(terminal.WaitExit(kWineWaitMs), 0);
+    for (int row = 0; row < 30; ++row)
+        EXPECT_EQ(RowGlyphs(terminal, row).find(U"Line 0"), std::u32string::npos)
+            << terminal.Dump();
+}
+
 TEST_F(WindowsReader, ABadColourArgumentPrintsTheValidRangeAndExitsWithZero) {
     const std::string exe = Bind(NumberedDocument{}.Text());
     PtyTerminal terminal(UnderWine(exe, {"19"}));
