@@ -322,6 +322,43 @@ TEST_F(WindowsReader, OutputToAFileIsThePlainTextTheLinuxReaderWrites) {
     EXPECT_EQ(windows.output.find('\r'), std::string::npos) << "LF line ends, as on Linux";
 }
 
+// selfdoc-bind.exe in a Wine console (code page 437) on a UTF-8 terminal: accented and non-Latin
+// file names reach it whole, and its messages show é, ♪ and the names as typed.
+TEST_F(WindowsReader, TheWindowsToolTakesAndShowsAccentedAndNonLatinNames) {
+    const std::string bind_exe = Setting("SELFDOC_WINDOWS_BIND");
+    ASSERT_FALSE(bind_exe.empty()) << "SELFDOC_WINDOWS_BIND must be set";
+    const auto run_tool = [&](std::vector<std::string> arguments, std::string& screen) {
+        TerminalOptions options = UnderWine(bind_exe);
+        options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
+        options.environment = {"LANG=C.UTF-8"};
+        PtyTerminal terminal(options);
+        EXPECT_TRUE(terminal.Started()) << terminal.Error();
+        const std::optional<int> code = terminal.WaitExit(kWineWaitMs);
+        terminal.WaitQuiet(200);
+        screen.clear();
+        for (int row = 0; row < terminal.Rows(); ++row) screen += terminal.RowText(row) + "\n";
+        return code;
+    };
+    std::string screen;
+
+    std::ofstream(folder_ + "/Été ♪ Δοκιμή.txt", std::ios::binary) << "Bonjour é\n";
+    EXPECT_EQ(run_tool({"--viewer", reader_, "Été ♪ Δοκιμή.txt", "Sortie ♪.exe"}, screen), 0)
+        << screen;
+    ASSERT_TRUE(fs::exists(folder_ + "/Sortie ♪.exe")) << screen;
+    const PipeResult shown = RunWithOutputToPipe(wine_, {folder_ + "/Sortie ♪.exe"}, kWineWaitMs);
+    EXPECT_EQ(shown.output, "Bonjour é\n");
+
+    std::ofstream(folder_ + "/écrit ♪.txt", std::ios::binary) << "note ♪ here\n";
+    EXPECT_EQ(run_tool({"--viewer", reader_, "écrit ♪.txt", "out.exe"}, screen), 1) << screen;
+    EXPECT_NE(screen.find("selfdoc-bind: écrit ♪.txt: line 1, column 6: ♪ (U+266A) would become"),
+              std::string::npos)
+        << screen;
+    EXPECT_EQ(run_tool({"--viewer", reader_, "absent é Ж.txt", "out.exe"}, screen), 1) << screen;
+    EXPECT_NE(screen.find("selfdoc-bind: cannot read absent é Ж.txt: "), std::string::npos)
+        << screen;
+    EXPECT_FALSE(fs::exists(folder_ + "/out.exe"));
+}
+
 // Printing and export as a Windows user meets them, the Linux reader's files the reference: the
 // reader runs in a folder of its own for each destination, with the printer SELFDOC_LPT1 names.
 class WindowsPrintExport : public WindowsReader {
