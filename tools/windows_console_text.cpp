@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include <cstdio>
 #include <iostream>
+#include <memory>
 #include <streambuf>
 
 #include "console/windows/windows_text.h"
@@ -52,10 +52,18 @@ bool IsConsole(HANDLE handle) {
 }  // namespace
 
 struct ConsoleText::State {
-    ConsoleBuffer* error_buffer = nullptr;
+    std::unique_ptr<ConsoleBuffer> error_buffer;
     std::streambuf* previous_error_buffer = nullptr;
-    UINT previous_output_code_page = 0;
 };
+
+bool WriteTextIfConsole(const std::string& utf8) {
+    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (!IsConsole(output)) return false;
+    const std::wstring wide = WideFromUtf8(utf8);
+    DWORD written = 0;
+    return wide.empty() ||
+           WriteConsoleW(output, wide.data(), DWORD(wide.size()), &written, nullptr);
+}
 
 std::vector<std::string> ArgumentsAsUtf8(int argc, wchar_t** argv) {
     std::vector<std::string> arguments;
@@ -63,16 +71,11 @@ std::vector<std::string> ArgumentsAsUtf8(int argc, wchar_t** argv) {
     return arguments;
 }
 
-ConsoleText::ConsoleText() : state_(new State) {
+ConsoleText::ConsoleText() : state_(std::make_unique<State>()) {
     const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
     if (IsConsole(error)) {
-        state_->error_buffer = new ConsoleBuffer(error);
-        state_->previous_error_buffer = std::cerr.rdbuf(state_->error_buffer);
-    }
-    // --show and --help write UTF-8 to standard output through the C runtime.
-    if (IsConsole(GetStdHandle(STD_OUTPUT_HANDLE))) {
-        state_->previous_output_code_page = GetConsoleOutputCP();
-        SetConsoleOutputCP(CP_UTF8);
+        state_->error_buffer = std::make_unique<ConsoleBuffer>(error);
+        state_->previous_error_buffer = std::cerr.rdbuf(state_->error_buffer.get());
     }
 }
 
@@ -80,13 +83,7 @@ ConsoleText::~ConsoleText() {
     if (state_->error_buffer != nullptr) {
         std::cerr.flush();
         std::cerr.rdbuf(state_->previous_error_buffer);
-        delete state_->error_buffer;
     }
-    if (state_->previous_output_code_page != 0) {
-        std::fflush(stdout);
-        SetConsoleOutputCP(state_->previous_output_code_page);
-    }
-    delete state_;
 }
 
 }  // namespace selfdoc

@@ -3,6 +3,7 @@
 // stay UTF-8 bytes.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,11 @@ namespace selfdoc {
 // The program's arguments after its name, from UTF-16 to UTF-8.
 std::vector<std::string> ArgumentsAsUtf8(int argc, wchar_t** argv);
 
-// While it lives, std::cerr goes to the console as UTF-16 when standard error is one, and
-// standard output, when it is a console, takes UTF-8 (its code page set back at the end).
+// Writes UTF-8 text to standard output as UTF-16 when standard output is a console; false, and
+// nothing written, when it is not.
+bool WriteTextIfConsole(const std::string& utf8);
+
+// While it lives, std::cerr goes to the console as UTF-16 when standard error is one.
 class ConsoleText {
 public:
     ConsoleText();
@@ -22,7 +26,7 @@ public:
 
 private:
     struct State;
-    State* state_;
+    std::unique_ptr<State> state_;
 };
 
 }  // namespace selfdoc

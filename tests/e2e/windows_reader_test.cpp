@@ -341,12 +341,14 @@ TEST_F(WindowsReader, TheWindowsToolTakesAndShowsAccentedAndNonLatinNames) {
     };
     std::string screen;
 
-    std::ofstream(folder_ + "/Été ♪ Δοκιμή.txt", std::ios::binary) << "Bonjour é\n";
+    std::ofstream(folder_ + "/Été ♪ Δοκιμή.txt", std::ios::binary) << "fÉté δ\nBonjour é\n";
     EXPECT_EQ(run_tool({"--viewer", reader_, "Été ♪ Δοκιμή.txt", "Sortie ♪.exe"}, screen), 0)
         << screen;
     ASSERT_TRUE(fs::exists(folder_ + "/Sortie ♪.exe")) << screen;
     const PipeResult shown = RunWithOutputToPipe(wine_, {folder_ + "/Sortie ♪.exe"}, kWineWaitMs);
     EXPECT_EQ(shown.output, "Bonjour é\n");
+    EXPECT_EQ(run_tool({"--show", "Sortie ♪.exe"}, screen), 0) << screen;
+    EXPECT_NE(screen.find("Title: Été δ"), std::string::npos) << screen;
 
     std::ofstream(folder_ + "/écrit ♪.txt", std::ios::binary) << "note ♪ here\n";
     EXPECT_EQ(run_tool({"--viewer", reader_, "écrit ♪.txt", "out.exe"}, screen), 1) << screen;
