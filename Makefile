@@ -16,9 +16,12 @@ WERROR ?= OFF
 
 # The Windows build (cross-compiled; its tests run under wine64).
 WINDOWS_BUILD_DIR ?= build-windows
-WINDOWS_CONFIGURE = cmake -S . -B $(WINDOWS_BUILD_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+# The toolchain file is read once, when the folder is first configured; naming it again would only
+# make CMake warn that it is unused.
+WINDOWS_CONFIGURE = cmake -S . -B $(WINDOWS_BUILD_DIR) \
+	$(if $(wildcard $(WINDOWS_BUILD_DIR)/CMakeCache.txt),,-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake) \
 	-DCMAKE_BUILD_TYPE=Release -DSELFDOC_WERROR=$(WERROR) \
-	-DSELFDOC_HOST_BLOCK_TOOL=$(abspath $(BUILD_DIR))/make_block_source -DSELFDOC_HOST_BUILD_DIR=$(abspath $(BUILD_DIR))
+	-DSELFDOC_HOST_BLOCK_TOOL=$(abspath $(BUILD_DIR))/make_block_source
 
 
 # Every finding ends the process that made it: UBSan's are fatal already (-fno-sanitize-recover).
@@ -73,12 +76,13 @@ package: build
 	@scripts/ensure-packages.sh package
 	cd $(BUILD_DIR) && cpack -G DEB
 
-# The native build supplies the block generator (and, for the tests, selfdoc-bind and the
-# end-to-end harness); it is configured only if it is not already.
+# The native build supplies the block generator and selfdoc-bind, which binds documents into the
+# Windows reader (and, for the tests, the end-to-end harness); it is configured only if it is not
+# already.
 windows:
 	@scripts/ensure-packages.sh windows
 	test -f $(BUILD_DIR)/CMakeCache.txt || cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DSELFDOC_TESTS=OFF
-	cmake --build $(BUILD_DIR) -j $(JOBS) --target make_block_source
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target make_block_source selfdoc-bind
 	$(WINDOWS_CONFIGURE) -DSELFDOC_TESTS=OFF
 	cmake --build $(WINDOWS_BUILD_DIR) -j $(JOBS)
 
@@ -86,7 +90,7 @@ windows-test:
 	@scripts/ensure-packages.sh windows-test
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DSELFDOC_TESTS=ON -DSELFDOC_WERROR=$(WERROR)
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target make_block_source windows_e2e_tests
-	$(WINDOWS_CONFIGURE) -DSELFDOC_TESTS=ON
+	$(WINDOWS_CONFIGURE) -DSELFDOC_TESTS=ON -DSELFDOC_HOST_BUILD_DIR=$(abspath $(BUILD_DIR))
 	cmake --build $(WINDOWS_BUILD_DIR) -j $(JOBS)
 	cd $(WINDOWS_BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 

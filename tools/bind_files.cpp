@@ -162,6 +162,16 @@ std::string ReaderBesideThisProgram(std::string& error) {
 // file's record number, so two files that exist at once never share them).
 namespace {
 
+// Paths are UTF-8 here; std::filesystem's narrow strings on Windows are in the ANSI code page.
+std::filesystem::path PathFromUtf8(const std::string& text) {
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+std::string Utf8FromPath(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
 struct stat StatFrom(const HostFileInfo& info) {
     struct stat s {};
     s.st_mode = (unsigned short)(info.directory ? S_IFDIR : S_IFREG) | 0644;
@@ -199,9 +209,9 @@ OutputTarget InspectOutput(const std::string& path) {
 // Windows has no executable bit: the mode is not used there.
 std::string WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t,
                                 bool replace) {
-    const std::filesystem::path target(path);
+    const std::filesystem::path target = PathFromUtf8(path);
     if (!target.has_filename()) return "names a folder, not a file";
-    const std::string folder = target.has_parent_path() ? target.parent_path().string() : ".";
+    const std::string folder = target.has_parent_path() ? Utf8FromPath(target.parent_path()) : ".";
     bool exists = false;
     const std::string failure = WriteHostFileAtomically(path, folder, bytes, replace, exists);
     return exists ? "already exists (use --force to replace it)" : failure;
@@ -213,7 +223,7 @@ std::string ReaderBesideThisProgram(std::string& error) {
         error = "cannot find the reader beside selfdoc-bind: " + error;
         return "";
     }
-    return (std::filesystem::path(self).parent_path() / "selfdoc.exe").string();
+    return Utf8FromPath(PathFromUtf8(self).parent_path() / "selfdoc.exe");
 }
 
 #endif

@@ -14,6 +14,9 @@
 #include "tools/bind_show.h"
 #include "tools/bind_source.h"
 #include "tools/page_block.h"
+#ifdef _WIN32
+#include "tools/windows_console_text.h"
+#endif
 
 namespace selfdoc {
 
@@ -55,7 +58,14 @@ std::string DefaultViewer(std::string& error) {
     return reader;
 }
 
-bool WriteToStandardOutput(const std::string& bytes) {
+// UTF-8 text (the usage, --show, --extract --utf8) goes to a Windows console as its characters;
+// everything else, and text that is redirected, as bytes.
+bool WriteToStandardOutput(const std::string& bytes, bool utf8_text = false) {
+#ifdef _WIN32
+    if (utf8_text && WriteTextIfConsole(bytes)) return true;
+#else
+    (void)utf8_text;
+#endif
     if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) return false;
     return std::fflush(stdout) == 0;
 }
@@ -81,7 +91,8 @@ int Inspect(const BindOptions& options) {
     } else if (problem.empty()) {
         out = DocumentTextOf(image);
     }
-    if (!WriteToStandardOutput(out))
+    const bool utf8_text = options.mode == BindMode::Show || options.utf8;
+    if (!WriteToStandardOutput(out, utf8_text))
         return Fail(std::string("cannot write to standard output: ") + std::strerror(errno));
     return problem.empty() ? 0 : Fail(options.inspected + ": " + problem);
 }
@@ -196,8 +207,8 @@ int RunSelfdocBind(const std::vector<std::string>& arguments) {
     switch (parsed.options.mode) {
         case BindMode::Help:
         case BindMode::Version:
-            if (!WriteToStandardOutput(parsed.options.mode == BindMode::Help ? BindUsage()
-                                                                             : BindVersion())) {
+            if (!WriteToStandardOutput(
+                    parsed.options.mode == BindMode::Help ? BindUsage() : BindVersion(), true)) {
                 return Fail(std::string("cannot write to standard output: ") +
                             std::strerror(errno));
             }

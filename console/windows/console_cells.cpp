@@ -43,4 +43,15 @@ ConsoleCursor ConsoleCursorFor(uint8_t cursor_top, uint8_t cursor_bottom) {
     return ConsoleCursor{true, std::clamp(lines * 100 / cell_lines, 1, 100)};
 }
 
+ConsoleShape ReaderConsoleShape(int window_rows, int largest_columns, int largest_rows) {
+    ConsoleShape shape;
+    shape.buffer_rows = std::clamp(window_rows, 1, kMaxScreenRows);
+    // A console that reports no largest size (0) is taken to allow the buffer's.
+    shape.window_columns = largest_columns > 0 ? std::min(shape.buffer_columns, largest_columns)
+                                               : shape.buffer_columns;
+    shape.window_rows =
+        largest_rows > 0 ? std::min(shape.buffer_rows, largest_rows) : shape.buffer_rows;
+    return shape;
+}
+
 }  // namespace selfdoc

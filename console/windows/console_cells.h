@@ -44,4 +44,17 @@ struct ConsoleCursor {
 };
 ConsoleCursor ConsoleCursorFor(uint8_t cursor_top, uint8_t cursor_bottom);
 
+// The reader's screen buffer and window in a console whose window is `window_rows` rows tall
+// and can grow to at most `largest_columns` x `largest_rows`: the buffer holds the
+// 80 columns and as many rows as the window (1..kMaxScreenRows), and the window shows the buffer
+// whole where the console allows it, so no blank columns stand beside the screen.
+struct ConsoleShape {
+    int buffer_columns = kScreenColumns;
+    int buffer_rows = 25;
+    int window_columns = kScreenColumns;
+    int window_rows = 25;
+    bool operator==(const ConsoleShape&) const = default;
+};
+ConsoleShape ReaderConsoleShape(int window_rows, int largest_columns, int largest_rows);
+
 }  // namespace selfdoc

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <vector>
 
 #include "console/console.h"
@@ -31,21 +32,52 @@ bool WindowOf(HANDLE buffer, WindowSize& size, COORD* buffer_size = nullptr) {
     return size.columns > 0 && size.rows > 0;
 }
 
+// Gives a screen buffer a size and its window a place and size. A buffer can never be smaller than
+// its window, so the window first shrinks to what both shapes allow. Each step the console
+// refuses leaves what it had; the caller reads back what it got.
+void Reshape(HANDLE buffer, COORD size, SMALL_RECT window) {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(buffer, &info)) return;
+    const SHORT left = std::min(info.srWindow.Left, window.Left);
+    const SHORT top = std::min(info.srWindow.Top, window.Top);
+    const SMALL_RECT common{left, top,
+                            SHORT(left + std::min(info.srWindow.Right - info.srWindow.Left,
+                                                  window.Right - window.Left)),
+                            SHORT(top + std::min(info.srWindow.Bottom - info.srWindow.Top,
+                                                 window.Bottom - window.Top))};
+    SetConsoleWindowInfo(buffer, TRUE, &common);
+    if (info.dwSize.X != size.X || info.dwSize.Y != size.Y)
+        SetConsoleScreenBufferSize(buffer, size);
+    SetConsoleWindowInfo(buffer, TRUE, &window);
+}
+
 // What a way out that bypasses Close must undo: set while the screen is taken over. Read by the
 // console's control handler thread and by the crash filter.
 struct Restore {
     HANDLE user_output = nullptr;
     HANDLE input = nullptr;
     DWORD input_mode = 0;
+    // The user's buffer and window as they were, for consoles where sizing the reader's window
+    // sized the one window they share.
+    COORD user_size{};
+    SMALL_RECT user_window{};
 };
 std::atomic<const Restore*> pending_restore{nullptr};
 LPTOP_LEVEL_EXCEPTION_FILTER previous_filter = nullptr;
 
-void RestoreConsole() {
-    if (const Restore* r = pending_restore.exchange(nullptr)) {
-        SetConsoleActiveScreenBuffer(r->user_output);
-        SetConsoleMode(r->input, r->input_mode);
+void GiveBackConsole(const Restore& r) {
+    SetConsoleActiveScreenBuffer(r.user_output);
+    SetConsoleMode(r.input, r.input_mode);
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (GetConsoleScreenBufferInfo(r.user_output, &info) &&
+        (info.dwSize.X != r.user_size.X || info.dwSize.Y != r.user_size.Y ||
+         std::memcmp(&info.srWindow, &r.user_window, sizeof r.user_window) != 0)) {
+        Reshape(r.user_output, r.user_size, r.user_window);
     }
+}
+
+void RestoreConsole() {
+    if (const Restore* r = pending_restore.exchange(nullptr)) GiveBackConsole(*r);
 }
 
 // Ctrl-Break, a closed window, a logoff: the console is given back before the default handler
@@ -89,18 +121,18 @@ struct WindowsConsoleHost::State {
         WriteConsoleW(screen, L"\a", 1, &written, nullptr);
     }
 
-    // The reader's buffer exactly as large as the window: no scroll bars, every row on screen.
-    // The window is moved to the top first, as a buffer cannot shrink past its window.
+    // The reader's buffer holds the 80 columns and as many rows as the console's window, and the
+    // window shows it whole where the console lets it: no blank columns beside the screen, no
+    // scroll bars. Where the window cannot be sized (a terminal's), it stays as it is.
     void FitBufferToWindow() {
+        if (!WindowOf(screen, window)) return;
+        const COORD largest = GetLargestConsoleWindowSize(screen);
+        const ConsoleShape shape = ReaderConsoleShape(window.rows, largest.X, largest.Y);
+        Reshape(screen, COORD{SHORT(shape.buffer_columns), SHORT(shape.buffer_rows)},
+                SMALL_RECT{0, 0, SHORT(shape.window_columns - 1), SHORT(shape.window_rows - 1)});
         COORD buffer_size{};
-        if (!WindowOf(screen, window, &buffer_size)) return;
-        if (buffer_size.X != window.columns || buffer_size.Y != window.rows) {
-            const SMALL_RECT top{0, 0, SHORT(window.columns - 1), SHORT(window.rows - 1)};
-            SetConsoleWindowInfo(screen, TRUE, &top);
-            SetConsoleScreenBufferSize(screen, COORD{SHORT(window.columns), SHORT(window.rows)});
-            WindowOf(screen, window);
-        }
-        const DWORD cells = DWORD(window.columns) * DWORD(window.rows);
+        WindowOf(screen, window, &buffer_size);
+        const DWORD cells = DWORD(buffer_size.X) * DWORD(buffer_size.Y);
         DWORD done = 0;
         FillConsoleOutputCharacterW(screen, L' ', cells, COORD{0, 0}, &done);
         FillConsoleOutputAttribute(screen, 7, cells, COORD{0, 0}, &done);
@@ -121,12 +153,15 @@ struct WindowsConsoleHost::State {
             screen = nullptr;
             return false;
         }
+        // The reader's buffer starts with the user's window, whose height its screen takes.
+        CONSOLE_SCREEN_BUFFER_INFO user{};
+        GetConsoleScreenBufferInfo(user_output, &user);
         WindowSize user_window;
         if (WindowOf(user_output, user_window)) {
-            SetConsoleScreenBufferSize(screen,
-                                       COORD{SHORT(user_window.columns), SHORT(user_window.rows)});
+            Reshape(screen, COORD{SHORT(user_window.columns), SHORT(user_window.rows)},
+                    SMALL_RECT{0, 0, SHORT(user_window.columns - 1), SHORT(user_window.rows - 1)});
         }
-        restore = Restore{user_output, input, input_mode};
+        restore = Restore{user_output, input, input_mode, user.dwSize, user.srWindow};
         pending_restore = &restore;
         if (!SetConsoleActiveScreenBuffer(screen)) {
             pending_restore = nullptr;
@@ -155,8 +190,7 @@ struct WindowsConsoleHost::State {
             return;
         }
         pending_restore = nullptr;
-        SetConsoleActiveScreenBuffer(user_output);
-        SetConsoleMode(input, input_mode);
+        GiveBackConsole(restore);
         CloseHandle(screen);
         screen = nullptr;
         taken_over = false;

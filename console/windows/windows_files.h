@@ -1,6 +1,6 @@
 // Files by path on Windows, for the preparation tool: reading a file whole, where a path leads, and
-// writing a file so that it is either the old one or the whole new one. Paths are in the process's
-// ANSI code page, as the C runtime's argv holds them; messages are the system's own words.
+// writing a file so that it is either the old one or the whole new one. Paths and messages are
+// UTF-8 (the tool takes its arguments in UTF-16); messages are the system's own words.
 #pragma once
 
 #include <cstddef>

@@ -8,10 +8,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,12 @@ bool WaitForKeyMode(PtyTerminal& terminal) {
         },
         kWineWaitMs);
 }
+
+// One key of a print or export job, sent once the bottom row shows its question (none: at once).
+struct Step {
+    const char32_t* question;
+    std::string keys;
+};
 
 class WindowsReader : public testing::Test {
 protected:
@@ -81,8 +89,58 @@ protected:
         return options;
     }
 
+    // Runs one print or export job in the reader on `terminal`: each key once the bottom row
+    // shows its question (none: at once), then waits until the status row is back.
+    static std::string RunJob(PtyTerminal& terminal, const std::vector<Step>& steps, int wait_ms) {
+        const int bottom = terminal.Rows() - 1;
+        for (const Step& step : steps) {
+            if (step.question != nullptr &&
+                !terminal.WaitFor(
+                    [&] {
+                        return RowGlyphs(terminal, bottom).find(step.question) !=
+                               std::u32string::npos;
+                    },
+                    wait_ms)) {
+                return "no question " + ToUtf8(step.question) + "\n" + terminal.Dump();
+            }
+            if (!terminal.Send(step.keys)) return "cannot send " + step.keys;
+        }
+        if (!terminal.WaitFor(
+                [&] {
+                    return RowGlyphs(terminal, bottom).find(U"Esc: quit") != std::u32string::npos;
+                },
+                wait_ms))
+            return "the status row is not back\n" + terminal.Dump();
+        return "";
+    }
+
+    // A document that allows printing and export, with a tab and code page 437 letters and box
+    // drawing, bound into the Windows reader (guide.exe) and the Linux one (guide).
+    NumberedDocument Printable() {
+        NumberedDocument document;
+        document.header_mark = 'f';
+        document.title = "Title";
+        document.line_count = 40;
+        document.special[2] = {"Tab\there, box \xC9\xCD\xBB, e acute \x82",
+                               "Tab        here, box ╔═╗, e acute é"};
+        return document;
+    }
+
+    std::string BindLinux() {
+        const std::string linux_copy = folder_ + "/guide";
+        const PipeResult bound = RunWithOutputToPipe(
+            kBind, {"--raw", "--viewer", SELFDOC_PATH, folder_ + "/document.txt", linux_copy});
+        EXPECT_EQ(bound.exit_code, 0) << bound.output;
+        return linux_copy;
+    }
+
     std::string wine_, reader_, folder_;
 };
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 TEST_F(WindowsReader, FirstPageDownAndPgDnShowWhatTheLinuxReaderShows) {
     const NumberedDocument document;
@@ -208,6 +266,32 @@ TEST_F(WindowsReader, EscEndsWithExitCodeZeroAndGivesTheConsoleBack) {
     EXPECT_TRUE(terminal.Cursor().visible);
 }
 
+// A console wider than the screen: the reader's 80 columns, every row of the window, nothing
+// drawn beside them, PgDn by the window's height, and the console back after Esc.
+TEST_F(WindowsReader, AWideConsoleShowsThe80ColumnsAndEveryRowOfTheWindow) {
+    const NumberedDocument document;
+    const std::string exe = Bind(document.Text());
+    TerminalOptions options = UnderWine(exe);
+    options.rows = 30;
+    options.columns = 120;
+    PtyTerminal terminal(options);
+    ASSERT_TRUE(terminal.Started()) << terminal.Error();
+    ASSERT_EQ(WaitForFrame(terminal, Frame(document, 30, 1), kWineWaitMs), "") << terminal.Dump();
+    ASSERT_TRUE(WaitForKeyMode(terminal));
+    ASSERT_TRUE(terminal.SendKey("knp"));
+    ASSERT_EQ(WaitForFrame(terminal, Frame(document, 30, 28), kWineWaitMs), "") << terminal.Dump();
+    for (int row = 0; row < 30; ++row) {
+        for (int column = 80; column < 120; ++column)
+            ASSERT_TRUE(terminal.Cell(row, column).Blank()) << row << "," << column << "\n"
+                                                            << terminal.Dump();
+    }
+    ASSERT_TRUE(terminal.Send("\x1b"));
+    EXPECT_EQ(terminal.WaitExit(kWineWaitMs), 0);
+    for (int row = 0; row < 30; ++row)
+        EXPECT_EQ(RowGlyphs(terminal, row).find(U"Line 0"), std::u32string::npos)
+            << terminal.Dump();
+}
+
 TEST_F(WindowsReader, ABadColourArgumentPrintsTheValidRangeAndExitsWithZero) {
     const std::string exe = Bind(NumberedDocument{}.Text());
     PtyTerminal terminal(UnderWine(exe, {"19"}));
@@ -236,6 +320,167 @@ TEST_F(WindowsReader, OutputToAFileIsThePlainTextTheLinuxReaderWrites) {
     EXPECT_NE(windows.output.find("Tab        here, box ╔═╗, e acute é\n"), std::string::npos)
         << windows.output;
     EXPECT_EQ(windows.output.find('\r'), std::string::npos) << "LF line ends, as on Linux";
+}
+
+// selfdoc-bind.exe in a Wine console (code page 437) on a UTF-8 terminal: accented and non-Latin
+// file names reach it whole, and its messages show é, ♪ and the names as typed.
+TEST_F(WindowsReader, TheWindowsToolTakesAndShowsAccentedAndNonLatinNames) {
+    const std::string bind_exe = Setting("SELFDOC_WINDOWS_BIND");
+    ASSERT_FALSE(bind_exe.empty()) << "SELFDOC_WINDOWS_BIND must be set";
+    const auto run_tool = [&](std::vector<std::string> arguments, std::string& screen) {
+        TerminalOptions options = UnderWine(bind_exe);
+        options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
+        options.environment = {"LANG=C.UTF-8"};
+        PtyTerminal terminal(options);
+        EXPECT_TRUE(terminal.Started()) << terminal.Error();
+        const std::optional<int> code = terminal.WaitExit(kWineWaitMs);
+        terminal.WaitQuiet(200);
+        screen.clear();
+        for (int row = 0; row < terminal.Rows(); ++row) screen += terminal.RowText(row) + "\n";
+        return code;
+    };
+    std::string screen;
+
+    std::ofstream(folder_ + "/Été ♪ Δοκιμή.txt", std::ios::binary) << "fÉté δ\nBonjour é\n";
+    EXPECT_EQ(run_tool({"--viewer", reader_, "Été ♪ Δοκιμή.txt", "Sortie ♪.exe"}, screen), 0)
+        << screen;
+    ASSERT_TRUE(fs::exists(folder_ + "/Sortie ♪.exe")) << screen;
+    const PipeResult shown = RunWithOutputToPipe(wine_, {folder_ + "/Sortie ♪.exe"}, kWineWaitMs);
+    EXPECT_EQ(shown.output, "Bonjour é\n");
+    EXPECT_EQ(run_tool({"--show", "Sortie ♪.exe"}, screen), 0) << screen;
+    EXPECT_NE(screen.find("Title: Été δ"), std::string::npos) << screen;
+
+    std::ofstream(folder_ + "/écrit ♪.txt", std::ios::binary) << "note ♪ here\n";
+    EXPECT_EQ(run_tool({"--viewer", reader_, "écrit ♪.txt", "out.exe"}, screen), 1) << screen;
+    EXPECT_NE(screen.find("selfdoc-bind: écrit ♪.txt: line 1, column 6: ♪ (U+266A) would become"),
+              std::string::npos)
+        << screen;
+    EXPECT_EQ(run_tool({"--viewer", reader_, "absent é Ж.txt", "out.exe"}, screen), 1) << screen;
+    EXPECT_NE(screen.find("selfdoc-bind: cannot read absent é Ж.txt: "), std::string::npos)
+        << screen;
+    EXPECT_FALSE(fs::exists(folder_ + "/out.exe"));
+}
+
+// Printing and export as a Windows user meets them, the Linux reader's files the reference: the
+// reader runs in a folder of its own for each destination, with the printer SELFDOC_LPT1 names.
+class WindowsPrintExport : public WindowsReader {
+protected:
+    // Runs `job` in the Linux copy, then in the .exe, each in folder/linux or folder/windows,
+    // where MakeFolders has put what the job needs. The job has ended when the Linux reader's
+    // `result` file holds still, and when the .exe's holds the same bytes (or the time is up);
+    // then Esc.
+    void RunInBoth(const std::string& linux_copy, const std::string& exe,
+                   const std::string& linux_printer, const std::string& windows_printer,
+                   const std::vector<Step>& job, const std::string& result) {
+        const NumberedDocument document = Printable();
+        for (const bool windows : {false, true}) {
+            const char* name = windows ? "Windows" : "Linux";
+            const std::string folder = In(windows);
+            TerminalOptions options =
+                windows ? UnderWine(exe) : ReaderOn(linux_copy, "xterm-256color", 25);
+            options.working_directory = folder;
+            options.environment = {"SELFDOC_LPT1=" + (windows ? windows_printer : linux_printer)};
+            PtyTerminal terminal(options);
+            ASSERT_TRUE(terminal.Started()) << terminal.Error();
+            ASSERT_EQ(WaitForFrame(terminal, Frame(document, 25, 1, true), kWineWaitMs), "")
+                << name;
+            if (windows) {
+                ASSERT_TRUE(WaitForKeyMode(terminal));
+            }
+            ASSERT_EQ(RunJob(terminal, job, kWineWaitMs), "") << name;
+            if (windows) {
+                const std::string expected = ReadBytes(In(false) + "/" + result);
+                terminal.WaitFor([&] { return ReadBytes(folder + "/" + result) == expected; },
+                                 kWineWaitMs);
+            } else {
+                std::string before;
+                do {
+                    before = ReadBytes(folder + "/" + result);
+                    terminal.WaitQuiet(500);
+                } while (ReadBytes(folder + "/" + result) != before);
+            }
+            terminal.WaitQuiet(300, kWineWaitMs);
+            ASSERT_TRUE(terminal.Send("\x1b"));
+            EXPECT_EQ(terminal.WaitExit(kWineWaitMs), 0) << name << "\n" << terminal.Dump();
+        }
+    }
+    std::string In(bool windows) const { return folder_ + (windows ? "/windows" : "/linux"); }
+    void MakeFolders(const std::string& file = "", const std::string& bytes = "") {
+        for (const bool windows : {false, true}) {
+            fs::create_directories(In(windows));
+            if (!file.empty()) std::ofstream(In(windows) + "/" + file, std::ios::binary) << bytes;
+        }
+    }
+};
+
+const std::vector<Step> kWholeToPrinter = {{nullptr, "P"},
+                                           {U"Send to <P>rinter or <F>ile ?", "P"},
+                                           {U"<S>creen only or <W>hole manuscript ?", "W"},
+                                           {U"Printing page length:", "\r"},
+                                           {U"Pause after each page ?", "N"},
+                                           {U"Send standard Epson printer codes ?", "Y"}};
+
+// Wine's drive Z: is the Unix root.
+std::string WindowsPath(std::string path) {
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return "Z:" + path;
+}
+
+TEST_F(WindowsPrintExport, PrintingToAFilePathAndToACommandSendsWhatTheLinuxReaderSends) {
+    const std::string copy_stdin = Setting("SELFDOC_WINDOWS_COPY_STDIN");
+    ASSERT_FALSE(copy_stdin.empty()) << "SELFDOC_WINDOWS_COPY_STDIN must be set";
+    const std::string exe = Bind(Printable().Text());
+    const std::string linux_copy = BindLinux();
+    const struct {
+        const char* name;
+        std::string linux_printer, windows_printer;
+    } cases[] = {
+        // A printer file must exist; each job appends to it.
+        {"a file path", "printed.prn", "printed.prn"},
+        // cmd.exe runs the command with the printer's stream on its standard input.
+        {"a command", "|cat > printed.prn", "|" + WindowsPath(copy_stdin) + " printed.prn"},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(In(false));
+        fs::remove_all(In(true));
+        MakeFolders("printed.prn", c.linux_printer[0] == '|' ? "" : "kept\r\n");
+        RunInBoth(linux_copy, exe, c.linux_printer, c.windows_printer, kWholeToPrinter,
+                  "printed.prn");
+        const std::string linux_bytes = ReadBytes(In(false) + "/printed.prn");
+        const std::string windows_bytes = ReadBytes(In(true) + "/printed.prn");
+        ASSERT_GT(linux_bytes.size(), 40u * 10) << c.name;
+        EXPECT_EQ(windows_bytes, linux_bytes) << c.name;
+        EXPECT_NE(windows_bytes.find("Line 040\r\n"), std::string::npos) << c.name;
+        EXPECT_NE(windows_bytes.find("\xC9\xCD\xBB"), std::string::npos)
+            << c.name << ": code page 437";
+    }
+}
+
+TEST_F(WindowsPrintExport, ExportWritesCrLfAndCodePage437AndAsksBeforeReplacingAFile) {
+    const std::string exe = Bind(Printable().Text());
+    const std::string linux_copy = BindLinux();
+    const std::vector<Step> to_outfile = {{nullptr, "P"},
+                                          {U"Send to <P>rinter or <F>ile ?", "F"},
+                                          {U"<S>creen only or <W>hole manuscript ?", "W"},
+                                          {U"Send special style characters to file ?", "N"},
+                                          {U"Send to file: OUTFILE", "\r"}};
+    MakeFolders();
+    RunInBoth(linux_copy, exe, "no-printer", "no-printer", to_outfile, "OUTFILE");
+    const std::string exported = ReadBytes(In(true) + "/OUTFILE");
+    EXPECT_EQ(exported, ReadBytes(In(false) + "/OUTFILE"));
+    EXPECT_EQ(exported.rfind("Line 001\r\nTab        here", 0), 0u) << exported;
+    EXPECT_NE(exported.find("box \xC9\xCD\xBB, e acute \x82\r\n"), std::string::npos);
+
+    // An existing file: no keeps it, yes replaces it.
+    const std::string old_contents = "old contents\r\n";
+    for (const char* answer : {"N", "Y"}) {
+        MakeFolders("OUTFILE", old_contents);
+        std::vector<Step> job = to_outfile;
+        job.push_back({U"File already exists.  Overwrite ? (Y/N)", answer});
+        RunInBoth(linux_copy, exe, "no-printer", "no-printer", job, "OUTFILE");
+        EXPECT_EQ(ReadBytes(In(true) + "/OUTFILE"), answer[0] == 'N' ? old_contents : exported)
+            << answer;
+    }
 }
 
 }  // namespace

@@ -77,6 +77,26 @@ TEST(ConsoleCellsTest, TheCursorIsHiddenOrSizedAsTheBiosShapeSays) {
             << int(c.top) << "," << int(c.bottom);
 }
 
+TEST(ConsoleCellsTest, TheReadersConsoleIs80ColumnsWideAndAsTallAsTheWindowWhereItCanBe) {
+    const struct {
+        const char* name;
+        int window_rows, largest_columns, largest_rows;
+        ConsoleShape shape;  // buffer columns and rows, window columns and rows
+    } cases[] = {
+        {"a default 120 x 30 window", 30, 240, 60, {80, 30, 80, 30}},
+        {"a window narrower than 80 grows to 80", 25, 200, 50, {80, 25, 80, 25}},
+        {"a screen too small for 80 columns", 25, 64, 50, {80, 25, 64, 25}},
+        {"a screen too small for every row", 50, 200, 40, {80, 50, 80, 40}},
+        {"no largest size known", 43, 0, 0, {80, 43, 80, 43}},
+        {"one row", 1, 200, 50, {80, 1, 80, 1}},
+        {"more rows than the screen has", 300, 400, 400, {80, kMaxScreenRows, 80, kMaxScreenRows}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ReaderConsoleShape(c.window_rows, c.largest_columns, c.largest_rows), c.shape)
+            << c.name;
+    }
+}
+
 }  // namespace
 
 }  // namespace selfdoc

@@ -389,9 +389,14 @@ TEST_F(TextFileTest, AFileThatCannotBeReadStillExists) {
         << "an unreadable file must still be asked about before it is replaced";
     CloseFile(f);
     EXPECT_EQ(LastIOResult(), 0);
+    // Windows removes no read-only file, so the folder could not be cleaned up.
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
 }
 
 TEST_F(TextFileTest, AFullDiskShowsAtTheWriteThatHandsTheBufferOnOrAtClose) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no device that is always full";
+#endif
     AssignFile(f, "/dev/full");
     CreateOutput(f);
     ASSERT_EQ(LastIOResult(), 0);
@@ -412,6 +417,8 @@ TEST_F(TextFileTest, AFullDiskShowsAtTheWriteThatHandsTheBufferOnOrAtClose) {
 
 TEST_F(TextFileTest, ThePrinterIsADeviceNotAName) {
     // "LPT1" typed as a file name is a file of that name; only AssignPrinter reaches the port.
+    // (Windows keeps LPT1 as a device name in every folder: there the system decides.)
+#ifndef _WIN32
     const auto path = dir / "lpt1";
     AssignFile(f, path.string());
     CreateOutput(f);
@@ -419,6 +426,7 @@ TEST_F(TextFileTest, ThePrinterIsADeviceNotAName) {
     CloseFile(f);
     EXPECT_EQ(Contents(path), "to the file");
     EXPECT_EQ(pc.captured_printer.jobs_started, 0);
+#endif
 
     AssignPrinter(f);
     EXPECT_EQ(f.name, "LPT1");

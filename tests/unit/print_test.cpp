@@ -579,6 +579,8 @@ TEST_F(PrintTest, AFullDiskIsReportedAndTheFileKeepsWhatWasWritten) {
         {"a small document fails when its bytes go out at the end", "x" + kCR},
         {"a large one fails while it is written", NumberedLines(900)},
     };
+    // Windows has no device that is always full; the disk below stands in for one there.
+#ifndef _WIN32
     for (const auto& c : kCases) {
         RunStrokes(
             "fT" + kCR + c.body,
@@ -587,6 +589,9 @@ TEST_F(PrintTest, AFullDiskIsReportedAndTheFileKeepsWhatWasWritten) {
         EXPECT_EQ(pc.beeps, 1) << c.name;
         EXPECT_FALSE(IsOpen(PrintFile)) << c.name;
     }
+#else
+    (void)kCases;
+#endif
 
     // A file that stops taking bytes part way: what went out before stays.
     struct SmallDisk : FileDevice {
