@@ -30,6 +30,16 @@ constexpr int Xterm256Entry(int pc) {
     return kEntries[pc & 15];
 }
 
+// The 16-colour palette index a colour stands for: an entry Xterm256Entry gives for a PC colour
+// becomes that colour's index, any other index stays as it is. Compares a reader on
+// xterm-256color with one that shows the 16 colours (the Windows console, the web page).
+constexpr int SixteenColourIndex(int entry) {
+    for (int pc = 0; pc < 16; ++pc) {
+        if (Xterm256Entry(pc) == entry) return PcToAnsi(pc);
+    }
+    return entry;
+}
+
 // "Line 007": the text of body line 7 in the numbered documents.
 std::string LineLabel(int line);
 

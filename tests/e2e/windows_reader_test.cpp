@@ -177,14 +177,17 @@ TEST_F(WindowsReader, FirstPageDownAndPgDnShowWhatTheLinuxReaderShows) {
     EXPECT_EQ(terminal.WaitExit(kWineWaitMs), 0);
 }
 
-// Every cell as a user sees it: the glyph, and its colours where they show.
+// Every cell as a user sees it: the glyph, and its colours where they show. The Linux reader's
+// 256-colour entries count as the PC colours they stand for, which the console shows.
 std::string ScreenDifference(const PtyTerminal& expected, const PtyTerminal& shown) {
     std::string difference;
     for (int row = 0; row < expected.Rows(); ++row) {
         for (int column = 0; column < expected.Columns(); ++column) {
             const ScreenCell a = expected.Cell(row, column), b = shown.Cell(row, column);
-            const bool same = a.Blank() == b.Blank() &&
-                              (a.Blank() || (a.glyph == b.glyph && a.fg == b.fg)) && a.bg == b.bg;
+            const bool same_fg = SixteenColourIndex(a.fg) == SixteenColourIndex(b.fg);
+            const bool same_bg = SixteenColourIndex(a.bg) == SixteenColourIndex(b.bg);
+            const bool same =
+                a.Blank() == b.Blank() && (a.Blank() || (a.glyph == b.glyph && same_fg)) && same_bg;
             if (!same) {
                 difference +=
                     "row " + std::to_string(row) + " column " + std::to_string(column) + "\n";

@@ -1,7 +1,7 @@
 // The Linux reader's screens for the web page's tests: runs a reader on an emulated terminal
 // (xterm-256color, 25 rows of 80 columns), sends it the steps read from standard input one a
 // line, and writes to standard output, as one JSON object, the screen after the start and after
-// each step (every cell's glyph and colour indices) and the glyph of each code page 437 byte.
+// each step (every cell's glyph and 16-colour indices) and the glyph of each code page 437 byte.
 //   web_reference_screens READER < STEPS
 // A step is "key CAPABILITY" (a terminfo key: kcud1, kf1, knp ...), "text HEX" (bytes typed) or
 // "wait" (nothing sent). After " settle" at the end of a step the screen is taken once the reader
@@ -31,16 +31,6 @@ std::string FromHex(const std::string& hex) {
     return bytes;
 }
 
-// The 16-colour palette index of a colour the reader drew with: xterm-256color gets the colour
-// cube's entries nearest to the PC colours, which the page's cells are compared with as the
-// PC colours they stand for.
-int PaletteIndex(int entry) {
-    for (int pc = 0; pc < 16; ++pc) {
-        if (Xterm256Entry(pc) == entry) return PcToAnsi(pc);
-    }
-    return entry;
-}
-
 std::string ScreenJson(const PtyTerminal& terminal) {
     std::ostringstream out;
     out << "[";
@@ -48,8 +38,8 @@ std::string ScreenJson(const PtyTerminal& terminal) {
         for (int column = 0; column < terminal.Columns(); ++column) {
             const ScreenCell cell = terminal.Cell(row, column);
             out << (row + column == 0 ? "" : ",") << "["
-                << unsigned(cell.Blank() ? U' ' : cell.glyph) << "," << PaletteIndex(cell.fg) << ","
-                << PaletteIndex(cell.bg)
+                << unsigned(cell.Blank() ? U' ' : cell.glyph) << "," << SixteenColourIndex(cell.fg) << ","
+                << SixteenColourIndex(cell.bg)
                 << "]";
         }
     }
