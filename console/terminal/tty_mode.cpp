@@ -43,7 +43,9 @@ termios TtyMode::RawModes() const {
     // Signals stay on for the suspend character alone (Ctrl-Z stops the reader, as it stops
     // less); interrupt and quit come as keys, which the reader ignores.
     raw.c_lflag &= ~tcflag_t(ECHO | ECHONL | ICANON | IEXTEN);
-    raw.c_lflag |= ISIG;
+    // NOFLSH: the kernel would otherwise flush the output queue as it sends the stop, which can
+    // discard the bytes the stop handler writes to give the terminal back.
+    raw.c_lflag |= ISIG | NOFLSH;
     raw.c_cc[VINTR] = _POSIX_VDISABLE;
     raw.c_cc[VQUIT] = _POSIX_VDISABLE;
     raw.c_cc[VMIN] = 1;

@@ -193,8 +193,11 @@ TEST(TerminalManners, CtrlZStopsTheReaderAsItStopsLessAndFgBringsItBack) {
     // A shell with job control runs the reader as its foreground job.
     TerminalOptions options;
     options.program = "/bin/bash";
-    options.arguments = {"-c", "set -m; \"$0\"; echo \"stopped $?\"; fg; echo \"ended $?\"",
-                         reader.Path()};
+    // The shell waits for a line before `fg`, so its message is on screen until the test has
+    // seen it.
+    options.arguments = {
+        "-c", "set -m; \"$0\"; echo \"stopped $?\"; read -r _; fg; echo \"ended $?\"",
+        reader.Path()};
     options.term = "xterm-256color";
     PtyTerminal terminal(options);
     ASSERT_TRUE(terminal.Started()) << terminal.Error();
@@ -212,6 +215,7 @@ TEST(TerminalManners, CtrlZStopsTheReaderAsItStopsLessAndFgBringsItBack) {
     ASSERT_TRUE(terminal.WaitFor([&] { return screen_shows("stopped 148"); }))
         << "stopped by SIGTSTP, the shell's screen back\n"
         << terminal.Dump();
+    ASSERT_TRUE(terminal.Send("\r"));
     ASSERT_EQ(WaitForFrame(terminal, Frame(document, 25, 23)), "") << "fg: the page drawn again";
     ASSERT_TRUE(terminal.SendKey("kcud1"));
     ASSERT_EQ(WaitForFrame(terminal, Frame(document, 25, 24)), "") << "keys work again";
