@@ -91,8 +91,8 @@ NumberedDocument DenseBenchDocument() {
         if (line % 11 == 0) bytes += "\xC4\xC4\xC4\xC4 ";  // ────
         if (line == kFirstFindLine || line == kSecondFindLine)
             bytes += std::string(kFindWord) + " ";
-        // Lines of 14 to 50 bytes, 32 on average, so that 300 of them fill the block.
-        const size_t length = 14 + size_t(line * 17 % 37);
+        // Lines of 12 to 48 bytes, 32 on average, so that 300 of them fill the block.
+        const size_t length = 12 + size_t(line * 17 % 37);
         while (bytes.size() < length) {
             bytes += kWords[word++ % std::size(kWords)];
             bytes += ' ';
