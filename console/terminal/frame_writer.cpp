@@ -351,16 +351,20 @@ void FrameWriter::FindMovedRows(const VirtualPc& pc, int n) {
         return DrawCost(cells, DrawnRow(from));
     };
     // Rows alike but for a line number at their start vote for their shift too.
+    // Only a run of several changed rows is searched for them.
     uint64_t old_alike[kMaxScreenRows], new_alike[kMaxScreenRows];
-    for (int r = 0; r < n; ++r) {
+    const int alike_rows = changed_count >= 4 ? n : 0;
+    for (int r = 0; r < alike_rows; ++r) {
         old_alike[r] = old_hash[r] != 0 ? RowHash(DrawnRow(r), kNumberColumns) : 0;
         new_alike[r] = changed_[r] ? RowHash(VideoRow(pc, r), kNumberColumns) : old_alike[r];
     }
     const size_t rows = size_t(n);
-    const RowsToScroll scroll = FindRowsToScroll(
-        {std::span<const uint64_t>(old_hash, rows), std::span<const uint64_t>(old_alike, rows)},
-        {std::span<const uint64_t>(new_hash, rows), std::span<const uint64_t>(new_alike, rows)},
-        std::span<const bool>(changed_, rows), cost, kScrollBytes);
+    const RowsToScroll scroll =
+        FindRowsToScroll({std::span<const uint64_t>(old_hash, rows),
+                          std::span<const uint64_t>(old_alike, size_t(alike_rows))},
+                         {std::span<const uint64_t>(new_hash, rows),
+                          std::span<const uint64_t>(new_alike, size_t(alike_rows))},
+                         std::span<const bool>(changed_, rows), cost, kScrollBytes);
     if (scroll.up == 0) return;
     ScrollRows(pc, scroll.top, scroll.bottom, scroll.up);
     MarkChangedRows(pc, scroll.top, scroll.bottom);
