@@ -79,6 +79,8 @@ FrameWriter::FrameWriter(TerminalCaps caps, int columns, int rows)
       ich_(caps_.ich),
       ech_(caps_.ech) {
     Intern(Pen{});  // id 0
+    for (int n = 1; n <= kScreenColumns && !ech_.empty(); ++n)
+        ech_length_[size_t(n)] = ech_.Length(n);
     for (int ch = 0; ch < 256; ++ch) glyph_of_[size_t(ch)] = uint16_t(Cp437ToUnicode(uint8_t(ch)));
     Resize(columns, rows);
     region_dirty_ = false;  // a terminal starts with its full screen as the scroll region
@@ -377,31 +379,27 @@ void FrameWriter::FindMovedRows(const VirtualPc& pc, int n) {
 long FrameWriter::CostOverScrolledInBlanks(const Cell* cells) const {
     if (columns_ <= kScreenColumns) return DrawCost(cells, nullptr);
     const bool mono = mode_ == ColourMode::None;
-    const auto free_blank = [&](const Cell& c) {
-        const bool blank = glyph_of_[c.ch] == u' ' || (mono && c.attr == 0);
-        return blank && pens_[AttributePen(c.attr)].look == pens_[0].look;
+    const auto blank = [&](const Cell& c) {
+        return glyph_of_[c.ch] == u' ' || (mono && c.attr == 0);
     };
-    const long run_cost = ech_.empty() ? kScreenColumns : long(ech_.Length(kScreenColumns));
-    long cost = 0, blank_run = 0, pending_free = 0;
-    bool started = false;
-    for (int col = 0; col < kScreenColumns; ++col) {
-        const Cell c = cells[col];
-        if (free_blank(c)) {
-            ++pending_free;
-            continue;
-        }
-        const bool blank = glyph_of_[c.ch] == u' ';
-        if (started) cost += std::min<long>(pending_free, 4);  // written over, or moved across
-        pending_free = 0;
-        started = true;
-        if (blank) {
-            ++blank_run;
-            continue;
-        }
-        cost += std::min(blank_run, run_cost) + 1;
-        blank_run = 0;
+    const auto default_look = [&](uint8_t attr) {
+        return pens_[AttributePen(attr)].look == pens_[0].look;
+    };
+    // The blank end of the row, in one attribute: free in the default look, else one erase.
+    int end = kScreenColumns;
+    const uint8_t tail_attr = cells[kScreenColumns - 1].attr;
+    while (end > 0 && blank(cells[end - 1]) && cells[end - 1].attr == tail_attr) --end;
+    long cost = 0;
+    if (end < kScreenColumns && !default_look(tail_attr)) {
+        const long run = kScreenColumns - end;
+        cost = ech_.empty() ? run : std::min(run, long(ech_length_[size_t(run)]));
     }
-    return cost + std::min(blank_run, run_cost);
+    // Before it, blanks of the default look at the start cost nothing; from the first other
+    // cell on, every cell is written.
+    int first = 0;
+    while (first < end && blank(cells[first]) && cells[first].attr == cells[0].attr) ++first;
+    if (first > 0 && !default_look(cells[0].attr)) first = 0;
+    return cost + (end - first);
 }
 
 // Scrolls terminal rows top..bottom up by `up` rows (down when negative), and the shadow with
@@ -560,12 +558,17 @@ bool FrameWriter::UpdateRow(const Shown* wanted, int row) {
     }
 
     bool complete = true;
+    int written_run_end = 0;  // a run of blanks before it was found cheaper to write
     for (int col = first; col < erase_from; ++col) {
         if (LooksSame(shown[col], wanted[col])) continue;
-        const int erased_to = EraseBlankRun(wanted, row, col, erase_from);
-        if (erased_to > col) {
-            col = erased_to - 1;
-            continue;
+        if (col >= written_run_end) {
+            bool erased = false;
+            const int run_end = EraseBlankRun(wanted, row, col, erase_from, erased);
+            if (erased) {
+                col = run_end - 1;
+                continue;
+            }
+            written_run_end = run_end;
         }
         if (cursor_.known && cursor_.row == row && cursor_.col < col &&
             CanBridge(row, cursor_.col, col)) {
@@ -591,26 +594,29 @@ bool FrameWriter::UpdateRow(const Shown* wanted, int row) {
 
 // A run of blanks of one look from `col` (whose cell differs) on, before `end`: erased as
 // characters, which leaves the cursor in place, when that is shorter than writing the blanks
-// that differ and moving past the rest. Returns the column after the run, or `col` when it
-// was not erased.
-int FrameWriter::EraseBlankRun(const Shown* wanted, int row, int col, int end) {
+// that differ and moving past the rest. Returns the column after the run (col + 1 when the cell
+// is no such blank), with `erased` telling whether it was erased.
+int FrameWriter::EraseBlankRun(const Shown* wanted, int row, int col, int end, bool& erased) {
+    erased = false;
     const PenId pen = wanted[col].pen;
-    if (ech_.empty() || wanted[col].glyph != u' ' || !pens_[pen].erasable) return col;
+    if (ech_.empty() || wanted[col].glyph != u' ' || !pens_[pen].erasable) return col + 1;
     const Shown* shown = ShadowRow(row);
     const uint32_t look = pens_[pen].look;
-    int run_end = col, last_differing = col;
+    int run_end = col;
     while (run_end < end && wanted[run_end].glyph == u' ' &&
-           pens_[wanted[run_end].pen].look == look) {
-        if (!LooksSame(shown[run_end], wanted[run_end])) last_differing = run_end;
+           (wanted[run_end].pen == pen || pens_[wanted[run_end].pen].look == look))
         ++run_end;
-    }
+    int last_differing = run_end - 1;
+    while (last_differing > col && LooksSame(shown[last_differing], wanted[last_differing]))
+        --last_differing;
     const size_t written = size_t(last_differing - col + 1);
     const size_t move_on = run_end < VisibleColumns() ? motion_.shortest_column_move + 3 : 0;
-    if (written <= ech_.Length(run_end - col) + move_on) return col;
+    if (written <= ech_length_[size_t(run_end - col)] + move_on) return run_end;
     MoveTo(row, col);
     if (!(pen_known_ && pens_[pen_].erasable && pens_[pen_].look == look)) UsePen(BlankPen(pen));
     ech_.Append(out_, run_end - col);
     std::fill(ShadowRow(row) + col, ShadowRow(row) + run_end, Shown{u' ', pen_});
+    erased = true;
     return run_end;
 }
 

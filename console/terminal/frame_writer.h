@@ -95,7 +95,7 @@ private:
     std::string ScrollByRegion(int top, int bottom, int up, CursorPosition& cursor) const;
     std::string ScrollByLines(int top, int bottom, int up) const;
     bool UpdateRow(const Shown* wanted, int row);
-    int EraseBlankRun(const Shown* wanted, int row, int col, int end);
+    int EraseBlankRun(const Shown* wanted, int row, int col, int end, bool& erased);
     void UpdateCursor(const VirtualPc& pc);
 
     void MoveTo(int row, int col);
@@ -111,6 +111,7 @@ private:
     ColourMode mode_;
     MotionCaps motion_;
     CapTemplate csr_, indn_, rin_, dl_, il_, ich_, ech_;
+    std::array<size_t, kScreenColumns + 1> ech_length_{};  // of erasing n characters
     int columns_;
     int rows_;
     int tracked_rows_;  // rows of the terminal the shadow covers

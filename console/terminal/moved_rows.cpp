@@ -25,22 +25,45 @@ struct Keyed {
     }
 };
 
-// The rows with each hash, sorted, so that finding a hash's rows costs a binary search.
+// The rows with each hash. With many rows to look up they are sorted, so that finding a hash's
+// rows costs a binary search; with a few (a line scrolled in) a pass over the rows is cheaper.
 class RowsByHash {
 public:
-    explicit RowsByHash(std::span<const uint64_t> hashes) {
+    RowsByHash(std::span<const uint64_t> hashes, bool sorted) : hashes_(hashes), sorted_(sorted) {
+        if (!sorted_) return;
         for (int r = 0; r < int(hashes.size()); ++r)
             if (hashes[size_t(r)] != 0) keyed_.push_back({hashes[size_t(r)], r});
         std::sort(keyed_.begin(), keyed_.end());
     }
-    std::span<const Keyed> Rows(uint64_t hash) const {
-        const auto lo = std::lower_bound(keyed_.begin(), keyed_.end(), Keyed{hash, -1});
-        auto hi = lo;
-        while (hi != keyed_.end() && hi->hash == hash) ++hi;
-        return {lo, hi};
+    // Calls f(row) for the rows with `hash` (never 0), up to `most` + 1 of them; returns how many
+    // it called it for.
+    template <typename F>
+    size_t ForEach(uint64_t hash, size_t most, const F& f) const {
+        size_t count = 0;
+        if (hash == 0) return 0;
+        if (sorted_) {
+            auto it = std::lower_bound(keyed_.begin(), keyed_.end(), Keyed{hash, -1});
+            for (; it != keyed_.end() && it->hash == hash && count <= most; ++it, ++count)
+                f(it->row);
+        } else {
+            for (int r = 0; r < int(hashes_.size()) && count <= most; ++r) {
+                if (hashes_[size_t(r)] == hash) {
+                    f(r);
+                    ++count;
+                }
+            }
+        }
+        return count;
+    }
+    // The one row with `hash`, or -1 when none or several have it.
+    int Only(uint64_t hash) const {
+        int row = -1;
+        return ForEach(hash, 1, [&](int r) { row = r; }) == 1 ? row : -1;
     }
 
 private:
+    std::span<const uint64_t> hashes_;
+    bool sorted_;
     std::vector<Keyed> keyed_;
 };
 
@@ -59,7 +82,8 @@ public:
           cost_(cost),
           n_(int(new_hash.size())),
           in_place_(size_t(n_), -1),
-          over_blanks_(size_t(n_), -1) {}
+          over_blanks_(size_t(n_), -1),
+          moved_(size_t(n_), -1) {}
 
     long InPlace(int r) {
         long& c = in_place_[size_t(r)];
@@ -83,10 +107,18 @@ public:
         }
         return saving;
     }
+    // The costs of the shift last asked for are kept: a block and the whole run are often
+    // scored under the same shift.
     long Moved(int r, int from) {
         if (old_hash_[size_t(from)] != 0 && old_hash_[size_t(from)] == new_hash_[size_t(r)])
             return 0;
-        return cost_(r, from);
+        if (from - r != moved_shift_) {
+            moved_shift_ = from - r;
+            std::fill(moved_.begin(), moved_.end(), -1);
+        }
+        long& c = moved_[size_t(r)];
+        if (c < 0) c = cost_(r, from);
+        return c;
     }
     int n() const { return n_; }
     std::span<const uint64_t> old_hash_, new_hash_, new_alike_;
@@ -95,7 +127,8 @@ public:
 private:
     const RowDrawCost& cost_;
     int n_;
-    std::vector<long> in_place_, over_blanks_;
+    std::vector<long> in_place_, over_blanks_, moved_;
+    int moved_shift_ = 0;
 };
 
 // Blocks found from rows that occur once on the terminal and once in the new frame, grown over
@@ -106,11 +139,10 @@ void UniqueRowBlocks(Search& s, const RowsByHash& old_rows, const RowsByHash& ne
     Block last;
     for (int i = 0; i < n; ++i) {
         if (!s.changed_[size_t(i)]) continue;
-        if (s.new_hash_[size_t(i)] == 0 || new_rows.Rows(s.new_hash_[size_t(i)]).size() != 1)
-            continue;
-        const std::span<const Keyed> found = old_rows.Rows(s.new_hash_[size_t(i)]);
-        if (found.size() != 1 || found.front().row == i) continue;
-        const int k = found.front().row - i;
+        if (new_rows.Only(s.new_hash_[size_t(i)]) < 0) continue;
+        const int j = old_rows.Only(s.new_hash_[size_t(i)]);
+        if (j < 0 || j == i) continue;
+        const int k = j - i;
         if (k == last.shift && i >= last.lo && i <= last.hi) continue;  // grown over already
         // Grown over rows that equal their old row k rows away, or that changed a little since
         // (a highlight moved), as long as that old row is a better start than the one in place.
@@ -153,12 +185,12 @@ void WholeRunShift(Search& s, const RowsByHash& old_rows, const RowsByHash& old_
     // votes[k + n]: rows of the run found again k rows away within it, twice for a whole row.
     std::vector<int> votes(size_t(2 * n + 1), 0);
     const auto vote = [&](const RowsByHash& rows, uint64_t hash, int r, size_t most, int weight) {
-        const std::span<const Keyed> found = rows.Rows(hash);
-        if (hash == 0 || found.size() > most) return;
-        for (const Keyed& old : found) {
-            if (old.row != r && old.row >= run_top && old.row <= run_bottom)
-                votes[size_t(old.row - r + n)] += weight;
-        }
+        const size_t count = rows.ForEach(hash, most, [](int) {});
+        if (count == 0 || count > most) return;
+        rows.ForEach(hash, most, [&](int row) {
+            if (row != r && row >= run_top && row <= run_bottom)
+                votes[size_t(row - r + n)] += weight;
+        });
     };
     for (int r = run_top; r <= run_bottom; ++r) {
         vote(old_rows, s.new_hash_[size_t(r)], r, kMostRepeats, 2);
@@ -192,8 +224,10 @@ RowsToScroll FindRowsToScroll(RowHashes old_rows, RowHashes new_rows, std::span<
     Search search(old_rows.whole.first(n), new_rows.whole.first(n), changed.first(n), cost);
     const bool alike = old_rows.alike.size() >= n && new_rows.alike.size() >= n;
     if (alike) search.new_alike_ = new_rows.alike.first(n);
-    const RowsByHash old_by_hash(search.old_hash_), new_by_hash(search.new_hash_);
-    const RowsByHash old_by_alike(alike ? old_rows.alike.first(n) : std::span<const uint64_t>());
+    const bool many = std::count(changed.begin(), changed.begin() + long(n), true) > 8;
+    const RowsByHash old_by_hash(search.old_hash_, many), new_by_hash(search.new_hash_, many);
+    const RowsByHash old_by_alike(alike ? old_rows.alike.first(n) : std::span<const uint64_t>(),
+                                  many);
     Block best;
     UniqueRowBlocks(search, old_by_hash, new_by_hash, best);
     WholeRunShift(search, old_by_hash, old_by_alike, best);
