@@ -301,6 +301,30 @@ TEST_F(FrameWriterTest, WideTerminalIsNeverErasedBeyondColumnEighty) {
     EXPECT_EQ(Next(), "^M     ") << "blanks written, no erase to the end of the line";
 }
 
+TEST_F(FrameWriterTest, BlankRunsAreErasedAsCharacters) {
+    // Blue body blanks on a terminal wider than the screen: erased as characters, which reach
+    // no column past 80, in the first frame, in the row a scroll brings in and in the middle of
+    // a row.
+    Start("xterm-256color", 132, 25);
+    for (int row = 2; row <= 24; ++row) Put(pc, 1, row, std::string(80, ' '), 0x1F);
+    Put(pc, 1, 2, "Title", 0x1F);
+    const std::string first = Visible(writer->Frame(pc));
+    pc.scrolls.clear();
+    EXPECT_NE(first.find("Title\\E[75X"), std::string::npos) << first;
+    EXPECT_EQ(first.find("     "), std::string::npos) << "no run of blanks written: " << first;
+
+    Put(pc, 1, 24, "last line", 0x1F);
+    ScrollBodyRows(pc, true);
+    Put(pc, 1, 24, "new line" + std::string(72, ' '), 0x1F);
+    const std::string scrolled = Next();
+    EXPECT_NE(scrolled.find("new line\\E[72X"), std::string::npos) << scrolled;
+
+    Put(pc, 1, 10, "left" + std::string(60, 'x') + "right", 0x1F);
+    Next();
+    Put(pc, 5, 10, std::string(60, ' '), 0x1F);
+    EXPECT_EQ(Next(), "\\E[5G\\E[60X") << "the middle of a row";
+}
+
 TEST_F(FrameWriterTest, TinyTerminalsWork) {
     for (auto [columns, rows] : {std::pair{1, 1}, {2, 1}, {80, 1}, {80, 2}, {1, 25}}) {
         Start("xterm-256color", columns, rows, 25);
