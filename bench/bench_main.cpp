@@ -345,7 +345,14 @@ int main(int argc, char** argv) {
                     (size_t(round) + turn) % count;  // who starts moves on each round
                 const Contender& contender = set.contenders[which];
                 std::string error;
-                const std::optional<RunFigures> run = MeasureRun(contender, error);
+                std::optional<RunFigures> run = MeasureRun(contender, error);
+                if (!run) {
+                    // less at 300 columns now and then leaves a stale cell after a search; a
+                    // run is taken again once before the benchmark gives up.
+                    std::fprintf(stderr, "round %d, %s: %s\ntaking that run again\n", round + 1,
+                                 set.size.Name().c_str(), error.c_str());
+                    run = MeasureRun(contender, error);
+                }
                 if (!run) {
                     std::fprintf(stderr, "selfdoc_bench: round %d, %s: %s\n", round + 1,
                                  set.size.Name().c_str(), error.c_str());
@@ -407,8 +414,11 @@ int main(int argc, char** argv) {
                     std::vector<MeasuredStep> keys;
                     for (const char* f : figures) keys.push_back(StepNamed(contender, f));
                     const bool find = keys.front().figure == "find";
-                    const std::optional<double> n = InstructionsPerRepeat(
+                    std::optional<double> n = InstructionsPerRepeat(
                         contender, folder, keys, find ? 1 : kToolPairs, start, error);
+                    if (!n)
+                        n = InstructionsPerRepeat(contender, folder, keys, find ? 1 : kToolPairs,
+                                                  start, error);
                     if (!n) {
                         std::fprintf(stderr, "selfdoc_bench: callgrind: %s\n", error.c_str());
                         return 1;
