@@ -28,6 +28,8 @@ namespace {
 // Line downs in the runs under callgrind and strace; the figure per key is the difference to a
 // run without them, divided by this.
 constexpr int kToolLineDowns = 60;
+// How often a run that showed a wrong screen is taken before the benchmark gives up.
+constexpr int kRunAttempts = 3;
 // Pairs of page moves (there and back) in the runs under callgrind.
 constexpr int kToolPairs = 10;
 
@@ -346,9 +348,9 @@ int main(int argc, char** argv) {
                 const Contender& contender = set.contenders[which];
                 std::string error;
                 std::optional<RunFigures> run = MeasureRun(contender, error);
-                if (!run) {
-                    // less at 300 columns now and then leaves a stale cell after a search; a
-                    // run is taken again once before the benchmark gives up.
+                // less at 300 columns now and then leaves a stale cell after a search; a run is
+                // taken again up to kRunAttempts times before the benchmark gives up.
+                for (int attempt = 1; !run && attempt < kRunAttempts; ++attempt) {
                     std::fprintf(stderr, "round %d, %s: %s\ntaking that run again\n", round + 1,
                                  set.size.Name().c_str(), error.c_str());
                     run = MeasureRun(contender, error);
@@ -414,9 +416,8 @@ int main(int argc, char** argv) {
                     std::vector<MeasuredStep> keys;
                     for (const char* f : figures) keys.push_back(StepNamed(contender, f));
                     const bool find = keys.front().figure == "find";
-                    std::optional<double> n = InstructionsPerRepeat(
-                        contender, folder, keys, find ? 1 : kToolPairs, start, error);
-                    if (!n)
+                    std::optional<double> n;
+                    for (int attempt = 0; !n && attempt < kRunAttempts; ++attempt)
                         n = InstructionsPerRepeat(contender, folder, keys, find ? 1 : kToolPairs,
                                                   start, error);
                     if (!n) {
