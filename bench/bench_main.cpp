@@ -1,9 +1,9 @@
 // The benchmark: the reader (and, when asked, an older build of it) and less, interleaved in one
-// run on the same documents in an 80x25 xterm-256color pseudo-terminal, and a table of the
-// median figures. It fails only when a program does not run or shows a wrong frame; speed is
-// reported, never judged.
+// run on the same documents in xterm-256color pseudo-terminals (80x25, and the dense document at
+// every size asked for), and tables of the median figures. It fails only when a program does
+// not run or shows a wrong frame; speed is reported, never judged.
 //   selfdoc_bench [--rounds N] [--reader PATH] [--baseline PATH] [--less PATH] [--no-tools]
-//                 [--show-bytes]
+//                 [--show-bytes] [--size COLUMNSxROWS]...
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,6 +28,13 @@ namespace {
 // Line downs in the runs under callgrind and strace; the figure per key is the difference to a
 // run without them, divided by this.
 constexpr int kToolLineDowns = 60;
+// How often a run that showed a wrong screen is taken before the benchmark gives up.
+constexpr int kRunAttempts = 3;
+// Pairs of page moves (there and back) in the runs under callgrind.
+constexpr int kToolPairs = 10;
+
+// The sizes the dense document runs at unless --size names others.
+const BenchSize kDefaultSizes[] = {{80, 25}, {132, 43}, {200, 60}, {300, 100}};
 
 struct Options {
     int rounds = 5;
@@ -36,6 +43,7 @@ struct Options {
     std::string less;
     bool tools = true;
     bool show_bytes = false;
+    std::vector<BenchSize> sizes;
 };
 
 std::string FindInPath(const std::string& name) {
@@ -70,11 +78,21 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             options.baseline = argv[++i];
         } else if (arg == "--less") {
             options.less = argv[++i];
+        } else if (arg == "--size") {
+            BenchSize size;
+            char x = 0;
+            std::istringstream text(argv[++i]);
+            if (!(text >> size.columns >> x >> size.rows) || x != 'x' || !text.eof() ||
+                size.columns < 80 || size.columns > 500 || size.rows < 5 || size.rows > 255)
+                return false;
+            options.sizes.push_back(size);
         } else {
             return false;
         }
     }
     if (options.less.empty()) options.less = FindInPath("less");
+    if (options.sizes.empty())
+        options.sizes.assign(std::begin(kDefaultSizes), std::end(kDefaultSizes));
     return true;
 }
 
@@ -195,7 +213,9 @@ bool ToolFigures(const Contender& contender, const std::string& folder, const st
     for (int run = 0; run < 2; ++run) {
         const std::string out = folder + "/" + what + "-" + std::to_string(run) + ".out";
         std::filesystem::remove(out);
-        if (!RunUnderTool(contender, tool(out), run == 0 ? 0 : kToolLineDowns, error)) return false;
+        if (!RunUnderTool(contender, tool(out), {StepNamed(contender, "line down")},
+                          run == 0 ? 0 : kToolLineDowns, error))
+            return false;
         const std::optional<double> n = count(out);
         if (!n) {
             error = contender.name + ": no count in " + out;
@@ -208,6 +228,12 @@ bool ToolFigures(const Contender& contender, const std::string& folder, const st
     return true;
 }
 
+// The instructions per repeat of `keys` under callgrind: a run with them pressed `repeats` times
+// less a run without keys (`start`, measured once per contender).
+std::optional<double> InstructionsPerRepeat(const Contender& contender, const std::string& folder,
+                                            const std::vector<MeasuredStep>& keys, int repeats,
+                                            double start, std::string& error);
+
 std::vector<std::string> CallgrindTool(const std::string& out) {
     return {FindInPath("valgrind"), "--tool=callgrind", "--callgrind-out-file=" + out,
             "--log-file=" + out + ".log"};
@@ -215,6 +241,22 @@ std::vector<std::string> CallgrindTool(const std::string& out) {
 
 std::vector<std::string> StraceTool(const std::string& out) {
     return {FindInPath("strace"), "-f", "-c", "-o", out};
+}
+
+std::optional<double> InstructionsPerRepeat(const Contender& contender, const std::string& folder,
+                                            const std::vector<MeasuredStep>& keys, int repeats,
+                                            double start, std::string& error) {
+    std::string tag;
+    for (const MeasuredStep& key : keys) tag += key.figure.substr(0, 4);
+    const std::string out = folder + "/callgrind-" + contender.name + "-" + tag + ".out";
+    std::filesystem::remove(out);
+    if (!RunUnderTool(contender, CallgrindTool(out), keys, repeats, error)) return std::nullopt;
+    const std::optional<double> n = CallgrindInstructions(out);
+    if (!n) {
+        error = contender.name + ": no count in " + out;
+        return std::nullopt;
+    }
+    return (*n - start) / repeats;
 }
 
 }  // namespace
@@ -228,8 +270,7 @@ int main(int argc, char** argv) {
     if (!ParseOptions(argc, argv, options)) {
         std::fprintf(stderr,
                      "usage: selfdoc_bench [--rounds N] [--reader PATH] [--baseline PATH] [--less "
-                     "PATH] [--no-tools] "
-                     "[--show-bytes]\n");
+                     "PATH] [--no-tools] [--show-bytes] [--size COLUMNSxROWS]...\n");
         return 2;
     }
     if (options.less.empty()) {
@@ -244,16 +285,23 @@ int main(int argc, char** argv) {
     }
 
     // Readers bound to each document; less reads the text that the reader itself writes as
-    // plain UTF-8, which must be the document's lines as the screen shows them.
+    // plain UTF-8, which must be the document's lines as the screen shows them. The main and
+    // large documents run at 80x25 into the first table; the dense one at each size into a
+    // table of its own.
     struct DocumentSet {
         std::string label;  // prefix of its figures
         NumberedDocument document;
         bool large;
+        BenchSize size;
+        size_t table;  // 0: the main table, else 1 + the size's index
         std::vector<std::unique_ptr<BoundReader>> readers;
         std::vector<Contender> contenders;
     };
-    DocumentSet sets[2] = {{"", BenchDocument(), false, {}, {}},
-                           {"6,999 lines: ", LargeBenchDocument(), true, {}, {}}};
+    std::vector<DocumentSet> sets;
+    sets.push_back({"", BenchDocument(), false, BenchSize{}, 0, {}, {}});
+    sets.push_back({"6,999 lines: ", LargeBenchDocument(), true, BenchSize{}, 0, {}, {}});
+    for (size_t i = 0; i < options.sizes.size(); ++i)
+        sets.push_back({"", DenseBenchDocument(), false, options.sizes[i], 1 + i, {}, {}});
     std::vector<std::pair<std::string, std::string>> readers = {{"selfdoc", options.reader}};
     if (!options.baseline.empty()) readers.push_back({"baseline", options.baseline});
     std::vector<std::string> names;
@@ -269,8 +317,8 @@ int main(int argc, char** argv) {
                              set.readers.back()->Error().c_str());
                 return 1;
             }
-            set.contenders.push_back(
-                ReaderContender(name, set.readers.back()->Path(), set.document, set.large));
+            set.contenders.push_back(ReaderContender(name, set.readers.back()->Path(), set.document,
+                                                     set.large, set.size));
         }
         const std::string& first = set.readers.front()->Path();
         const PipeResult plain = RunWithOutputToPipe(first, {});
@@ -286,21 +334,30 @@ int main(int argc, char** argv) {
             std::filesystem::path(first).parent_path() / (set.large ? "large.txt" : "document.txt");
         std::ofstream(text_path, std::ios::binary) << plain.output;
         set.contenders.push_back(
-            LessContender(options.less, text_path.string(), set.document, set.large));
+            LessContender(options.less, text_path.string(), set.document, set.large, set.size));
     }
 
-    Table table(names.size());
+    std::vector<Table> tables(1 + options.sizes.size(), Table(names.size()));
     for (int round = 0; round < options.rounds; ++round) {
         for (DocumentSet& set : sets) {
+            Table& table = tables[set.table];
             const size_t count = set.contenders.size();
             for (size_t turn = 0; turn < count; ++turn) {
                 const size_t which =
                     (size_t(round) + turn) % count;  // who starts moves on each round
                 const Contender& contender = set.contenders[which];
                 std::string error;
-                const std::optional<RunFigures> run = MeasureRun(contender, error);
+                std::optional<RunFigures> run = MeasureRun(contender, error);
+                // less at 300 columns now and then leaves a stale cell after a search; a run is
+                // taken again up to kRunAttempts times before the benchmark gives up.
+                for (int attempt = 1; !run && attempt < kRunAttempts; ++attempt) {
+                    std::fprintf(stderr, "round %d, %s: %s\ntaking that run again\n", round + 1,
+                                 set.size.Name().c_str(), error.c_str());
+                    run = MeasureRun(contender, error);
+                }
                 if (!run) {
-                    std::fprintf(stderr, "selfdoc_bench: round %d: %s\n", round + 1, error.c_str());
+                    std::fprintf(stderr, "selfdoc_bench: round %d, %s: %s\n", round + 1,
+                                 set.size.Name().c_str(), error.c_str());
                     return 1;
                 }
                 const std::string& p = set.label;
@@ -313,8 +370,8 @@ int main(int argc, char** argv) {
                         table.AddFewest(p + "bytes: " + contender.steps[s].figure,
                                         run->step_fewest[s]);
                     if (options.show_bytes && round == 0)
-                        std::fprintf(stderr, "%s%s %s: %s\n", p.c_str(), contender.name.c_str(),
-                                     contender.steps[s].figure.c_str(),
+                        std::fprintf(stderr, "%s %s%s %s: %s\n", set.size.Name().c_str(), p.c_str(),
+                                     contender.name.c_str(), contender.steps[s].figure.c_str(),
                                      Visible(run->step_output[s]).c_str());
                 }
                 table.Add(p + "bytes per line down (median)", which, run->line_down_bytes);
@@ -333,34 +390,66 @@ int main(int argc, char** argv) {
     }
 
     if (options.tools) {
-        const DocumentSet& set = sets[0];
-        const std::string folder =
-            std::filesystem::path(set.readers.front()->Path()).parent_path().string();
-        for (size_t which = 0; which < set.contenders.size(); ++which) {
-            std::string error;
-            double start = 0, per_key = 0;
-            if (!ToolFigures(set.contenders[which], folder, "callgrind", CallgrindInstructions,
-                             CallgrindTool, start, per_key, error)) {
-                std::fprintf(stderr, "selfdoc_bench: callgrind: %s\n", error.c_str());
-                return 1;
+        for (const DocumentSet& set : sets) {
+            if (set.large) continue;
+            Table& table = tables[set.table];
+            const std::string folder =
+                std::filesystem::path(set.readers.front()->Path()).parent_path().string();
+            for (size_t which = 0; which < set.contenders.size(); ++which) {
+                const Contender& contender = set.contenders[which];
+                std::string error;
+                double start = 0, per_key = 0;
+                if (!ToolFigures(contender, folder, "callgrind", CallgrindInstructions,
+                                 CallgrindTool, start, per_key, error)) {
+                    std::fprintf(stderr, "selfdoc_bench: callgrind: %s\n", error.c_str());
+                    return 1;
+                }
+                table.Add("K instructions: start-up, quit", which, start / 1000);
+                table.Add("K instructions per line down", which, per_key / 1000);
+                // The page moves and the find: there and back, or the find and its repeat.
+                const std::pair<const char*, std::vector<const char*>> moves[] = {
+                    {"K instructions per page down + page up", {"page down", "page up"}},
+                    {"K instructions per End + Home", {"End", "Home"}},
+                    {"K instructions per find + repeat", {"find", "repeat"}},
+                };
+                for (const auto& [figure, figures] : moves) {
+                    std::vector<MeasuredStep> keys;
+                    for (const char* f : figures) keys.push_back(StepNamed(contender, f));
+                    const bool find = keys.front().figure == "find";
+                    std::optional<double> n;
+                    for (int attempt = 0; !n && attempt < kRunAttempts; ++attempt)
+                        n = InstructionsPerRepeat(contender, folder, keys, find ? 1 : kToolPairs,
+                                                  start, error);
+                    if (!n) {
+                        std::fprintf(stderr, "selfdoc_bench: callgrind: %s\n", error.c_str());
+                        return 1;
+                    }
+                    table.Add(figure, which, *n / 1000);
+                }
+                if (set.table == 0) {
+                    if (!ToolFigures(contender, folder, "strace", StraceCalls, StraceTool, start,
+                                     per_key, error)) {
+                        std::fprintf(stderr, "selfdoc_bench: strace: %s\n", error.c_str());
+                        return 1;
+                    }
+                    table.Add("syscalls: start-up, quit", which, start);
+                    table.Add("syscalls per line down", which, per_key);
+                }
+                std::fprintf(stderr, "counts of %s at %s done\n", contender.name.c_str(),
+                             set.size.Name().c_str());
             }
-            table.Add("K instructions: start-up, quit", which, start / 1000);
-            table.Add("K instructions per line down", which, per_key / 1000);
-            if (!ToolFigures(set.contenders[which], folder, "strace", StraceCalls, StraceTool,
-                             start, per_key, error)) {
-                std::fprintf(stderr, "selfdoc_bench: strace: %s\n", error.c_str());
-                return 1;
-            }
-            table.Add("syscalls: start-up, quit", which, start);
-            table.Add("syscalls per line down", which, per_key);
-            std::fprintf(stderr, "counts of %s done\n", set.contenders[which].name.c_str());
         }
     }
 
-    std::printf(
-        "selfdoc and less, %dx%d %s, median of %d rounds (alternating which starts first)\n",
-        kBenchColumns, kBenchRows, kBenchTerm, options.rounds);
+    std::printf("selfdoc and less, %s, median of %d rounds (alternating which starts first)\n",
+                kBenchTerm, options.rounds);
     std::printf("less %s\n\n", LessOptionsText().c_str());
-    table.Print(names);
+    std::printf("The benchmark document and the 6,999-line one at 80x25\n");
+    tables[0].Print(names);
+    for (size_t i = 0; i < options.sizes.size(); ++i) {
+        std::printf("\nThe dense document (300 lines, %zu bytes) at %s\n",
+                    sets.back().document.Text().size(), options.sizes[i].Name().c_str());
+        tables[1 + i].Print(names);
+    }
     return 0;
 }

@@ -79,54 +79,84 @@ NumberedDocument LargeBenchDocument() {
     return document;
 }
 
+NumberedDocument DenseBenchDocument() {
+    NumberedDocument document;
+    document.has_header = false;
+    document.line_count = 300;
+    size_t word = 0;
+    for (int line = 1; line <= document.line_count; ++line) {
+        std::string bytes = LineLabel(line) + " ";
+        if (line % 7 == 0) bytes += "\t";
+        if (line % 5 == 0) bytes += "\xB3 ";               // │
+        if (line % 11 == 0) bytes += "\xC4\xC4\xC4\xC4 ";  // ────
+        if (line == kFirstFindLine || line == kSecondFindLine)
+            bytes += std::string(kFindWord) + " ";
+        // Lines of 12 to 48 bytes, 32 on average, so that 300 of them fill the block.
+        const size_t length = 12 + size_t(line * 17 % 37);
+        while (bytes.size() < length) {
+            bytes += kWords[word++ % std::size(kWords)];
+            bytes += ' ';
+        }
+        if (line % 9 == 0) bytes += "\xDB\xB1\xB0";  // █▒░ shading
+        while (bytes.back() == ' ') bytes.pop_back();
+        std::u32string row = PlainLineRow(bytes);
+        while (!row.empty() && row.back() == U' ') row.pop_back();
+        document.special[line] = {bytes, ToUtf8(row)};
+    }
+    return document;
+}
+
 Contender ReaderContender(const std::string& name, const std::string& reader_path,
-                          const NumberedDocument& document, bool large) {
+                          const NumberedDocument& document, bool large, BenchSize size) {
     Contender reader;
     reader.name = name;
     reader.options.program = reader_path;
     reader.options.term = kBenchTerm;
-    reader.options.rows = kBenchRows;
-    reader.options.columns = kBenchColumns;
+    reader.options.rows = size.rows;
+    reader.options.columns = size.columns;
     reader.quit_keys = "\x1b";
-    reader.frame = [document](int top_line) { return Frame(document, kBenchRows, top_line); };
-    // A body of 23 rows: page down keeps one line, End puts the last line in the bottom row.
-    reader.window_lines = kBenchRows - 2;
+    const int rows = size.rows;
+    reader.frame = [document, rows](int top_line) { return Frame(document, rows, top_line); };
+    // A body of all rows but two: page down keeps one line, End puts the last line in the bottom
+    // row.
+    reader.window_lines = rows - 2;
     reader.body_top = 1;
-    reader.body_bottom = kBenchRows - 2;
+    reader.body_bottom = rows - 2;
     reader.steps =
         Steps(document, reader.window_lines, reader.window_lines - 1, 11, large, "F", "R");
     return reader;
 }
 
 Contender LessContender(const std::string& less_path, const std::string& text_path,
-                        const NumberedDocument& document, bool large) {
+                        const NumberedDocument& document, bool large, BenchSize size) {
     Contender less;
     less.name = "less";
     less.options.program = less_path;
     less.options.arguments = {"-S", "-L", kLessPrompt, text_path};
     less.options.term = kBenchTerm;
-    less.options.rows = kBenchRows;
-    less.options.columns = kBenchColumns;
+    less.options.rows = size.rows;
+    less.options.columns = size.columns;
+    const int rows = size.rows;
     // No user settings, no history file.
     less.options.environment = {"LESS=", "LESSHISTFILE=-", "LESSKEYIN=/dev/null",
                                 "LESSKEY=/dev/null"};
     less.quit_keys = "q";
-    less.frame = [document](int top_line) {
-        std::vector<std::u32string> rows;
-        for (int row = 0; row < kBenchRows - 1; ++row) {
+    less.frame = [document, rows](int top_line) {
+        std::vector<std::u32string> screen;
+        for (int row = 0; row < rows - 1; ++row) {
             const int line = top_line + row;
-            rows.push_back(ScreenRow(line <= document.line_count ? document.Shown(line) : ""));
+            screen.push_back(ScreenRow(line <= document.line_count ? document.Shown(line) : ""));
         }
-        const int bottom = top_line + kBenchRows - 2;
-        rows.push_back(
+        const int bottom = top_line + rows - 2;
+        screen.push_back(
             ScreenRow(std::string(bottom >= document.line_count ? " End   " : " More..") +
                       "         " + kKeySummary + " " + std::to_string(bottom)));
-        return rows;
+        return screen;
     };
-    // A window of 24 lines: page down moves a whole window.
-    less.window_lines = kBenchRows - 1;
+    // A window of all rows but the prompt: page down moves a whole window.
+    less.window_lines = rows - 1;
     less.body_top = 0;
-    less.body_bottom = kBenchRows - 2;
+    less.body_bottom = rows - 2;
     less.steps = Steps(document, less.window_lines, less.window_lines, 1, large, "/", "n");
     return less;
 }

@@ -13,8 +13,13 @@
 
 namespace selfdoc {
 
-constexpr int kBenchRows = 25;
-constexpr int kBenchColumns = 80;
+// The terminal's size: 80x25 for the main and large documents; the dense one runs at each size
+// asked for.
+struct BenchSize {
+    int columns = 80;
+    int rows = 25;
+    std::string Name() const { return std::to_string(columns) + "x" + std::to_string(rows); }
+};
 constexpr const char* kBenchTerm = "xterm-256color";
 
 // What the find and repeat steps look for: on two lines of the benchmark document only, ten
@@ -53,16 +58,20 @@ struct Contender {
 NumberedDocument BenchDocument();
 // A document of 6,999 lines, most of them empty, that nearly fills the reader's text area.
 NumberedDocument LargeBenchDocument();
+// 300 lines of prose, none empty, that nearly fill the reader's text area (about 9.9 KB), with
+// kFindWord on the same two lines as the benchmark document: enough lines for a page at every
+// size measured.
+NumberedDocument DenseBenchDocument();
 
-// The reader, bound to the document at reader_path, under `name`. `large` picks the steps of
-// the large document (line and page moves only).
+// The reader, bound to the document at reader_path, under `name`, on a terminal of `size`.
+// `large` picks the steps of the large document (line and page moves only).
 Contender ReaderContender(const std::string& name, const std::string& reader_path,
-                          const NumberedDocument& document, bool large);
+                          const NumberedDocument& document, bool large, BenchSize size = {});
 // less at less_path on text_path, which holds the document's plain UTF-8 text. less gets a
 // prompt with the same content as the reader's status row (position word, key summary, number
 // of the bottom line), so that neither writes more on the bottom row.
 Contender LessContender(const std::string& less_path, const std::string& text_path,
-                        const NumberedDocument& document, bool large);
+                        const NumberedDocument& document, bool large, BenchSize size = {});
 // The less options used, for the report.
 std::string LessOptionsText();
 

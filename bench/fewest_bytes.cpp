@@ -89,7 +89,9 @@ long MoveBytes(const State& s, int row, int col) {
 }
 
 // Writes the cells of `row` from `first` to `last` that `differs` names: the cells between two of
-// them are written again where that is cheaper than moving over them.
+// them are written again where that is cheaper than moving over them, and a run of blanks of one
+// background is erased as characters ("\E[nX", the cursor staying put) where that is cheaper
+// than writing it.
 template <typename Differs>
 void Write(State& s, const std::vector<ScreenCell>& row, int r, int first, int last,
            const Differs& differs) {
@@ -99,21 +101,49 @@ void Write(State& s, const std::vector<ScreenCell>& row, int r, int first, int l
         state.col = c + 1;
         if (state.col >= int(row.size())) state.cursor_known = false;
     };
+    const auto reach = [&](State& state, int c) {
+        if (state.cursor_known && state.row == r && state.col == c) return;
+        State moved = state;
+        moved.bytes += MoveBytes(state, r, c);
+        moved.cursor_known = true;
+        moved.row = r;
+        moved.col = c;
+        if (state.cursor_known && state.row == r && state.col < c) {
+            State bridged = state;
+            for (int g = state.col; g < c; ++g) put(bridged, g);
+            if (bridged.bytes <= moved.bytes) moved = bridged;
+        }
+        state = moved;
+    };
     for (int c = first; c <= last; ++c) {
         if (!differs(c)) continue;
-        if (!(s.cursor_known && s.row == r && s.col == c)) {
-            State moved = s;
-            moved.bytes += MoveBytes(s, r, c);
-            moved.cursor_known = true;
-            moved.row = r;
-            moved.col = c;
-            if (s.cursor_known && s.row == r && s.col < c) {
-                State bridged = s;
-                for (int g = s.col; g < c; ++g) put(bridged, g);
-                if (bridged.bytes <= moved.bytes) moved = bridged;
+        if (BlankLook(row[size_t(c)])) {
+            int end = c;
+            while (end <= last && BlankLook(row[size_t(end)]) &&
+                   SameBackground(row[size_t(end)], row[size_t(c)]))
+                ++end;
+            State written = s;
+            for (int g = c; g < end; ++g) {
+                if (!differs(g)) continue;
+                reach(written, g);
+                put(written, g);
             }
-            s = moved;
+            State erased = s;
+            reach(erased, c);
+            erased.bytes += RenditionBytes(erased, row[size_t(c)], true) + 3 + Digits(end - c);
+            // Where the next cell is written from: past the run, or at its start after the erase.
+            if (end <= last && erased.bytes + HorizontalBytes(c, end) <
+                                   written.bytes + HorizontalBytes(written.col, end)) {
+                s = erased;
+            } else if (end > last && erased.bytes < written.bytes) {
+                s = erased;
+            } else {
+                s = written;
+            }
+            c = end - 1;
+            continue;
         }
+        reach(s, c);
         put(s, c);
     }
 }

@@ -155,8 +155,8 @@ std::optional<RunFigures> MeasureRun(const Contender& contender, std::string& er
     return figures;
 }
 
-bool RunUnderTool(const Contender& contender, const std::vector<std::string>& tool, int line_downs,
-                  std::string& error) {
+bool RunUnderTool(const Contender& contender, const std::vector<std::string>& tool,
+                  const std::vector<MeasuredStep>& keys, int repeats, std::string& error) {
     TerminalOptions options = contender.options;
     options.program = tool.front();
     options.arguments.assign(tool.begin() + 1, tool.end());
@@ -171,15 +171,34 @@ bool RunUnderTool(const Contender& contender, const std::vector<std::string>& to
     if (!WaitForCorrectFrame(terminal, contender, 1, "at start under " + tool.front(), error,
                              kToolTimeoutMs))
         return false;
-    const MeasuredStep line_down{"line down", {}, "kcud1", "", 0};
-    for (int k = 1; k <= line_downs; ++k) {
-        if (!SendStepKey(terminal, contender, line_down, error)) return false;
-        if (!WaitForCorrectFrame(terminal, contender, 1 + k,
-                                 "after a line down under " + tool.front(), error, kToolTimeoutMs))
-            return false;
+    int top = 1;
+    for (int k = 0; k < repeats; ++k) {
+        for (const MeasuredStep& key : keys) {
+            for (const std::string& part : key.before) {
+                if (!terminal.Send(part)) {
+                    error = contender.name + ": cannot type before " + key.figure;
+                    return false;
+                }
+                terminal.WaitQuiet(kSettleMs, kToolTimeoutMs);
+            }
+            if (!SendStepKey(terminal, contender, key, error)) return false;
+            // A line down moves the page by one each time; the other keys go where they say.
+            top = key.figure == "line down" ? top + 1 : key.top_after;
+            if (!WaitForCorrectFrame(terminal, contender, top,
+                                     "after " + key.figure + " under " + tool.front(), error,
+                                     kToolTimeoutMs))
+                return false;
+        }
     }
     terminal.WaitQuiet(kSettleMs, kToolTimeoutMs);
     return Quit(terminal, contender, kToolTimeoutMs, error);
+}
+
+const MeasuredStep& StepNamed(const Contender& contender, const std::string& figure) {
+    for (const MeasuredStep& step : contender.steps)
+        if (step.figure == figure) return step;
+    static const MeasuredStep none;
+    return none;
 }
 
 }  // namespace selfdoc

@@ -34,9 +34,13 @@ constexpr int kLatencyKeys = 60;
 std::optional<RunFigures> MeasureRun(const Contender& contender, std::string& error);
 
 // Runs the contender under `tool` (the tool's program and options, before the contender's own
-// command line): the first frame, then `line_downs` line downs, each waited for, then quit.
-// False, with the reason, when a frame was wrong or it did not end.
-bool RunUnderTool(const Contender& contender, const std::vector<std::string>& tool, int line_downs,
-                  std::string& error);
+// command line): the first frame, then `keys` pressed `repeats` times in turn, each waited for
+// and its screen checked (the keys must leave the page where they found it for a repeat, or
+// move it by the same lines each time, as a line down does), then quit. False, with the reason,
+// when a frame was wrong or it did not end.
+bool RunUnderTool(const Contender& contender, const std::vector<std::string>& tool,
+                  const std::vector<MeasuredStep>& keys, int repeats, std::string& error);
+// The contender's step named `figure` (its top_after as the steps from the first page give it).
+const MeasuredStep& StepNamed(const Contender& contender, const std::string& figure);
 
 }  // namespace selfdoc

@@ -1,6 +1,7 @@
 #include "console/console.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace selfdoc {
 
@@ -36,16 +37,37 @@ void RecordScroll(int top, int bottom, int amount) {
     if (pc.record_scrolls && top < bottom) pc.scrolls.push_back(RowScroll{top, bottom, amount});
 }
 
+// The window's part of rows first..last moves `by` rows (the rows it lands on are in the
+// window), in the order that never overwrites a row still to move. Whole rows are copied
+// straight in video memory, and marked changed once.
+void MoveRows(int first, int last, int by) {
+    if (first > last) return;
+    const bool whole_rows = window.left == 1 && window.right == kScreenColumns;
+    VirtualPc& pc = Machine();
+    const auto move = [&](int r) {
+        if (!whole_rows) return CopyRow(r, r + by, window.left, window.right);
+        Cell* const video = pc.video.data();
+        std::memcpy(video + size_t(r - 1 + by) * kScreenColumns,
+                    video + size_t(r - 1) * kScreenColumns, kScreenColumns * sizeof(Cell));
+    };
+    if (by > 0) {
+        for (int r = last; r >= first; --r) move(r);
+    } else {
+        for (int r = first; r <= last; ++r) move(r);
+    }
+    if (whole_rows) pc.MarkRowsChanged(std::min(first, first + by), std::max(last, last + by));
+}
+
 // Rows from `from` to the window's bottom move down one; the bottom row is lost.
 void MoveRowsDown(int from) {
-    for (int r = window.bottom; r > from; --r) CopyRow(r - 1, r, window.left, window.right);
+    MoveRows(from, window.bottom - 1, 1);
     BlankRow(from, window.left, window.right);
     if (window.left == 1 && window.right == kScreenColumns) RecordScroll(from, window.bottom, 1);
 }
 
 // Row `from` is lost; the rows below it move up one and the window's bottom row is freed.
 void MoveRowsUp(int from) {
-    for (int r = from; r < window.bottom; ++r) CopyRow(r + 1, r, window.left, window.right);
+    MoveRows(from + 1, window.bottom, -1);
     BlankRow(window.bottom, window.left, window.right);
     if (window.left == 1 && window.right == kScreenColumns) RecordScroll(from, window.bottom, -1);
 }

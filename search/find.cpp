@@ -1,6 +1,7 @@
 #include "search/find.h"
 
 #include <algorithm>
+#include <array>
 
 #include "console/console.h"
 #include "console/screen.h"
@@ -30,30 +31,56 @@ constexpr uint16_t kFoundRowLines = 11;  // the found line stands on body row 11
 // One forward pass from the position after state.ScanPos, never going back: a mismatch starts
 // the match over at the next position. Style codes inside a word neither match nor break it;
 // hidden parts of links are passed over. Returns true with ScanPos on the last matched character.
+// The byte classes come from tables made once per search, and while nothing matches yet the
+// scan only looks for a byte that could start a match or a link.
 bool Search(ViewerState& state) {
-    state.MatchIndex = 1;
+    const DocumentBlock& block = Block();
+    std::array<bool, 256> style{}, digit{}, starts{};
+    std::array<uint8_t, 256> upper{};
+    const uint8_t first = uint8_t(FindTextUpper[0]);
+    for (int c = 0; c < 256; ++c) {
+        style[size_t(c)] = InCharSet(block.StyleCodes, uint8_t(c));
+        digit[size_t(c)] = InCharSet(block.Digits, uint8_t(c));
+        upper[size_t(c)] = UpperCaseChar(uint8_t(c));
+        starts[size_t(c)] = upper[size_t(c)] == first || c == kLinkMarker;
+    }
+    const uint8_t* const text = block.TextArea - 1;  // text[p] is text position p
+    const uint16_t end = state.TextEnd;
+    const uint8_t length = state.FindLength;
+    uint16_t p = state.ScanPos;
+    uint8_t match = 1;
     state.Searching = true;
-    while (state.Searching) {
-        if (state.ScanPos >= state.TextEnd) return false;
-        ++state.ScanPos;
-        state.ScanPos = SkipHiddenParts(state.ScanPos, state.TextEnd);
-        if (state.ScanPos > state.TextEnd) return false;  // the closing byte is never compared
-        const uint8_t ch = TextAt(state.ScanPos);
-        if (UpperCaseChar(ch) == uint8_t(FindTextUpper[state.MatchIndex - 1])) {
-            ++state.MatchIndex;
-            state.Searching = state.MatchIndex <= state.FindLength;
-        } else if (!IsStyleCode(ch)) {
-            state.MatchIndex = 1;
+    while (true) {
+        if (match == 1) {
+            while (p < end && !starts[text[p + 1]]) ++p;
+        }
+        if (p >= end) break;
+        ++p;
+        while (p <= end && text[p] == kLinkMarker) {
+            ++p;
+            while (p <= end && style[text[p]]) ++p;
+            while (p <= end && digit[text[p]]) ++p;
+        }
+        if (p > end) break;  // the closing byte is never compared
+        const uint8_t ch = text[p];
+        if (upper[ch] == uint8_t(FindTextUpper[size_t(match - 1)])) {
+            if (++match > length) {
+                state.Searching = false;
+                break;
+            }
+        } else if (!style[ch]) {
+            match = 1;
         }
     }
-    return true;
+    state.ScanPos = p;
+    state.MatchIndex = match;
+    return !state.Searching;
 }
 
 // The document line holding text position pos: the last line that starts at or before it.
 uint16_t LineOf(const ViewerState& state, uint16_t pos) {
-    uint16_t n = 1;
-    while (n <= state.LineCount && state.LineStart[n] <= pos) ++n;
-    return uint16_t(n - 1);
+    const auto first = state.LineStart.begin() + 1;
+    return uint16_t(std::upper_bound(first, first + state.LineCount, pos) - first);
 }
 
 // Draws the page with the found line on screen row found_line + 1 among the first ten lines,

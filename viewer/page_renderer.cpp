@@ -1,6 +1,7 @@
 #include "viewer/page_renderer.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "console/console.h"
 #include "console/screen.h"
@@ -40,9 +41,23 @@ void DrawLine(ViewerState& state, uint8_t row) {
             FastWrite(run_column, row, CurrentAttr, std::string_view(run, run_length));
         run_length = 0;
     };
-    while (state.TextPos < state.TextEnd && TextAt(state.TextPos) != kCarriageReturn &&
-           state.DrawColumn <= kLastColumn) {
-        const uint8_t c = TextAt(state.TextPos);
+    // Plain characters, most of a page, are taken straight from the text area; tabs, links
+    // and style codes go through the page layout rule.
+    const DocumentBlock& block = Block();
+    const auto plain = [&](uint8_t c) {
+        return c != kTab && c != kLinkMarker && c != kCarriageReturn &&
+               ((block.StyleCodes[c >> 3] >> (c & 7)) & 1) == 0;
+    };
+    while (state.TextPos < state.TextEnd && state.DrawColumn <= kLastColumn) {
+        const uint8_t c = state.TextPos >= 1 ? block.TextArea[state.TextPos - 1] : uint8_t(' ');
+        if (c == kCarriageReturn) break;
+        if (plain(c)) {
+            if (run_length == 0) run_column = uint8_t(state.DrawColumn);
+            run[run_length++] = char(c);
+            ++state.TextPos;
+            ++state.DrawColumn;
+            continue;
+        }
         const PageStep step = PageStepAt(state.TextPos, kTextAreaSize - 1);
         switch (step.item) {
             case PageItem::Tab:
@@ -64,8 +79,14 @@ void DrawLine(ViewerState& state, uint8_t row) {
     }
     flush();
     if (state.DrawColumn <= kLastColumn) blanks(kLastColumn + 1 - state.DrawColumn);
-    while (state.TextPos < state.TextEnd && TextAt(state.TextPos) != kCarriageReturn)
-        ++state.TextPos;
+    // The rest of a line cut at the last column (a position before the text reads as a blank).
+    if (state.TextPos < 1 && state.TextPos < state.TextEnd) state.TextPos = 1;
+    if (state.TextPos < state.TextEnd) {
+        const uint8_t* const from = block.TextArea + state.TextPos - 1;
+        const void* cr = std::memchr(from, kCarriageReturn, size_t(state.TextEnd - state.TextPos));
+        state.TextPos =
+            cr ? uint16_t(state.TextPos + (static_cast<const uint8_t*>(cr) - from)) : state.TextEnd;
+    }
     ++state.TextPos;
     ++state.LastShownLine;
 }

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "console/cp437.h"
+#include "console/terminal/moved_rows.h"
 
 namespace selfdoc {
 
@@ -61,6 +62,8 @@ long DrawCost(const Cell* now, const Cell* shown) {
 
 // What a scroll costs at most (region, move, scroll): a block of moved rows must save more.
 constexpr long kScrollBytes = 20;
+// The columns at the start of a row left out when looking for rows alike (a line number).
+constexpr int kNumberColumns = 8;
 
 }  // namespace
 
@@ -73,8 +76,11 @@ FrameWriter::FrameWriter(TerminalCaps caps, int columns, int rows)
       rin_(caps_.rin),
       dl_(caps_.dl),
       il_(caps_.il),
-      ich_(caps_.ich) {
+      ich_(caps_.ich),
+      ech_(caps_.ech) {
     Intern(Pen{});  // id 0
+    for (int n = 1; n <= kScreenColumns && !ech_.empty(); ++n)
+        ech_length_[size_t(n)] = ech_.Length(n);
     for (int ch = 0; ch < 256; ++ch) glyph_of_[size_t(ch)] = uint16_t(Cp437ToUnicode(uint8_t(ch)));
     Resize(columns, rows);
     region_dirty_ = false;  // a terminal starts with its full screen as the scroll region
@@ -191,10 +197,10 @@ void FrameWriter::WantedRow(const VirtualPc& pc, int row, Shown* wanted) const {
     }
 }
 
-uint64_t FrameWriter::RowHash(const Cell* cells) {
+uint64_t FrameWriter::RowHash(const Cell* cells, int from_column) {
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(cells);
     uint64_t h = 0xcbf29ce484222325u;
-    for (size_t i = 0; i < kRowBytes; i += 8) {
+    for (size_t i = size_t(from_column) * sizeof(Cell); i < kRowBytes; i += 8) {
         uint64_t word;
         std::memcpy(&word, bytes + i, 8);
         h = (h ^ word) * 0x100000001b3u;
@@ -330,117 +336,77 @@ void FrameWriter::ApplyScrolls(const VirtualPc& pc, int screen_rows) {
 }
 
 // Whoever moved rows (a page drawn anew a few lines further on, a find), a block of rows that
-// the terminal shows and that now stands k rows higher or lower is scrolled there when that
-// saves more than the scroll costs. Blocks are found from rows that occur once on the terminal
-// and once in video memory, grown over the neighbouring rows that moved with them.
+// the terminal shows and that now stands some rows higher or lower is scrolled there when that
+// saves more than the scroll costs.
 void FrameWriter::FindMovedRows(const VirtualPc& pc, int n) {
     n = std::min(n, kMaxScreenRows);
     if (n < 3) return;
     uint64_t old_hash[kMaxScreenRows], new_hash[kMaxScreenRows];
-    const bool* changed = changed_;
     int changed_count = 0;
     for (int r = 0; r < n; ++r) {
         const uint16_t slot = slot_[size_t(r)];
         old_hash[r] = synced_[slot] ? hash_[slot] : 0;
-        new_hash[r] = changed[r] ? RowHash(VideoRow(pc, r)) : old_hash[r];
-        changed_count += changed[r];
+        new_hash[r] = changed_[r] ? RowHash(VideoRow(pc, r)) : old_hash[r];
+        changed_count += changed_[r];
     }
     if (changed_count < 2) return;
 
-    // What drawing row r costs with the terminal showing old row `from` there (-1: blanks).
+    // What drawing row r costs with the terminal showing old row `from` there (-1: the blanks a
+    // scroll brings in).
     const auto cost = [&](int r, int from) -> long {
         const Cell* cells = VideoRow(pc, r);
-        if (from < 0) return DrawCost(cells, nullptr);
+        if (from < 0) return CostOverScrolledInBlanks(cells);
         if (!synced_[slot_[size_t(from)]]) return DrawCost(cells, nullptr) + 3;
         return DrawCost(cells, DrawnRow(from));
     };
-    struct Block {
-        int lo = 0, hi = -1, shift = 0;
-        long saving = 0;
-    } best, last;
-    for (int i = 0; i < n; ++i) {
-        if (!changed[i]) continue;
-        int new_count = 0;
-        for (int r = 0; r < n; ++r) new_count += new_hash[r] == new_hash[i];
-        if (new_count != 1) continue;
-        int j = -1, old_count = 0;
-        for (int r = 0; r < n; ++r) {
-            if (old_hash[r] == new_hash[i]) {
-                j = r;
-                ++old_count;
-            }
-        }
-        if (old_count != 1 || j == i) continue;
-        const int k = j - i;
-        if (k == last.shift && i >= last.lo && i <= last.hi) continue;  // grown over already
-        // Grown over rows that equal their old row k rows away, or that changed a little since
-        // (a highlight moved), as long as that old row is a better start than the one in place.
-        const auto moved_with = [&](int r) {
-            const int from = r + k;
-            if (r < 0 || r >= n || from < 0 || from >= n || old_hash[from] == 0) return false;
-            if (old_hash[from] == new_hash[r]) return true;
-            return changed[r] && cost(r, from) < cost(r, r);
-        };
-        Block block{i, i, k, 0};
-        while (moved_with(block.lo - 1)) --block.lo;
-        while (moved_with(block.hi + 1)) ++block.hi;
-        // The scroll moves every row of its region: rows of the block arrive drawn, the others
-        // show what moved in from beyond the block or, at the freed end, blanks.
-        const int top = k > 0 ? block.lo : block.lo + k;
-        const int bottom = k > 0 ? block.hi + k : block.hi;
-        for (int r = top; r <= bottom; ++r) {
-            const long before = changed[r] ? cost(r, r) : 0;
-            const int from = r + k;
-            const long after = from >= top && from <= bottom ? cost(r, from) : cost(r, -1);
-            block.saving += before - after;
-        }
-        last = block;
-        if (block.saving > best.saving) best = block;
+    // Rows alike but for a line number at their start vote for their shift too.
+    // Only a run of several changed rows is searched for them.
+    uint64_t old_alike[kMaxScreenRows], new_alike[kMaxScreenRows];
+    const int alike_rows = changed_count >= 4 ? n : 0;
+    for (int r = 0; r < alike_rows; ++r) {
+        old_alike[r] = old_hash[r] != 0 ? RowHash(DrawnRow(r), kNumberColumns) : 0;
+        new_alike[r] = changed_[r] ? RowHash(VideoRow(pc, r), kNumberColumns) : old_alike[r];
     }
-    // Many rows drawn anew (a page further on): the shift of the whole run of changed rows under
-    // which what the terminal shows is the best start, even where no row is equal, with and
-    // without the run's last row (a status row below the body). Each pair of rows is compared
-    // once.
-    int run_top = 0, run_length = 0;
-    for (int r = 0, start = 0; r < n; ++r) {
-        if (!changed[r] || old_hash[r] == 0) {  // a row must have been drawn for it to be a start
-            start = r + 1;
-        } else if (r - start + 1 > run_length) {
-            run_top = start;
-            run_length = r - start + 1;
-        }
+    const size_t rows = size_t(n);
+    const RowsToScroll scroll =
+        FindRowsToScroll({std::span<const uint64_t>(old_hash, rows),
+                          std::span<const uint64_t>(old_alike, size_t(alike_rows))},
+                         {std::span<const uint64_t>(new_hash, rows),
+                          std::span<const uint64_t>(new_alike, size_t(alike_rows))},
+                         std::span<const bool>(changed_, rows), cost, kScrollBytes);
+    if (scroll.up == 0) return;
+    ScrollRows(pc, scroll.top, scroll.bottom, scroll.up);
+    MarkChangedRows(pc, scroll.top, scroll.bottom);
+}
+
+// On a terminal no wider than the virtual screen a scroll brings its rows in blank in the pen
+// their blanks want (see ScrollRows), so text alone costs. On a wider one they come in the
+// terminal's default colours, which the columns past the virtual screen must keep: then blanks of
+// another look cost too, a run of them an erase of characters where the terminal has it.
+long FrameWriter::CostOverScrolledInBlanks(const Cell* cells) const {
+    if (columns_ <= kScreenColumns) return DrawCost(cells, nullptr);
+    const bool mono = mode_ == ColourMode::None;
+    const auto blank = [&](const Cell& c) {
+        return glyph_of_[c.ch] == u' ' || (mono && c.attr == 0);
+    };
+    const auto default_look = [&](uint8_t attr) {
+        return pens_[AttributePen(attr)].look == pens_[0].look;
+    };
+    // The blank end of the row, in one attribute: free in the default look, else one erase.
+    int end = kScreenColumns;
+    const uint8_t tail_attr = cells[kScreenColumns - 1].attr;
+    while (end > 0 && blank(cells[end - 1]) && cells[end - 1].attr == tail_attr) --end;
+    long cost = 0;
+    if (end < kScreenColumns && !default_look(tail_attr)) {
+        const long run = kScreenColumns - end;
+        cost = ech_.empty() ? run : std::min(run, long(ech_length_[size_t(run)]));
     }
-    if (run_length >= 4) {
-        const int h = run_length;
-        std::vector<long> pair_cost(size_t(h) * size_t(h + 1), -1);  // [row][old row, or h: blanks]
-        const auto cost_from = [&](int r, int from) {
-            long& c = pair_cost[size_t(r - run_top) * size_t(h + 1) +
-                                size_t(from < 0 ? h : from - run_top)];
-            if (c < 0) c = cost(r, from);
-            return c;
-        };
-        for (const int bottom : {run_top + h - 1, run_top + h - 2}) {
-            long in_place = 0;
-            for (int r = run_top; r <= bottom; ++r) in_place += cost_from(r, r);
-            const int height = bottom - run_top + 1;
-            for (int k = -(height - 1); k <= height - 1; ++k) {
-                if (k == 0) continue;
-                long saving = in_place;
-                for (int r = run_top; r <= bottom && saving > best.saving; ++r) {
-                    const int from = r + k;
-                    saving -= cost_from(r, from >= run_top && from <= bottom ? from : -1);
-                }
-                if (saving > best.saving)
-                    best = Block{k > 0 ? run_top : run_top - k, k > 0 ? bottom - k : bottom, k,
-                                 saving};
-            }
-        }
-    }
-    if (best.hi < best.lo || best.saving <= kScrollBytes) return;
-    const int top = best.shift > 0 ? best.lo : best.lo + best.shift;
-    const int bottom = best.shift > 0 ? best.hi + best.shift : best.hi;
-    ScrollRows(pc, top, bottom, best.shift);
-    MarkChangedRows(pc, top, bottom);
+    // Before it, blanks of the default look at the start cost nothing; from the first other
+    // cell on, every cell is written.
+    int first = 0;
+    while (first < end && blank(cells[first]) && cells[first].attr == cells[0].attr) ++first;
+    if (first > 0 && !default_look(cells[0].attr)) first = 0;
+    return cost + (end - first);
 }
 
 // Scrolls terminal rows top..bottom up by `up` rows (down when negative), and the shadow with
@@ -599,8 +565,18 @@ bool FrameWriter::UpdateRow(const Shown* wanted, int row) {
     }
 
     bool complete = true;
+    int written_run_end = 0;  // a run of blanks before it was found cheaper to write
     for (int col = first; col < erase_from; ++col) {
         if (LooksSame(shown[col], wanted[col])) continue;
+        if (col >= written_run_end) {
+            bool erased = false;
+            const int run_end = EraseBlankRun(wanted, row, col, erase_from, erased);
+            if (erased) {
+                col = run_end - 1;
+                continue;
+            }
+            written_run_end = run_end;
+        }
         if (cursor_.known && cursor_.row == row && cursor_.col < col &&
             CanBridge(row, cursor_.col, col)) {
             size_t bridge_bytes = 0;
@@ -621,6 +597,34 @@ bool FrameWriter::UpdateRow(const Shown* wanted, int row) {
         std::fill(shown + erase_from, shown + columns, Shown{u' ', pen_});
     }
     return complete;
+}
+
+// A run of blanks of one look from `col` (whose cell differs) on, before `end`: erased as
+// characters, which leaves the cursor in place, when that is shorter than writing the blanks
+// that differ and moving past the rest. Returns the column after the run (col + 1 when the cell
+// is no such blank), with `erased` telling whether it was erased.
+int FrameWriter::EraseBlankRun(const Shown* wanted, int row, int col, int end, bool& erased) {
+    erased = false;
+    const PenId pen = wanted[col].pen;
+    if (ech_.empty() || wanted[col].glyph != u' ' || !pens_[pen].erasable) return col + 1;
+    const Shown* shown = ShadowRow(row);
+    const uint32_t look = pens_[pen].look;
+    int run_end = col;
+    while (run_end < end && wanted[run_end].glyph == u' ' &&
+           (wanted[run_end].pen == pen || pens_[wanted[run_end].pen].look == look))
+        ++run_end;
+    int last_differing = run_end - 1;
+    while (last_differing > col && LooksSame(shown[last_differing], wanted[last_differing]))
+        --last_differing;
+    const size_t written = size_t(last_differing - col + 1);
+    const size_t move_on = run_end < VisibleColumns() ? motion_.shortest_column_move + 3 : 0;
+    if (written <= ech_length_[size_t(run_end - col)] + move_on) return run_end;
+    MoveTo(row, col);
+    if (!(pen_known_ && pens_[pen_].erasable && pens_[pen_].look == look)) UsePen(BlankPen(pen));
+    ech_.Append(out_, run_end - col);
+    std::fill(ShadowRow(row) + col, ShadowRow(row) + run_end, Shown{u' ', pen_});
+    erased = true;
+    return run_end;
 }
 
 // A pen that shows blanks as `pen` does and costs the least to change to: the current one with

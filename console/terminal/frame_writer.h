@@ -83,16 +83,19 @@ private:
     PenId AttributePen(uint8_t attr) const;
     static constexpr PenId kNoPen = 0xFFFF;
     void WantedRow(const VirtualPc& pc, int row, Shown* wanted) const;
-    static uint64_t RowHash(const Cell* cells);
+    // From `from_column` on (a multiple of 4, so that it hashes whole words).
+    static uint64_t RowHash(const Cell* cells, int from_column = 0);
 
     void Repaint(const VirtualPc& pc);
     void MarkChangedRows(const VirtualPc& pc, int first, int last);
     void ApplyScrolls(const VirtualPc& pc, int screen_rows);
     void FindMovedRows(const VirtualPc& pc, int screen_rows);
+    long CostOverScrolledInBlanks(const Cell* cells) const;
     void ScrollRows(const VirtualPc& pc, int top, int bottom, int up);
     std::string ScrollByRegion(int top, int bottom, int up, CursorPosition& cursor) const;
     std::string ScrollByLines(int top, int bottom, int up) const;
     bool UpdateRow(const Shown* wanted, int row);
+    int EraseBlankRun(const Shown* wanted, int row, int col, int end, bool& erased);
     void UpdateCursor(const VirtualPc& pc);
 
     void MoveTo(int row, int col);
@@ -107,7 +110,8 @@ private:
     TerminalCaps caps_;
     ColourMode mode_;
     MotionCaps motion_;
-    CapTemplate csr_, indn_, rin_, dl_, il_, ich_;
+    CapTemplate csr_, indn_, rin_, dl_, il_, ich_, ech_;
+    std::array<size_t, kScreenColumns + 1> ech_length_{};  // of erasing n characters
     int columns_;
     int rows_;
     int tracked_rows_;  // rows of the terminal the shadow covers

@@ -15,6 +15,7 @@ struct TerminalCaps {
     std::string csr, ind, ri, indn, rin, dl1, il1, dl, il;
     // Erasing and character insert (for the bottom-right cell).
     std::string el, clear, ich1, ich, smir, rmir, rmam, smam;
+    std::string ech;  // erasing characters from the cursor on, which leaves the cursor there
     // Video modes and colours.
     std::string sgr0, bold, blink, rev, smul, setaf, setab;
     // Cursor visibility, keypad transmit mode, bell, the alternate screen.

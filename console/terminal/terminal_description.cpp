@@ -1,6 +1,7 @@
 #include "console/terminal/terminal_description.h"
 
 #include "console/terminal/terminfo_keys.h"
+#include "console/terminal/terminfo_strings.h"
 
 namespace selfdoc {
 
@@ -14,7 +15,8 @@ TerminalDescription ReadDescription(const CapabilityString& string_cap,
 }
 
 TerminalDescription DescriptionFromTerminfo() {
-    return ReadDescription(TerminfoString, TerminfoNumber, TerminfoFlag);
+    const LoadedTerminfoStrings strings;
+    return ReadDescription(strings, TerminfoNumber, TerminfoFlag);
 }
 
 }  // namespace selfdoc

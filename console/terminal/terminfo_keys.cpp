@@ -1,8 +1,9 @@
 #include "console/terminal/terminfo_keys.h"
 
-#include <cstdio>
-#include <set>
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "console/virtual_pc.h"
 
@@ -62,37 +63,80 @@ int ParseModifiedFunctionKey(const std::string& s, int& modifier) {
     return final_byte == '~' && first > 0 && first < 25 ? kTildeNumber[first] : 0;
 }
 
+// The table in the order keys are added, with a hash index of their bytes for the exact
+// lookups, and an index sorted by bytes for finding keys that start with given bytes.
 class TableBuilder {
 public:
-    explicit TableBuilder(const CapabilityString& string_cap) : string_cap_(string_cap) {}
+    explicit TableBuilder(const CapabilityString& string_cap)
+        : string_cap_(string_cap), slots_(kSlots, kFree) {
+        table_.reserve(kMostKeys);
+    }
 
     void Cap(const char* name, int pc_key) { Add(string_cap_(name), pc_key); }
     void Cap(const std::string& name, int pc_key) { Cap(name.c_str(), pc_key); }
 
     // Descriptions come first; of two keys with the same bytes, the first one stays.
-    void Add(const std::string& bytes, int pc_key) {
-        if (bytes.empty() || !known_.insert(bytes).second) return;
-        table_.push_back({bytes, pc_key});
+    void Add(std::string bytes, int pc_key) {
+        if (bytes.empty() || Has(bytes)) return;
+        if (!by_bytes_.empty()) {
+            by_bytes_.insert(LowerBound(bytes), uint16_t(table_.size()));
+        }
+        Insert(std::move(bytes), pc_key);
     }
 
     // A sequence the description may lack: added only where it clashes with no key it has (no
     // key is the start of it, nor it the start of a key).
-    void Fallback(const std::string& bytes, int pc_key) {
+    void Fallback(std::string_view bytes, int pc_key) {
         for (size_t n = 1; n <= bytes.size(); ++n) {
-            if (known_.count(bytes.substr(0, n))) return;
+            if (Has(bytes.substr(0, n))) return;
         }
-        const auto after = known_.lower_bound(bytes);
-        if (after != known_.end() && after->compare(0, bytes.size(), bytes) == 0) return;
-        known_.insert(bytes);
-        table_.push_back({bytes, pc_key});
+        if (by_bytes_.empty()) {
+            by_bytes_.resize(table_.size());
+            for (size_t i = 0; i < table_.size(); ++i) by_bytes_[i] = uint16_t(i);
+            std::sort(by_bytes_.begin(), by_bytes_.end(),
+                      [&](uint16_t a, uint16_t b) { return Bytes(a) < Bytes(b); });
+        }
+        const auto after = LowerBound(bytes);
+        if (after != by_bytes_.end() && Bytes(*after).substr(0, bytes.size()) == bytes) return;
+        by_bytes_.insert(after, uint16_t(table_.size()));
+        Insert(std::string(bytes), pc_key);
     }
 
     std::vector<KeyBinding> Take() { return std::move(table_); }
 
 private:
+    // Far more than any description has; the hash index stays at most half full.
+    static constexpr size_t kMostKeys = 512;
+    static constexpr size_t kSlots = 2 * kMostKeys;
+    static constexpr uint16_t kFree = 0xFFFF;
+
+    std::string_view Bytes(uint16_t i) const { return table_[i].bytes; }
+    static size_t Hash(std::string_view bytes) {
+        size_t h = 2166136261u;
+        for (const char c : bytes) h = (h ^ uint8_t(c)) * 16777619u;
+        return h;
+    }
+    // The slot of `bytes` in the hash index: theirs, or the free one where they would go.
+    size_t Slot(std::string_view bytes) const {
+        for (size_t i = Hash(bytes) & (kSlots - 1);; i = (i + 1) & (kSlots - 1)) {
+            if (slots_[i] == kFree || Bytes(slots_[i]) == bytes) return i;
+        }
+    }
+    bool Has(std::string_view bytes) const { return slots_[Slot(bytes)] != kFree; }
+    std::vector<uint16_t>::iterator LowerBound(std::string_view bytes) {
+        return std::lower_bound(by_bytes_.begin(), by_bytes_.end(), bytes,
+                                [&](uint16_t i, std::string_view b) { return Bytes(i) < b; });
+    }
+    void Insert(std::string bytes, int pc_key) {
+        if (table_.size() >= kMostKeys) return;
+        slots_[Slot(bytes)] = uint16_t(table_.size());
+        table_.push_back({std::move(bytes), pc_key});
+    }
+
     const CapabilityString& string_cap_;
     std::vector<KeyBinding> table_;
-    std::set<std::string> known_;  // the bytes of table_, in order
+    std::vector<uint16_t> slots_;     // the hash index: entries of table_, or kFree
+    std::vector<uint16_t> by_bytes_;  // made at the first fallback: table_ in the order of bytes
 };
 
 void AddFixedKeys(TableBuilder& t) {

@@ -273,7 +273,7 @@ TEST_F(FrameWriterTest, BottomRightCellIsWrittenWithoutScrolling) {
         {"written one column early, then pushed over by an insert", "screen", 80,
          "\\E[25;79HZ^H\\E[1@ "},
         {"the same with insert mode", "xterm-mono", 80, "\\E[25;79HZ^H\\E[4h \\E[4l"},
-        {"not the terminal's last column on a wider one", "xterm-256color", 100, "^HZ"},
+        {"not the terminal's last column on a wider one", "xterm-256color", 100, "\\E[80G\\E[37mZ"},
     };
     for (const auto& c : kCases) {
         Start(c.term, c.columns, 25);
@@ -303,6 +303,30 @@ TEST_F(FrameWriterTest, WideTerminalIsNeverErasedBeyondColumnEighty) {
     Next();
     Put(pc, 1, 3, "     ", 7);
     EXPECT_EQ(Next(), "^M     ") << "blanks written, no erase to the end of the line";
+}
+
+TEST_F(FrameWriterTest, BlankRunsAreErasedAsCharacters) {
+    // Blue body blanks on a terminal wider than the screen: erased as characters, which reach
+    // no column past 80, in the first frame, in the row a scroll brings in and in the middle of
+    // a row.
+    Start("xterm-256color", 132, 25);
+    for (int row = 2; row <= 24; ++row) Put(pc, 1, row, std::string(80, ' '), 0x1F);
+    Put(pc, 1, 2, "Title", 0x1F);
+    const std::string first = Visible(writer->Frame(pc));
+    pc.scrolls.clear();
+    EXPECT_NE(first.find("Title\\E[75X"), std::string::npos) << first;
+    EXPECT_EQ(first.find("     "), std::string::npos) << "no run of blanks written: " << first;
+
+    Put(pc, 1, 24, "last line", 0x1F);
+    ScrollBodyRows(pc, true);
+    Put(pc, 1, 24, "new line" + std::string(72, ' '), 0x1F);
+    const std::string scrolled = Next();
+    EXPECT_NE(scrolled.find("new line\\E[72X"), std::string::npos) << scrolled;
+
+    Put(pc, 1, 10, "left" + std::string(60, 'x') + "right", 0x1F);
+    Next();
+    Put(pc, 5, 10, std::string(60, ' '), 0x1F);
+    EXPECT_EQ(Next(), "\\E[5G\\E[60X") << "the middle of a row";
 }
 
 TEST_F(FrameWriterTest, TinyTerminalsWork) {

@@ -188,7 +188,9 @@ private:
     void MovePage(VirtualPc& pc) {
         const int top = 2 + Pick(2), bottom = pc.rows - 1 - Pick(2);
         if (bottom - top < 2) return;
-        const int shift = (1 + Pick(std::min(10, bottom - top))) * (Pick(2) == 0 ? 1 : -1);
+        // Mostly a few rows (a find), now and then up to a page.
+        const int most = Pick(4) == 0 ? bottom - top : std::min(10, bottom - top);
+        const int shift = (1 + Pick(most)) * (Pick(2) == 0 ? 1 : -1);
         std::vector<Cell> rows;
         for (int r = top; r <= bottom; ++r)
             for (int c = 1; c <= 80; ++c) rows.push_back(pc.At(c, r));
@@ -223,6 +225,12 @@ TEST(TerminalScreen, ShowsExactlyTheVirtualScreenThroughEveryChange) {
     } kCases[] = {
         {"xterm-256color", 80, 25, 25},
         {"xterm-256color", 100, 30, 25},
+        // Wider than the virtual screen: blanks a scroll brings in come in the default colours,
+        // and the body's blanks are erased as characters.
+        {"xterm-256color", 132, 43, 43},
+        {"xterm-256color", 300, 100, 100},
+        {"screen", 132, 43, 43},
+        {"linux", 300, 100, 100},
         {"xterm-256color", 60, 20, 25},
         {"xterm-256color", 80, 50, 50},
         {"xterm-256color", 80, 1, 1},
