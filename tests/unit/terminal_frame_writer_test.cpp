@@ -273,7 +273,8 @@ TEST_F(FrameWriterTest, BottomRightCellIsWrittenWithoutScrolling) {
         {"written one column early, then pushed over by an insert", "screen", 80,
          "\\E[25;79HZ^H\\E[1@ "},
         {"the same with insert mode", "xterm-mono", 80, "\\E[25;79HZ^H\\E[4h \\E[4l"},
-        {"not the terminal's last column on a wider one", "xterm-256color", 100, "\\E[80G\\E[37mZ"},
+        {"not the terminal's last column on a wider one", "xterm-256color", 100,
+         "\\E[80G\\E[38;5;248mZ"},
     };
     for (const auto& c : kCases) {
         Start(c.term, c.columns, 25);
