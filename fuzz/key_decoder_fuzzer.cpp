@@ -7,6 +7,7 @@
 // Checks: every key is a PC key; the keys do not depend on how the bytes are split when they all
 // come at the same time; once the timeout has passed since the last byte nothing is left
 // undecided; bytes without Esc and below 0x80 are keys one for one.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -50,15 +51,32 @@ void Append(std::vector<int>& to, const std::vector<int>& keys) {
     to.insert(to.end(), keys.begin(), keys.end());
 }
 
+// The time by which whatever the decoder holds at `now` is decided: the Esc timeout, or the
+// longer silence that ends a paste whose end mark never came.
+int64_t SettledTime(const KeyDecoder& decoder, int64_t now, int timeout) {
+    return now + std::max<int64_t>(timeout, decoder.MsUntilTimeout(now));
+}
+
 // Every byte at time 1000, in one piece: the reference.
 std::vector<int> DecodeWhole(const std::vector<KeyBinding>& table, uint8_t erase, int timeout,
                              const std::string& bytes) {
     KeyDecoder decoder(table, erase, timeout);
     decoder.Feed(bytes, 1000);
     std::vector<int> keys = decoder.Take(1000);
-    Append(keys, decoder.Take(1000 + timeout));
+    Append(keys, decoder.Take(SettledTime(decoder, 1000, timeout)));
     FUZZ_CHECK(!decoder.HasPending(), "nothing is undecided after the timeout");
     return keys;
+}
+
+// What the decoder gives: PC keys, pasted characters (any code page 437 byte) and the
+// characters 8-bit meta makes of Alt and a digit (U+00B0..U+00B9).
+bool IsDecodedKey(int key) {
+    if (key & kPastedCharacter) return (key & ~(kPastedCharacter | 0xFF)) == 0;
+    if (key & kEightBitMeta) {
+        const int ch = key & ~kEightBitMeta;
+        return ch >= 0xB0 && ch <= 0xB9;
+    }
+    return IsPcKey(key);
 }
 
 }  // namespace
@@ -93,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     const std::vector<int> whole = DecodeWhole(table, erase, timeout, all);
-    for (int key : whole) FUZZ_CHECK(IsPcKey(key), Keys(whole));
+    for (int key : whole) FUZZ_CHECK(IsDecodedKey(key), Keys(whole));
 
     // The same bytes split at the chunks, all at the same time.
     {
@@ -103,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             decoder.Feed(chunk.bytes, 1000);
             Append(keys, decoder.Take(1000));
         }
-        Append(keys, decoder.Take(1000 + timeout));
+        Append(keys, decoder.Take(SettledTime(decoder, 1000, timeout)));
         FUZZ_CHECK(keys == whole, "split: " + Keys(keys) + "/ whole: " + Keys(whole));
     }
 
@@ -117,16 +135,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const int wait = decoder.MsUntilTimeout(now);
             if (wait >= 0 && now + wait <= arrives) {
                 for (int key : decoder.Take(now + wait))
-                    FUZZ_CHECK(IsPcKey(key), std::to_string(key));
+                    FUZZ_CHECK(IsDecodedKey(key), std::to_string(key));
                 FUZZ_CHECK(!decoder.HasPending(), "bytes the timeout has resolved are decoded");
             }
             now = arrives;
             decoder.Feed(chunk.bytes, now);
-            for (int key : decoder.Take(now)) FUZZ_CHECK(IsPcKey(key), std::to_string(key));
+            for (int key : decoder.Take(now)) FUZZ_CHECK(IsDecodedKey(key), std::to_string(key));
         }
-        for (int key : decoder.Take(now + timeout)) FUZZ_CHECK(IsPcKey(key), std::to_string(key));
+        const int64_t settled = SettledTime(decoder, now, timeout);
+        for (int key : decoder.Take(settled)) FUZZ_CHECK(IsDecodedKey(key), std::to_string(key));
         FUZZ_CHECK(!decoder.HasPending(), "nothing is undecided after the timeout");
-        FUZZ_CHECK(decoder.MsUntilTimeout(now + timeout) == -1);
+        FUZZ_CHECK(decoder.MsUntilTimeout(settled) == -1);
     }
 
     // Plain bytes are keys one for one: the erase byte is Backspace, NUL is Ctrl-@.

@@ -44,7 +44,9 @@ bool Search(ViewerState& state) {
         upper[size_t(c)] = UpperCaseChar(uint8_t(c));
         starts[size_t(c)] = upper[size_t(c)] == first || c == kLinkMarker;
     }
-    const uint8_t* const text = block.TextArea - 1;  // text[p] is text position p
+    // Text position p (1-based) is TextArea[p - 1]; a pointer before the array would be
+    // undefined.
+    const auto text = [&block](uint16_t position) { return block.TextArea[position - 1]; };
     const uint16_t end = state.TextEnd;
     const uint8_t length = state.FindLength;
     uint16_t p = state.ScanPos;
@@ -52,17 +54,17 @@ bool Search(ViewerState& state) {
     state.Searching = true;
     while (true) {
         if (match == 1) {
-            while (p < end && !starts[text[p + 1]]) ++p;
+            while (p < end && !starts[text(p + 1)]) ++p;
         }
         if (p >= end) break;
         ++p;
-        while (p <= end && text[p] == kLinkMarker) {
+        while (p <= end && text(p) == kLinkMarker) {
             ++p;
-            while (p <= end && style[text[p]]) ++p;
-            while (p <= end && digit[text[p]]) ++p;
+            while (p <= end && style[text(p)]) ++p;
+            while (p <= end && digit[text(p)]) ++p;
         }
         if (p > end) break;  // the closing byte is never compared
-        const uint8_t ch = text[p];
+        const uint8_t ch = text(p);
         if (upper[ch] == uint8_t(FindTextUpper[size_t(match - 1)])) {
             if (++match > length) {
                 state.Searching = false;
