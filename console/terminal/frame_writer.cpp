@@ -8,6 +8,7 @@
 
 #include "console/cp437.h"
 #include "console/terminal/moved_rows.h"
+#include "console/terminal/row_draw_cost.h"
 
 namespace selfdoc {
 
@@ -39,25 +40,6 @@ int ScreenRows(const VirtualPc& pc) {
 
 const Cell* VideoRow(const VirtualPc& pc, int row) {
     return &pc.video[size_t(row) * kScreenColumns];
-}
-
-// Roughly the bytes that drawing video row `now` costs over what the terminal shows from video
-// row `shown` (nullptr: blanks): the span from the first to the last cell of text that differs,
-// since cells in between are rewritten or moved over, and an erase for a blank end that differs.
-long DrawCost(const Cell* now, const Cell* shown) {
-    const auto blank = [](const Cell& c) { return c.ch == ' ' || c.ch == 0; };
-    const auto differs = [&](int c) { return shown ? !(now[c] == shown[c]) : !blank(now[c]); };
-    int end = kScreenColumns;
-    while (end > 0 && blank(now[end - 1])) --end;
-    int first = 0;
-    while (first < end && !differs(first)) ++first;
-    int last = end - 1;
-    while (last >= first && !differs(last)) --last;
-    long cost = last >= first ? last - first + 1 : 0;
-    for (int c = end; c < kScreenColumns && shown; ++c) {
-        if (differs(c)) return cost + 3;
-    }
-    return cost;
 }
 
 // What a scroll costs at most (region, move, scroll): a block of moved rows must save more.
