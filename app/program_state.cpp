@@ -1,5 +1,7 @@
 #include "app/program_state.h"
 
+#include <optional>
+
 #include "console/console.h"
 #include "console/screen.h"
 #include "console/text_file.h"
@@ -13,15 +15,20 @@
 namespace selfdoc {
 
 namespace {
-ViewerState reader_state;
-}
+// Made by the first reset (or the first look at it): the record is 20 KB, and a static object
+// would be cleared before main and again at the reset.
+std::optional<ViewerState> reader_state;
+}  // namespace
 
-ViewerState& ReaderState() { return reader_state; }
+ViewerState& ReaderState() {
+    if (!reader_state) reader_state.emplace();
+    return *reader_state;
+}
 
 void ResetProgramState() {
     // From the top layer down: closing a job the print layer left open may leave an I/O result,
     // which the console layer's reset then forgets.
-    reader_state = ViewerState{};
+    reader_state.emplace();  // a fresh record, made in place: no second one to copy from
     ResetPrintOutput();
     ResetFind();
     ResetLineEditor();

@@ -8,6 +8,7 @@
 
 #include "console/cp437.h"
 #include "console/terminal/moved_rows.h"
+#include "console/terminal/row_draw_cost.h"
 
 namespace selfdoc {
 
@@ -39,25 +40,6 @@ int ScreenRows(const VirtualPc& pc) {
 
 const Cell* VideoRow(const VirtualPc& pc, int row) {
     return &pc.video[size_t(row) * kScreenColumns];
-}
-
-// Roughly the bytes that drawing video row `now` costs over what the terminal shows from video
-// row `shown` (nullptr: blanks): the span from the first to the last cell of text that differs,
-// since cells in between are rewritten or moved over, and an erase for a blank end that differs.
-long DrawCost(const Cell* now, const Cell* shown) {
-    const auto blank = [](const Cell& c) { return c.ch == ' ' || c.ch == 0; };
-    const auto differs = [&](int c) { return shown ? !(now[c] == shown[c]) : !blank(now[c]); };
-    int end = kScreenColumns;
-    while (end > 0 && blank(now[end - 1])) --end;
-    int first = 0;
-    while (first < end && !differs(first)) ++first;
-    int last = end - 1;
-    while (last >= first && !differs(last)) --last;
-    long cost = last >= first ? last - first + 1 : 0;
-    for (int c = end; c < kScreenColumns && shown; ++c) {
-        if (differs(c)) return cost + 3;
-    }
-    return cost;
 }
 
 // What a scroll costs at most (region, move, scroll): a block of moved rows must save more.
@@ -223,9 +205,11 @@ std::string FrameWriter::Frame(const VirtualPc& pc) {
         Repaint(pc);
         MarkChangedRows(pc, 0, screen_rows - 1);
     } else {
-        ApplyScrolls(pc, screen_rows);
+        // Where the console's own scrolls moved the rows, the rows left to draw are the ones it
+        // wrote: looking for other moved blocks would only cost the search.
+        const bool scrolled = ApplyScrolls(pc, screen_rows);
         MarkChangedRows(pc, 0, screen_rows - 1);
-        FindMovedRows(pc, screen_rows);
+        if (!scrolled) FindMovedRows(pc, screen_rows);
     }
     Shown wanted[kScreenColumns];
     for (int row = 0; row < tracked_rows_; ++row) {
@@ -315,8 +299,9 @@ void FrameWriter::MarkChangedRows(const VirtualPc& pc, int first, int last) {
     }
 }
 
-void FrameWriter::ApplyScrolls(const VirtualPc& pc, int screen_rows) {
+bool FrameWriter::ApplyScrolls(const VirtualPc& pc, int screen_rows) {
     const std::vector<RowScroll>& scrolls = pc.scrolls;
+    bool scrolled = false;
     // Runs of scrolls of the same rows in the same direction become one scroll.
     for (size_t i = 0; i < scrolls.size();) {
         const RowScroll& first = scrolls[i];
@@ -331,8 +316,9 @@ void FrameWriter::ApplyScrolls(const VirtualPc& pc, int screen_rows) {
         const int top = first.top - 1;
         const int bottom = std::min(first.bottom, screen_rows) - 1;
         if (top < 0 || top >= bottom || amount == 0) continue;
-        ScrollRows(pc, top, bottom, -amount);
+        scrolled = ScrollRows(pc, top, bottom, -amount) || scrolled;
     }
+    return scrolled;
 }
 
 // Whoever moved rows (a page drawn anew a few lines further on, a find), a block of rows that
@@ -411,18 +397,18 @@ long FrameWriter::CostOverScrolledInBlanks(const Cell* cells) const {
 
 // Scrolls terminal rows top..bottom up by `up` rows (down when negative), and the shadow with
 // them. When the terminal cannot scroll the rows, nothing is sent: the rows then differ from
-// the shadow and are drawn again.
-void FrameWriter::ScrollRows(const VirtualPc& pc, int top, int bottom, int up) {
+// the shadow and are drawn again. True when the scroll was sent.
+bool FrameWriter::ScrollRows(const VirtualPc& pc, int top, int bottom, int up) {
     const int height = bottom - top + 1;
     const int n = std::abs(up);
-    if (n >= height) return;
+    if (n >= height) return false;
 
     CursorPosition by_region_cursor;
     const std::string by_region = ScrollByRegion(top, bottom, up, by_region_cursor);
     // Deleting lines alone can only be cheaper for rows that reach the last one.
     const std::string by_lines =
         by_region.empty() || bottom == rows_ - 1 ? ScrollByLines(top, bottom, up) : "";
-    if (by_region.empty() && by_lines.empty()) return;
+    if (by_region.empty() && by_lines.empty()) return false;
 
     // A scroll fills the new lines with the current pen (background colour, even reverse video on
     // some terminals): the pen the first new row's blanks want, so that they need not be sent.
@@ -464,6 +450,7 @@ void FrameWriter::ScrollRows(const VirtualPc& pc, int top, int bottom, int up) {
         synced_[slot_[size_t(r)]] = 0;
     }
     for (int r = top; r <= bottom; ++r) Add(visit_, r);
+    return true;
 }
 
 // Through the scroll region: set it to the rows (it stays set for the next scroll), then a line

@@ -88,10 +88,11 @@ private:
 
     void Repaint(const VirtualPc& pc);
     void MarkChangedRows(const VirtualPc& pc, int first, int last);
-    void ApplyScrolls(const VirtualPc& pc, int screen_rows);
+    // Whether a scroll was sent.
+    bool ApplyScrolls(const VirtualPc& pc, int screen_rows);
     void FindMovedRows(const VirtualPc& pc, int screen_rows);
     long CostOverScrolledInBlanks(const Cell* cells) const;
-    void ScrollRows(const VirtualPc& pc, int top, int bottom, int up);
+    bool ScrollRows(const VirtualPc& pc, int top, int bottom, int up);
     std::string ScrollByRegion(int top, int bottom, int up, CursorPosition& cursor) const;
     std::string ScrollByLines(int top, int bottom, int up) const;
     bool UpdateRow(const Shown* wanted, int row);

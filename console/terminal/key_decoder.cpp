@@ -60,7 +60,16 @@ KeyDecoder::KeyDecoder(std::vector<KeyBinding> bindings, uint8_t erase_byte, int
         if (b.bytes.size() >= 2 && b.bytes[0] == kEsc) bindings_.push_back(std::move(b));
     }
     // Sorted by their bytes, so that a key is found by binary search; of equal ones the first
-    // given stays first.
+    // given stays first. A terminal's key table comes sorted already.
+    const auto by_bytes = [](const KeyBinding& a, const KeyBinding& b) {
+        return a.bytes < b.bytes;
+    };
+    if (!std::is_sorted(bindings_.begin(), bindings_.end(), by_bytes)) SortBindings();
+    for (const KeyBinding& b : bindings_)
+        longest_binding_ = std::max(longest_binding_, b.bytes.size());
+}
+
+void KeyDecoder::SortBindings() {
     std::vector<uint16_t> order(bindings_.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = uint16_t(i);
     std::sort(order.begin(), order.end(), [&](uint16_t a, uint16_t b) {
@@ -71,8 +80,6 @@ KeyDecoder::KeyDecoder(std::vector<KeyBinding> bindings, uint8_t erase_byte, int
     sorted.reserve(bindings_.size());
     for (uint16_t i : order) sorted.push_back(std::move(bindings_[i]));
     bindings_ = std::move(sorted);
-    for (const KeyBinding& b : bindings_)
-        longest_binding_ = std::max(longest_binding_, b.bytes.size());
 }
 
 const KeyBinding* KeyDecoder::FindBinding(std::string_view bytes) const {

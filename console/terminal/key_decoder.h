@@ -44,6 +44,7 @@ public:
     bool HasPending() const { return head_ < pending_.size(); }
 
 private:
+    void SortBindings();
     bool Step(bool timed_out, std::vector<int>& keys);
     bool StepEscape(bool timed_out, std::vector<int>& keys);
     bool StepUtf8(bool timed_out, std::vector<int>& keys);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace selfdoc {
 
@@ -52,12 +53,27 @@ uint32_t Colour256(int n, const Palette16& base) {
            uint32_t(kCubeLevels[cube % 6]);
 }
 
+// The distance adds up over the channels, so the cube entry nearest is the one of the nearest
+// level in each channel (the lower of two as near, as the lower entry comes first); a grey wins
+// only when it is nearer still.
 int NearestColour256(uint32_t rgb) {
-    int best = 16;
-    for (int n = 16; n < 256; ++n) {
-        if (DistanceSquared(Colour256(n, XtermPalette()), rgb) <
-            DistanceSquared(Colour256(best, XtermPalette()), rgb))
+    const auto nearest_level = [](int channel) {
+        int best = 0;
+        for (int i = 1; i < 6; ++i) {
+            if (std::abs(kCubeLevels[i] - channel) < std::abs(kCubeLevels[best] - channel))
+                best = i;
+        }
+        return best;
+    };
+    int best = 16 + 36 * nearest_level(Red(rgb)) + 6 * nearest_level(Green(rgb)) +
+               nearest_level(Blue(rgb));
+    int best_distance = DistanceSquared(Colour256(best, XtermPalette()), rgb);
+    for (int n = 232; n < 256; ++n) {
+        const int distance = DistanceSquared(Colour256(n, XtermPalette()), rgb);
+        if (distance < best_distance) {
             best = n;
+            best_distance = distance;
+        }
     }
     return best;
 }

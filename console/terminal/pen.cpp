@@ -69,85 +69,89 @@ std::array<double, 3> Lab(uint32_t rgb) {
     return {116 * f[1] - 16, 500 * (f[0] - f[1]), 200 * (f[1] - f[2])};
 }
 
-// How far apart PC colours a and b look, for every pair, worked out once.
+// How far apart PC colours a and b look, for every pair: made once, as the choice of a pair
+// below weighs each of 256 candidates.
 double Distance(int a, int b) {
     using Table = std::array<std::array<double, 16>, 16>;
     static const Table kDistances = [] {
         std::array<std::array<double, 3>, 16> lab{};
         for (int c = 0; c < 16; ++c) lab[size_t(c)] = Lab(PcColourRgb(c));
         Table table{};
-        for (size_t x = 0; x < 16; ++x) {
-            for (size_t y = 0; y < 16; ++y) {
-                table[x][y] =
-                    std::hypot(lab[x][0] - lab[y][0], lab[x][1] - lab[y][1], lab[x][2] - lab[y][2]);
+        for (size_t i = 0; i < 16; ++i) {
+            for (size_t j = 0; j < 16; ++j) {
+                const std::array<double, 3>&x = lab[i], &y = lab[j];
+                table[i][j] = std::hypot(x[0] - y[0], x[1] - y[1], x[2] - y[2]);
             }
         }
         return table;
     }();
-    return kDistances[size_t(a & 15)][size_t(b & 15)];
+    return kDistances[size_t(a)][size_t(b)];
 }
 
-// The luminances of the PC colours as foregrounds and backgrounds on each palette of a mode.
-struct ModeLuminances {
-    std::vector<std::array<double, 16>> fg, bg;
-};
-
-ModeLuminances LuminancesOf(ColourMode mode) {
-    const std::vector<const Palette16*> palettes = ModePalettes(mode);
-    ModeLuminances lum{std::vector<std::array<double, 16>>(palettes.size()),
-                       std::vector<std::array<double, 16>>(palettes.size())};
-    for (size_t p = 0; p < palettes.size(); ++p) {
-        for (int c = 0; c < 16; ++c) {
-            lum.fg[p][size_t(c)] = RelativeLuminance(ShownRgb(c, true, mode, *palettes[p]));
-            lum.bg[p][size_t(c)] = RelativeLuminance(ShownRgb(c, false, mode, *palettes[p]));
+// The choice of shown colours for the foregrounds and backgrounds of one mode. A pair is chosen
+// when a pen first needs it (a screen shows a handful), not all 256 at start.
+class PairChooser {
+public:
+    explicit PairChooser(ColourMode mode) : mode_(mode), palettes_(ModePalettes(mode)) {
+        // Luminances of the PC colours as foregrounds and backgrounds on each palette.
+        fg_lum_.resize(palettes_.size());
+        bg_lum_.resize(palettes_.size());
+        for (size_t p = 0; p < palettes_.size(); ++p) {
+            for (int c = 0; c < 16; ++c) {
+                fg_lum_[p][size_t(c)] = RelativeLuminance(ShownRgb(c, true, mode, *palettes_[p]));
+                bg_lum_[p][size_t(c)] = RelativeLuminance(ShownRgb(c, false, mode, *palettes_[p]));
+            }
         }
     }
-    return lum;
-}
 
-// The colours one foreground and background are shown with in a mode: the pair that changes
-// them least among those readable on every palette of the mode.
-ColourPair ChoosePair(int fg, int bg, ColourMode mode, const ModeLuminances& lum) {
-    const auto least_contrast = [&](int f, int b) {
+    ColourPair Pair(int fg, int bg) {
+        std::optional<ColourPair>& pair = chosen_[size_t(fg)][size_t(bg)];
+        if (!pair) pair = Choose(fg, bg);
+        return *pair;
+    }
+
+private:
+    double LeastContrast(int f, int b) const {
         double least = 21;
-        for (size_t p = 0; p < lum.fg.size(); ++p) {
-            const double x = lum.fg[p][size_t(f)], y = lum.bg[p][size_t(b)];
+        for (size_t p = 0; p < palettes_.size(); ++p) {
+            const double x = fg_lum_[p][size_t(f)], y = bg_lum_[p][size_t(b)];
             least = std::min(least, (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05));
         }
         return least;
-    };
-    // In 8 colours a bright background shows as its dark colour: that is no change.
-    const int backgrounds = mode == ColourMode::Eight ? 8 : 16;
-    const double wanted = std::min(3.0, 0.9 * ContrastRatio(PcColourRgb(fg), PcColourRgb(bg)));
-    const int shown_bg = mode == ColourMode::Eight ? bg & 7 : bg;
-    // Of equal ones, the one that keeps the background, so that a row's background stays one
-    // colour.
-    ColourPair best{fg, shown_bg};
-    double best_cost = -1, best_bg_cost = 0;
-    for (int b = 0; b < backgrounds; ++b) {
-        const double bg_cost = b == shown_bg ? 0 : Distance(b, bg);
-        for (int f = 0; f < 16; ++f) {
-            const double cost = (f == fg ? 0 : Distance(f, fg)) + bg_cost;
-            if (best_cost >= 0 &&
-                (cost > best_cost || (cost == best_cost && bg_cost >= best_bg_cost)))
-                continue;
-            if (least_contrast(f, b) < wanted) continue;
-            // Where bold is not shown bright, text in its background's colour would vanish: in
-            // 8 colours, different colours stay different colours.
-            if (mode == ColourMode::Eight && fg != bg && (f & 7) == b) continue;
-            best = ColourPair{f, b};
-            best_cost = cost;
-            best_bg_cost = bg_cost;
-        }
     }
-    return best;
-}
 
-// A mode's choices, each made the first time a pen needs it: a screen uses a handful of the
-// 256 pairs, and choosing all of them would cost more than the rest of the start-up.
-struct PairMemo {
-    std::optional<ModeLuminances> luminances;
-    std::array<std::array<std::optional<ColourPair>, 16>, 16> pairs;
+    ColourPair Choose(int fg, int bg) const {
+        // In 8 colours a bright background shows as its dark colour: that is no change.
+        const int backgrounds = mode_ == ColourMode::Eight ? 8 : 16;
+        const double wanted = std::min(3.0, 0.9 * ContrastRatio(PcColourRgb(fg), PcColourRgb(bg)));
+        const int shown_bg = mode_ == ColourMode::Eight ? bg & 7 : bg;
+        // The pair that changes the colours least; of equal ones, the one that keeps the
+        // background, so that a row's background stays one colour.
+        ColourPair best{fg, shown_bg};
+        double best_cost = -1, best_bg_cost = 0;
+        for (int b = 0; b < backgrounds; ++b) {
+            const double bg_cost = b == shown_bg ? 0 : Distance(b, bg);
+            for (int f = 0; f < 16; ++f) {
+                const double cost = (f == fg ? 0 : Distance(f, fg)) + bg_cost;
+                if (best_cost >= 0 &&
+                    (cost > best_cost || (cost == best_cost && bg_cost >= best_bg_cost)))
+                    continue;
+                if (LeastContrast(f, b) < wanted) continue;
+                // Where bold is not shown bright, text in its background's colour would
+                // vanish: in 8 colours, different colours stay different colours.
+                if (mode_ == ColourMode::Eight && fg != bg && (f & 7) == b) continue;
+                best = ColourPair{f, b};
+                best_cost = cost;
+                best_bg_cost = bg_cost;
+            }
+        }
+        return best;
+    }
+
+    ColourMode mode_;
+    std::vector<const Palette16*> palettes_;
+    std::vector<std::array<double, 16>> fg_lum_, bg_lum_;
+    std::array<std::array<std::optional<ColourPair>, 16>, 16> chosen_{};
 };
 
 }  // namespace
@@ -168,14 +172,17 @@ std::vector<const Palette16*> ModePalettes(ColourMode mode) {
 
 ColourPair ReadableColours(int fg, int bg, ColourMode mode) {
     if (mode == ColourMode::Direct || mode == ColourMode::None) return {fg & 15, bg & 15};
-    static std::array<PairMemo, 3> memos;
-    PairMemo& memo = memos[mode == ColourMode::Eight ? 0 : mode == ColourMode::Sixteen ? 1 : 2];
-    std::optional<ColourPair>& pair = memo.pairs[size_t(fg & 15)][size_t(bg & 15)];
-    if (!pair) {
-        if (!memo.luminances) memo.luminances = LuminancesOf(mode);
-        pair = ChoosePair(fg & 15, bg & 15, mode, *memo.luminances);
+    // Each mode's chooser is made when a pen of that mode is first asked for.
+    if (mode == ColourMode::Eight) {
+        static PairChooser eight(ColourMode::Eight);
+        return eight.Pair(fg & 15, bg & 15);
     }
-    return *pair;
+    if (mode == ColourMode::Sixteen) {
+        static PairChooser sixteen(ColourMode::Sixteen);
+        return sixteen.Pair(fg & 15, bg & 15);
+    }
+    static PairChooser colours256(ColourMode::Colours256);
+    return colours256.Pair(fg & 15, bg & 15);
 }
 
 Pen PenForAttribute(uint8_t attr, bool blink_enabled, ColourMode mode, const TerminalCaps& caps) {

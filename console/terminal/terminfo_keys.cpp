@@ -90,19 +90,21 @@ public:
         for (size_t n = 1; n <= bytes.size(); ++n) {
             if (Has(bytes.substr(0, n))) return;
         }
-        if (by_bytes_.empty()) {
-            by_bytes_.resize(table_.size());
-            for (size_t i = 0; i < table_.size(); ++i) by_bytes_[i] = uint16_t(i);
-            std::sort(by_bytes_.begin(), by_bytes_.end(),
-                      [&](uint16_t a, uint16_t b) { return Bytes(a) < Bytes(b); });
-        }
+        if (by_bytes_.empty()) SortIndex();
         const auto after = LowerBound(bytes);
         if (after != by_bytes_.end() && Bytes(*after).substr(0, bytes.size()) == bytes) return;
         by_bytes_.insert(after, uint16_t(table_.size()));
         Insert(std::string(bytes), pc_key);
     }
 
-    std::vector<KeyBinding> Take() { return std::move(table_); }
+    // In the order of their bytes (no two are alike), the order the decoder searches them in.
+    std::vector<KeyBinding> Take() {
+        if (by_bytes_.size() != table_.size()) SortIndex();
+        std::vector<KeyBinding> sorted;
+        sorted.reserve(table_.size());
+        for (uint16_t i : by_bytes_) sorted.push_back(std::move(table_[i]));
+        return sorted;
+    }
 
 private:
     // Far more than any description has; the hash index stays at most half full.
@@ -123,6 +125,12 @@ private:
         }
     }
     bool Has(std::string_view bytes) const { return slots_[Slot(bytes)] != kFree; }
+    void SortIndex() {
+        by_bytes_.resize(table_.size());
+        for (size_t i = 0; i < table_.size(); ++i) by_bytes_[i] = uint16_t(i);
+        std::sort(by_bytes_.begin(), by_bytes_.end(),
+                  [&](uint16_t a, uint16_t b) { return Bytes(a) < Bytes(b); });
+    }
     std::vector<uint16_t>::iterator LowerBound(std::string_view bytes) {
         return std::lower_bound(by_bytes_.begin(), by_bytes_.end(), bytes,
                                 [&](uint16_t i, std::string_view b) { return Bytes(i) < b; });

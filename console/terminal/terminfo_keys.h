@@ -10,7 +10,8 @@
 
 namespace selfdoc {
 
-// `string_cap` answers for the description's key capabilities (kf1, kcuu1, kUP5...).
+// `string_cap` answers for the description's key capabilities (kf1, kcuu1, kUP5...). The table
+// comes sorted by bytes, no two alike.
 std::vector<KeyBinding> KeyTableFromDescription(const CapabilityString& string_cap);
 
 }  // namespace selfdoc

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/startup.h"
 #include "console/terminal/palettes.h"
@@ -120,6 +121,36 @@ TEST(ColourSchemes, TwoHundredFiftySixColoursUseTheCubeNearestThePcColours) {
     const Pen brown = PenForAttribute(0x06, false, ColourMode::Colours256, ColourTerminal(256));
     EXPECT_EQ(brown.fg, 130);
     EXPECT_EQ(brown.bg, 16);
+}
+
+// Every entry of the cube and the grey ramp weighed one after the other: the first nearest.
+TEST(ColourSchemes, NearestColour256IsTheFirstNearestEntryOfAll) {
+    const auto distance = [](uint32_t a, uint32_t b) {
+        const auto channel = [](uint32_t c, int shift) { return int(c >> shift & 0xFF); };
+        int sum = 0;
+        for (int shift : {16, 8, 0}) {
+            const int d = channel(a, shift) - channel(b, shift);
+            sum += d * d;
+        }
+        return sum;
+    };
+    std::vector<uint32_t> colours;
+    for (int c = 0; c < 16; ++c) colours.push_back(PcColourRgb(c));
+    // Levels halfway between two cube levels (0x2F, 0x73, ...) and grey ramp values among them.
+    for (int r = 0; r < 256; r += 15)
+        for (int g = 0; g < 256; g += 17)
+            for (int b = 0; b < 256; b += 19) colours.push_back(uint32_t(r << 16 | g << 8 | b));
+    for (int level : {0x2F, 0x73, 0x9B, 0xC3, 0xEB, 0x08, 0x12, 0x76, 0xEE})
+        colours.push_back(uint32_t(level << 16 | level << 8 | level));
+    for (uint32_t rgb : colours) {
+        int first_nearest = 16;
+        for (int n = 17; n < 256; ++n) {
+            if (distance(Colour256(n, XtermPalette()), rgb) <
+                distance(Colour256(first_nearest, XtermPalette()), rgb))
+                first_nearest = n;
+        }
+        EXPECT_EQ(NearestColour256(rgb), first_nearest) << std::hex << rgb;
+    }
 }
 
 TEST(ColourSchemes, ContrastIsTheRelativeLuminanceRatio) {

@@ -109,6 +109,11 @@ TEST(TerminfoKeys, NoTwoEntriesShareBytesAndNoFallbackHidesAKey) {
             for (size_t j = i + 1; j < table.size(); ++j)
                 EXPECT_NE(table[i].bytes, table[j].bytes)
                     << term << " " << table[i].bytes.substr(1);
+            // In the order of the bytes, as the decoder searches them.
+            if (i > 0) {
+                EXPECT_LT(table[i - 1].bytes, table[i].bytes)
+                    << term << " " << table[i].bytes.substr(1);
+            }
         }
     }
 }

@@ -1,0 +1,14 @@
+// What drawing a row of video memory costs, roughly, over what the terminal shows: the measure
+// the moved-row search weighs a scroll with.
+#pragma once
+
+#include "console/virtual_pc.h"
+
+namespace selfdoc {
+
+// Roughly the bytes that drawing video row `now` costs over what the terminal shows from video
+// row `shown` (nullptr: blanks): the span from the first to the last cell of text that differs,
+// since cells in between are rewritten or moved over, and an erase for a blank end that differs.
+long DrawCost(const Cell* now, const Cell* shown);
+
+}  // namespace selfdoc
