@@ -1,6 +1,7 @@
 #include "bench/contenders.h"
 
 #include <cstdio>
+#include <string_view>
 
 namespace selfdoc {
 
@@ -40,6 +41,31 @@ std::vector<MeasuredStep> Steps(const NumberedDocument& document, int window_lin
     return steps;
 }
 
+// A numbered line with what both word documents have (a tab, a frame line and box drawing now and
+// then, the find word on its two lines), filled with words to `length` bytes; every 9th line
+// ends in `shade`. `word` is the next word to use.
+std::string WordLine(int line, size_t length, std::string_view shade, size_t& word) {
+    std::string bytes = LineLabel(line) + " ";
+    if (line % 7 == 0) bytes += "\t";
+    if (line % 5 == 0) bytes += "\xB3 ";               // │
+    if (line % 11 == 0) bytes += "\xC4\xC4\xC4\xC4 ";  // ────
+    if (line == kFirstFindLine || line == kSecondFindLine) bytes += std::string(kFindWord) + " ";
+    while (bytes.size() < length) {
+        bytes += kWords[word++ % std::size(kWords)];
+        bytes += ' ';
+    }
+    if (line % 9 == 0) bytes += shade;
+    while (bytes.back() == ' ') bytes.pop_back();
+    return bytes;
+}
+
+// Line `line` of the document holds `bytes`, shown as a plain line without its trailing blanks.
+void SetPlainLine(NumberedDocument& document, int line, const std::string& bytes) {
+    std::u32string row = PlainLineRow(bytes);
+    while (!row.empty() && row.back() == U' ') row.pop_back();
+    document.special[line] = {bytes, ToUtf8(row)};
+}
+
 }  // namespace
 
 NumberedDocument BenchDocument() {
@@ -47,23 +73,8 @@ NumberedDocument BenchDocument() {
     document.has_header = false;
     document.line_count = 150;
     size_t word = 0;
-    for (int line = 1; line <= document.line_count; ++line) {
-        std::string bytes = LineLabel(line) + " ";
-        if (line % 7 == 0) bytes += "\t";
-        if (line % 5 == 0) bytes += "\xB3 ";               // │
-        if (line % 11 == 0) bytes += "\xC4\xC4\xC4\xC4 ";  // ────
-        if (line == kFirstFindLine || line == kSecondFindLine)
-            bytes += std::string(kFindWord) + " ";
-        while (bytes.size() < 52) {
-            bytes += kWords[word++ % std::size(kWords)];
-            bytes += ' ';
-        }
-        if (line % 9 == 0) bytes += "\xDB\xDB\xB1\xB0";  // █▒░ shading
-        while (bytes.back() == ' ') bytes.pop_back();
-        std::u32string row = PlainLineRow(bytes);
-        while (!row.empty() && row.back() == U' ') row.pop_back();
-        document.special[line] = {bytes, ToUtf8(row)};
-    }
+    for (int line = 1; line <= document.line_count; ++line)
+        SetPlainLine(document, line, WordLine(line, 52, "\xDB\xDB\xB1\xB0", word));  // █▒░
     return document;
 }
 
@@ -85,23 +96,9 @@ NumberedDocument DenseBenchDocument() {
     document.line_count = 300;
     size_t word = 0;
     for (int line = 1; line <= document.line_count; ++line) {
-        std::string bytes = LineLabel(line) + " ";
-        if (line % 7 == 0) bytes += "\t";
-        if (line % 5 == 0) bytes += "\xB3 ";               // │
-        if (line % 11 == 0) bytes += "\xC4\xC4\xC4\xC4 ";  // ────
-        if (line == kFirstFindLine || line == kSecondFindLine)
-            bytes += std::string(kFindWord) + " ";
         // Lines of 12 to 48 bytes, 32 on average, so that 300 of them fill the block.
         const size_t length = 12 + size_t(line * 17 % 37);
-        while (bytes.size() < length) {
-            bytes += kWords[word++ % std::size(kWords)];
-            bytes += ' ';
-        }
-        if (line % 9 == 0) bytes += "\xDB\xB1\xB0";  // █▒░ shading
-        while (bytes.back() == ' ') bytes.pop_back();
-        std::u32string row = PlainLineRow(bytes);
-        while (!row.empty() && row.back() == U' ') row.pop_back();
-        document.special[line] = {bytes, ToUtf8(row)};
+        SetPlainLine(document, line, WordLine(line, length, "\xDB\xB1\xB0", word));  // █▒░
     }
     return document;
 }

@@ -200,17 +200,7 @@ protected:
 };
 
 TEST_F(RealXterm, AltDigitsABurstTheWheelAndAPasteWorkAndColoursShow) {
-    NumberedDocument document;
-    document.special = {
-        {30,
-         {"Line 030 one\x0F"
-          "50",
-          "Line 030 one"}},
-        {31,
-         {"Line 031 two\x0F"
-          "70",
-          "Line 031 two"}},
-    };
+    const NumberedDocument document = MenuPickDocument();
     BoundReader reader(kShippedReader, BlockDocument{document.Text()});
     ASSERT_TRUE(reader.Ok()) << reader.Error();
     StartXterm(reader.Path());

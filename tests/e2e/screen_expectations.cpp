@@ -97,6 +97,21 @@ std::string LineLabel(int line) {
     return text;
 }
 
+NumberedDocument MenuPickDocument() {
+    NumberedDocument document;
+    document.special = {
+        {30,
+         {"Line 030 one\x0F"
+          "50",
+          "Line 030 one"}},
+        {31,
+         {"Line 031 two\x0F"
+          "70",
+          "Line 031 two"}},
+    };
+    return document;
+}
+
 std::string NumberedDocument::Text() const {
     std::string text;
     if (has_header) text += header_mark + title + "\r";

@@ -57,6 +57,10 @@ struct NumberedDocument {
     std::string Shown(int line) const;
 };
 
+// The numbered document whose lines 30 and 31 are its first two menu picks, to lines 50 and 70:
+// Alt-1 / Alt-2 and the digits 1 / 2 show which line a pick reached.
+NumberedDocument MenuPickDocument();
+
 // A screen row as the reader shows it in 80 columns: the text (UTF-8) cut or padded with
 // blanks to 80 columns.
 std::u32string ScreenRow(std::string_view utf8_text);

@@ -99,22 +99,6 @@ TerminalOptions ReaderOnProfile(const std::string& reader, const Profile& p,
     return options;
 }
 
-// Lines 30 and 31 are the first two menu picks, to lines 50 and 70.
-NumberedDocument PickDocument() {
-    NumberedDocument document;
-    document.special = {
-        {30,
-         {"Line 030 one\x0F"
-          "50",
-          "Line 030 one"}},
-        {31,
-         {"Line 031 two\x0F"
-          "70",
-          "Line 031 two"}},
-    };
-    return document;
-}
-
 std::string Repeat(const std::string& bytes, int times) {
     std::string out;
     for (int i = 0; i < times; ++i) out += bytes;
@@ -129,7 +113,7 @@ std::string Pasted(const std::string& text, bool bracketed) {
 }
 
 TEST(TerminalProfiles, EveryCommandKeyABurstAndAPasteWork) {
-    const NumberedDocument document = PickDocument();
+    const NumberedDocument document = MenuPickDocument();
     BoundReader reader(kShippedReader, BlockDocument{document.Text()});
     ASSERT_TRUE(reader.Ok()) << reader.Error();
     for (const Profile& p : kProfiles) {
