@@ -284,6 +284,11 @@ protected:
     }
 
     std::string In(const std::string& name) const { return folder_ + "/" + name; }
+    // The process id a printer command wrote to `pid_file` once it started; 0 if it never did.
+    pid_t CommandPid(const std::string& pid_file) {
+        if (!Terminal().WaitFor([&] { return !ReadBytes(pid_file).empty(); })) return 0;
+        return pid_t(std::atol(ReadBytes(pid_file).c_str()));
+    }
 
     // Starts the reader on the document with SELFDOC_LPT1 set to `printer` and waits for its
     // first page. Empty on success.
@@ -646,8 +651,7 @@ TEST_F(PrintExport, APrinterCommandIsNotLeftRunning) {
     const std::string pid_file = In("pid");
     ASSERT_EQ(Start(PrintableDocument(6), "|echo $$ > '" + pid_file + "'; exec sleep 777"), "");
     ASSERT_EQ(Run(kWholeToPrinter), "");
-    ASSERT_TRUE(Terminal().WaitFor([&] { return !ReadBytes(pid_file).empty(); }));
-    const pid_t pid = pid_t(std::atol(ReadBytes(pid_file).c_str()));
+    const pid_t pid = CommandPid(pid_file);
     ASSERT_GT(pid, 0);
     EXPECT_TRUE(Terminal().WaitFor([&] { return kill(pid, 0) != 0; }, 9000))
         << "the command still runs after the job gave up";
@@ -657,8 +661,7 @@ TEST_F(PrintExport, APrinterCommandIsNotLeftRunning) {
     // it, and the reader goes on (the Esc was the job's).
     std::filesystem::remove(pid_file);
     ASSERT_EQ(Run(kWholeToPrinter), "");
-    ASSERT_TRUE(Terminal().WaitFor([&] { return !ReadBytes(pid_file).empty(); }));
-    const pid_t second = pid_t(std::atol(ReadBytes(pid_file).c_str()));
+    const pid_t second = CommandPid(pid_file);
     ASSERT_GT(second, 0);
     ASSERT_TRUE(Terminal().Send("\x1b"));
     EXPECT_TRUE(Terminal().WaitFor([&] { return kill(second, 0) != 0; }, 2500))
@@ -675,8 +678,7 @@ TEST_F(PrintExport, APrinterCommandEndsWithTheReaderAtASignal) {
     const std::string pid_file = In("pid");
     ASSERT_EQ(Start(PrintableDocument(6), "|echo $$ > '" + pid_file + "'; exec sleep 777"), "");
     ASSERT_EQ(Run(kWholeToPrinter), "");
-    ASSERT_TRUE(Terminal().WaitFor([&] { return !ReadBytes(pid_file).empty(); }));
-    const pid_t pid = pid_t(std::atol(ReadBytes(pid_file).c_str()));
+    const pid_t pid = CommandPid(pid_file);
     ASSERT_GT(pid, 0);
     ASSERT_EQ(kill(Terminal().Pid(), SIGTERM), 0);
     Terminal().WaitExit();
