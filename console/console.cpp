@@ -72,6 +72,20 @@ void MoveRowsUp(int from) {
     if (window.left == 1 && window.right == kScreenColumns) RecordScroll(from, window.bottom, -1);
 }
 
+// The host's wait for keys or time. Once the host found that no key can ever come (the terminal
+// or console gone), the program ends as at any exit, with code 0; the program entry gives the
+// host's screen back.
+bool FetchHostKeys(VirtualPc& pc, int wait_ms) {
+    const bool more = pc.Host().FetchKeys(pc, wait_ms);
+    if (pc.Host().InputGone()) ExitProgram(0);
+    return more;
+}
+
+void HostDelay(VirtualPc& pc, int ms) {
+    pc.Host().Delay(pc, ms);
+    if (pc.Host().InputGone()) ExitProgram(0);
+}
+
 void NextLine() {
     VirtualPc& pc = Machine();
     if (pc.cursor_row < window.bottom) {
@@ -152,14 +166,14 @@ void SetTextMode(uint8_t mode) {
 void DelayMs(int ms) {
     VirtualPc& pc = Machine();
     pc.Host().Present(pc);
-    pc.Host().Delay(pc, ms);
+    HostDelay(pc, ms);
 }
 
 bool KeyWaiting() {
     VirtualPc& pc = Machine();
     if (pc.keyboard.empty()) pc.FeedKeyboard();
     if (!pc.keyboard.empty()) return true;
-    pc.Host().FetchKeys(pc, 0);
+    FetchHostKeys(pc, 0);
     if (!pc.keyboard.empty()) return true;
     // Whoever polls instead of waiting is busy: what it writes must still reach the screen.
     pc.Host().PresentWhileBusy(pc);
@@ -171,7 +185,7 @@ void WaitForKey() {
     if (pc.keyboard.empty()) pc.FeedKeyboard();
     while (pc.keyboard.empty()) {
         pc.Host().Present(pc);
-        if (!pc.Host().FetchKeys(pc, -1) && pc.keyboard.empty()) throw KeyboardExhausted{};
+        if (!FetchHostKeys(pc, -1) && pc.keyboard.empty()) throw KeyboardExhausted{};
     }
 }
 
@@ -187,11 +201,13 @@ bool WaitForKeyOrResize() {
         if (ScreenResizePending()) return false;
         pc.Host().Present(pc);
         if (ScreenResizePending()) return false;
-        if (!pc.Host().FetchKeys(pc, -1) && pc.keyboard.empty() && !ScreenResizePending())
+        if (!FetchHostKeys(pc, -1) && pc.keyboard.empty() && !ScreenResizePending())
             throw KeyboardExhausted{};
     }
     return true;
 }
+
+void FetchTypedKeys() { FetchHostKeys(Machine(), 0); }
 
 void SetFieldOpen(bool open) { Machine().field_open = open; }
 

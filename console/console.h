@@ -32,6 +32,8 @@ void InsertLine();
 void DeleteLine();
 void SetTextMode(uint8_t mode);
 
+// Every wait for keys or time below ends the program (exit code 0) once the host found that no
+// key can ever come (PcHost::InputGone).
 void DelayMs(int ms);
 bool KeyWaiting();
 uint8_t GetKey();
@@ -42,6 +44,9 @@ void WaitForKey();
 // The same, but returns false, reading nothing, when the screen's height changes first (or has
 // changed) with no key waiting.
 bool WaitForKeyOrResize();
+// Moves the keys typed so far from the host into the keyboard queue (or the held keys), without
+// waiting and without showing the screen.
+void FetchTypedKeys();
 // Whether the program edits a field now: pasted text is typed into a field and dropped
 // elsewhere.
 void SetFieldOpen(bool open);

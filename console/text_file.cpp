@@ -73,9 +73,8 @@ void CreateOutput(TextFile& f) {
     // queued for the job to read.
     if (f.sink) {
         f.sink->SetGiveUpCheck([] {
-            VirtualPc& pc = Machine();
-            pc.Host().FetchKeys(pc, 0);
-            return pc.EscQueued();
+            FetchTypedKeys();
+            return Machine().EscQueued();
         });
     }
     Fail(result);

@@ -62,12 +62,23 @@ public:
     virtual void PresentWhileBusy(VirtualPc&) {}
     // Moves available keys into the keyboard queue. wait_ms < 0 waits until at least one key is
     // there or the screen changed size (see requested_rows); 0 never waits. Returns false when
-    // no key can ever come (tests out of keys).
+    // no key can ever come: a test's keys have run out, or the input is gone (InputGone).
     virtual bool FetchKeys(VirtualPc&, int wait_ms);
-    // Lets time pass; keys arriving meanwhile stay queued.
+    // Lets time pass; keys arriving meanwhile stay queued. Returns early once the input is gone.
     virtual void Delay(VirtualPc&, int ms);
     // A character the console wrote to its standard output (after it reached video memory).
     virtual void StandardOutput(VirtualPc&, uint8_t) {}
+
+    // True once FetchKeys or Delay found that no key can ever come from the user: the input
+    // closed, the terminal or console gone, the screen not to be taken over. The console
+    // services then end the program; the host is not asked for keys again.
+    bool InputGone() const { return input_gone_; }
+
+protected:
+    void ReportInputGone() { input_gone_ = true; }
+
+private:
+    bool input_gone_ = false;
 };
 
 struct VirtualPc {

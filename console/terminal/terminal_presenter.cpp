@@ -12,7 +12,6 @@
 #include <string_view>
 #include <utility>
 
-#include "console/console.h"
 #include "console/cp437.h"
 #include "console/terminal/builtin_terminfo.h"
 #include "console/terminal/frame_writer.h"
@@ -95,14 +94,7 @@ struct TerminalPresenter::State {
     int opened_tty_fd = -1;
     TerminalSize size;
     int start_rows = 25;
-    int64_t last_present_ms = 0;
-    int busy_polls = 0;  // key polls since the program last waited or the screen was shown
-    bool taken_over = false;
     bool output_gone = false;
-    // What the program wrote to its standard output before it took over the screen. Printed as a
-    // normal program's output if it ends without taking over (the colour message); dropped at
-    // takeover, where the video memory already shows it.
-    std::string early_output;
     std::string notice;  // for standard error once the terminal is given back
 
     // Writes all of `bytes` to the terminal. Once the terminal is gone, nothing more is tried.
@@ -124,26 +116,33 @@ struct TerminalPresenter::State {
         }
     }
 
-    void GiveBack() {
-        if (!taken_over) {
-            Write(early_output);
-            early_output.clear();
-            return;
-        }
-        Write(writer->RestoreBytes());
-        SetReadsWakeable(false);
-        tty.Restore();
-        ReleaseSignals();
-        taken_over = false;
-    }
+    void Bell() { Write(caps.bel.empty() ? "\a" : caps.bel); }
 };
 
 TerminalPresenter::TerminalPresenter() : state_(std::make_unique<State>()) {}
 
 TerminalPresenter::~TerminalPresenter() {
-    state_->GiveBack();
+    GiveBack();
     if (state_->opened_tty_fd >= 0) close(state_->opened_tty_fd);
 }
+
+// Before the takeover, what the program wrote goes out as a normal program's output would.
+void TerminalPresenter::GiveBack() {
+    State& s = *state_;
+    if (!TakenOver()) {
+        std::string text;
+        for (char32_t ch : TakeEarlyOutput()) AppendUtf8(text, ch);
+        s.Write(text);
+        return;
+    }
+    s.Write(s.writer->RestoreBytes());
+    SetReadsWakeable(false);
+    s.tty.Restore();
+    ReleaseSignals();
+    NoteGivenBack();
+}
+
+void TerminalPresenter::Bell() { state_->Bell(); }
 
 bool TerminalPresenter::Open(std::string& error) {
     const char* term = std::getenv("TERM");
@@ -194,13 +193,13 @@ void TerminalPresenter::Present(VirtualPc& pc) {
     const bool resized = TakeResizeNotice();
     if (s.output_gone) return;
     std::string bytes;
-    if (!s.taken_over) {
+    if (!TakenOver()) {
         // The window may have changed size since Open.
         const TerminalSize size = CurrentSize(s.caps, s.input_fd);
         if (size.columns != s.size.columns || size.rows != s.size.rows) {
             s.size = size;
             s.writer->Resize(size.columns, size.rows);
-            RequestRows(pc);
+            RequestRows(pc, s.size.rows);
         }
         // Guarded first, so a signal that arrives while the modes change still restores them.
         SetResumeState(s.writer->TakeOverBytes(), s.tty.RawModes());
@@ -208,8 +207,7 @@ void TerminalPresenter::Present(VirtualPc& pc) {
         s.tty.MakeRaw();
         SetReadsWakeable(s.tty.IsCaptured());
         SetRestoreBytes(s.writer->RestoreBytes());
-        s.taken_over = true;
-        s.early_output.clear();
+        NoteTakenOver();
         pc.record_scrolls = true;
         pc.ClearChanges();  // the first frame draws everything
         // The takeover and the first frame go out in one write.
@@ -219,7 +217,7 @@ void TerminalPresenter::Present(VirtualPc& pc) {
         s.size = CurrentSize(s.caps, s.input_fd);
         s.writer->Resize(s.size.columns, s.size.rows);
         SetRestoreBytes(s.writer->RestoreBytes());
-        RequestRows(pc);
+        RequestRows(pc, s.size.rows);
     }
     if (const int shown_rows = std::clamp(s.size.rows, 1, kMaxScreenRows);
         pc.rows > shown_rows && CursorShown(pc) && pc.cursor_row > shown_rows) {
@@ -229,20 +227,7 @@ void TerminalPresenter::Present(VirtualPc& pc) {
     }
     s.Write(bytes);
     pc.ClearChanges();
-    s.last_present_ms = NowMs();
-    s.busy_polls = 0;
-}
-
-// The program takes the terminal's new height between commands; until then the screen is shown
-// as it stands, cut or with blank rows below.
-void TerminalPresenter::RequestRows(VirtualPc& pc) {
-    const int rows = std::clamp(state_->size.rows, 1, kMaxScreenRows);
-    pc.requested_rows = rows != pc.rows ? rows : 0;
-}
-
-void TerminalPresenter::PresentWhileBusy(VirtualPc& pc) {
-    State& s = *state_;
-    if (++s.busy_polls >= 2 && NowMs() - s.last_present_ms >= kBusyPresentMs) Present(pc);
+    NoteShown();
 }
 
 namespace {
@@ -300,12 +285,12 @@ InputEvent BlockingRead(int input_fd, KeyDecoder& decoder) {
 }
 
 // Hands the decoded keys and pasted text to the machine; true when there were any. What comes
-// while the machine holds as many keys as it keeps is dropped, and `dropped` is set.
-bool DeliverKeys(KeyDecoder& decoder, VirtualPc& pc, bool& dropped) {
+// while the machine holds as many keys as it keeps is dropped, and noted in `refused`.
+bool DeliverKeys(KeyDecoder& decoder, VirtualPc& pc, RefusedKeys& refused) {
     const std::vector<int> keys = decoder.Take(NowMs());
     std::string pasted;
     const auto paste = [&] {
-        if (!pasted.empty()) dropped = !pc.PasteText(pasted) || dropped;
+        if (!pasted.empty()) refused.Typed(pc.PasteText(pasted));
         pasted.clear();
     };
     for (int key : keys) {
@@ -317,9 +302,9 @@ bool DeliverKeys(KeyDecoder& decoder, VirtualPc& pc, bool& dropped) {
         if (key & kEightBitMeta) {
             const char32_t ch = char32_t(key & 0xFF);
             const int alt = ExtendedKeyCode(AltScanCode(char('0' + (ch - 0xB0))));
-            dropped = !pc.TypeAltOrCharacter(alt, UnicodeToCp437(ch)) || dropped;
+            refused.Typed(pc.TypeAltOrCharacter(alt, UnicodeToCp437(ch)));
         } else {
-            dropped = !pc.TypeKey(key) || dropped;
+            refused.Typed(pc.TypeKey(key));
         }
     }
     paste();
@@ -328,26 +313,22 @@ bool DeliverKeys(KeyDecoder& decoder, VirtualPc& pc, bool& dropped) {
 
 }  // namespace
 
-bool TerminalPresenter::FetchKeys(VirtualPc& pc, int wait_ms) {
+bool TerminalPresenter::TakeKeys(VirtualPc& pc, int wait_ms) {
     State& s = *state_;
-    if (!s.taken_over) {
-        if (wait_ms == 0) return true;
-        Present(pc);
-        if (!s.taken_over) ExitProgram(0);  // the terminal cannot be written to
-    }
-    if (wait_ms != 0) s.busy_polls = 0;
     const int64_t deadline = NowMs() + std::max(wait_ms, 0);
-    // The PC beeps for each key its full buffer refuses; here one beep for each burst.
-    bool dropped = false;
-    const auto beep_if_dropped = [&] {
-        if (dropped) s.Write(s.caps.bel.empty() ? "\a" : s.caps.bel);
-        dropped = false;
+    RefusedKeys refused;
+    const auto beep_if_refused = [&] {
+        if (refused.BeepDue()) Bell();
     };
     const auto resize = [&] {
         Present(pc);
-        DeliverKeys(*s.decoder, pc, dropped);
-        beep_if_dropped();
+        DeliverKeys(*s.decoder, pc, refused);
+        beep_if_refused();
         return true;
+    };
+    const auto terminal_gone = [&] {
+        ReportInputGone();
+        return false;
     };
     if (wait_ms == 0) {
         // Take what is already there without waiting, each read decoded before the next, so a
@@ -355,18 +336,18 @@ bool TerminalPresenter::FetchKeys(VirtualPc& pc, int wait_ms) {
         InputEvent event;
         bool delivered = false;
         while ((event = WaitForInput(s.input_fd, *s.decoder, 0)) == InputEvent::Bytes) {
-            delivered = DeliverKeys(*s.decoder, pc, dropped) || delivered;
+            delivered = DeliverKeys(*s.decoder, pc, refused) || delivered;
         }
-        if (event == InputEvent::End) ExitProgram(0);  // the terminal is gone
+        if (event == InputEvent::End) return terminal_gone();
         if (event == InputEvent::Resize) return resize();
-        DeliverKeys(*s.decoder, pc, dropped);
-        beep_if_dropped();
+        DeliverKeys(*s.decoder, pc, refused);
+        beep_if_refused();
         return true;
     }
     for (;;) {
         if (ResizeNoticePending()) return resize();
-        const bool delivered = DeliverKeys(*s.decoder, pc, dropped);
-        beep_if_dropped();
+        const bool delivered = DeliverKeys(*s.decoder, pc, refused);
+        beep_if_refused();
         if (delivered) return true;
         const int64_t now = NowMs();
         int timeout = s.decoder->MsUntilTimeout(now);
@@ -380,43 +361,8 @@ bool TerminalPresenter::FetchKeys(VirtualPc& pc, int wait_ms) {
         const InputEvent event = timeout < 0 && s.tty.IsCaptured()
                                      ? BlockingRead(s.input_fd, *s.decoder)
                                      : WaitForInput(s.input_fd, *s.decoder, timeout);
-        if (event == InputEvent::End) ExitProgram(0);  // the terminal is gone
+        if (event == InputEvent::End) return terminal_gone();
         if (event == InputEvent::Resize) return resize();
-    }
-}
-
-void TerminalPresenter::Delay(VirtualPc& pc, int ms) {
-    State& s = *state_;
-    s.busy_polls = 0;
-    const int64_t deadline = NowMs() + std::max(ms, 0);
-    // Keys typed meanwhile are queued as they come (and refused once the queue is full).
-    bool dropped = false;
-    for (int64_t now = NowMs(); now < deadline; now = NowMs()) {
-        if (!s.taken_over) {
-            poll(nullptr, 0, int(deadline - now));
-            continue;
-        }
-        const InputEvent event = WaitForInput(s.input_fd, *s.decoder, int(deadline - now));
-        if (event == InputEvent::End) ExitProgram(0);
-        if (event == InputEvent::Resize) Present(pc);
-        if (event == InputEvent::Bytes) DeliverKeys(*s.decoder, pc, dropped);
-    }
-    if (s.taken_over) DeliverKeys(*s.decoder, pc, dropped);
-    if (dropped) s.Write(s.caps.bel.empty() ? "\a" : s.caps.bel);
-}
-
-void TerminalPresenter::StandardOutput(VirtualPc&, uint8_t ch) {
-    State& s = *state_;
-    if (s.taken_over) {
-        // The text is in video memory already; only the bell needs the terminal.
-        if (ch == 7) s.Write(s.caps.bel.empty() ? "\a" : s.caps.bel);
-        return;
-    }
-    switch (ch) {
-        case 7: s.early_output += '\a'; break;
-        case 10: s.early_output += '\n'; break;
-        case 13: s.early_output += '\r'; break;
-        default: AppendUtf8(s.early_output, Cp437ToUnicode(ch)); break;
     }
 }
 
@@ -424,9 +370,9 @@ void TerminalPresenter::Close(VirtualPc& pc) {
     State& s = *state_;
     // The last screen goes out first: where the alternate screen is named but not used (GNU
     // screen's default), it is what stays on the terminal.
-    if (s.taken_over && s.writer) s.Write(s.writer->Frame(pc));
+    if (TakenOver() && s.writer) s.Write(s.writer->Frame(pc));
     pc.ClearChanges();
-    s.GiveBack();
+    GiveBack();
 }
 
 const std::string& TerminalPresenter::Notice() const { return state_->notice; }

@@ -5,11 +5,12 @@
 #include <memory>
 #include <string>
 
+#include "console/host_policy.h"
 #include "console/virtual_pc.h"
 
 namespace selfdoc {
 
-class TerminalPresenter : public PcHost {
+class TerminalPresenter : public ScreenHost {
 public:
     TerminalPresenter();
     ~TerminalPresenter() override;
@@ -26,13 +27,6 @@ public:
     int Rows() const;
 
     void Present(VirtualPc& pc) override;
-    // From the second poll in a row without a wait between, at most every kBusyPresentMs: a
-    // command that polls once before it sleeps costs no frame.
-    void PresentWhileBusy(VirtualPc& pc) override;
-    static constexpr int kBusyPresentMs = 40;
-    bool FetchKeys(VirtualPc& pc, int wait_ms) override;
-    void Delay(VirtualPc& pc, int ms) override;
-    void StandardOutput(VirtualPc& pc, uint8_t ch) override;
 
     // Shows the last screen, then gives the terminal back in its normal modes. After the program
     // took over the screen, the screen is cleared in the terminal's default colours with the
@@ -43,7 +37,9 @@ public:
     const std::string& Notice() const;
 
 private:
-    void RequestRows(VirtualPc& pc);
+    bool TakeKeys(VirtualPc& pc, int wait_ms) override;
+    void Bell() override;
+    void GiveBack();
     struct State;
     std::unique_ptr<State> state_;
 };

@@ -165,19 +165,16 @@ void WebHost::Present(VirtualPc& pc) {
                 pc.cursor_row, CursorShown(pc) ? 1 : 0, pc.cursor_top, pc.cursor_bottom,
                 pc.blink_enabled ? 1 : 0);
     pc.ClearChanges();
+    NoteShown();
 }
 
-void WebHost::PresentWhileBusy(VirtualPc& pc) {
-    const double now = emscripten_get_now();
-    if (now - last_yield_ms_ < kBusyYieldMs) return;
+void WebHost::ShowWhileBusy(VirtualPc& pc) {
     Present(pc);
     PageWait(0);
-    last_yield_ms_ = emscripten_get_now();
     TakePageEvents(pc);
 }
 
-bool WebHost::FetchKeys(VirtualPc& pc, int wait_ms) {
-    last_yield_ms_ = emscripten_get_now();
+bool WebHost::TakeKeys(VirtualPc& pc, int wait_ms) {
     if (TakePageEvents(pc) || wait_ms == 0) return true;
     const double deadline = emscripten_get_now() + wait_ms;
     for (;;) {
@@ -190,6 +187,7 @@ bool WebHost::FetchKeys(VirtualPc& pc, int wait_ms) {
 }
 
 void WebHost::Delay(VirtualPc& pc, int ms) {
+    NoteWaited();
     const double start = emscripten_get_now();
     const double deadline = start + std::max(ms, 0);
     for (double now = start; now < deadline; now = emscripten_get_now()) {
@@ -197,11 +195,8 @@ void WebHost::Delay(VirtualPc& pc, int ms) {
         TakePageEvents(pc);
     }
     pc.clock_ms += uint64_t(std::max(ms, 0));
-    last_yield_ms_ = emscripten_get_now();
 }
 
-void WebHost::StandardOutput(VirtualPc&, uint8_t ch) {
-    if (ch == 7) PageBell();
-}
+void WebHost::Bell() { PageBell(); }
 
 }  // namespace selfdoc

@@ -8,25 +8,26 @@
 #include <string>
 
 #include "console/devices.h"
+#include "console/host_policy.h"
 #include "console/virtual_pc.h"
 
 namespace selfdoc {
 
-class WebHost : public PcHost {
+// The canvas is the reader's from the start: nothing is written anywhere before a first Present.
+class WebHost : public ScreenHost {
 public:
+    WebHost() { NoteTakenOver(); }
     void Present(VirtualPc& pc) override;
-    // Lets the browser run (draw, take an Esc) at most every kBusyYieldMs while the program works.
-    void PresentWhileBusy(VirtualPc& pc) override;
-    static constexpr int kBusyYieldMs = 40;
-    bool FetchKeys(VirtualPc& pc, int wait_ms) override;
     void Delay(VirtualPc& pc, int ms) override;
-    void StandardOutput(VirtualPc& pc, uint8_t ch) override;
 
 private:
+    bool TakeKeys(VirtualPc& pc, int wait_ms) override;
+    void Bell() override;
+    // While the program works, the screen is shown and the browser runs (draws, takes an Esc).
+    void ShowWhileBusy(VirtualPc& pc) override;
     // Moves the page's queued events into the machine, which holds what the keyboard has no room
     // for yet; true when a key went in.
     bool TakePageEvents(VirtualPc& pc);
-    double last_yield_ms_ = 0;
 };
 
 // Text pasted into the page, handed to the machine as pasted code page 437 text (a character the

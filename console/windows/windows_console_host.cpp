@@ -7,8 +7,6 @@
 #include <cstring>
 #include <vector>
 
-#include "console/console.h"
-#include "console/cp437.h"
 #include "console/windows/console_cells.h"
 #include "console/windows/console_keys.h"
 
@@ -102,7 +100,6 @@ struct WindowsConsoleHost::State {
     Restore restore;
     int start_rows = 25;
     WindowSize window;
-    bool taken_over = false;
     bool output_gone = false;
     // What the console shows: the cells of the last frame, the cursor as last set.
     std::vector<ConsoleCell> shown;
@@ -110,11 +107,6 @@ struct WindowsConsoleHost::State {
     bool cursor_known = false;
     ConsoleCursor cursor;
     COORD cursor_at{-1, -1};
-    int64_t last_present_ms = 0;
-    int busy_polls = 0;
-    // What the program wrote to its standard output before it took over the screen, written to
-    // the user's console if it ends without taking over (the colour message).
-    std::wstring early_output;
 
     void Beep() {
         DWORD written = 0;
@@ -140,65 +132,9 @@ struct WindowsConsoleHost::State {
         cursor_known = false;
     }
 
-    void RequestRows(VirtualPc& pc) const {
-        const int rows = std::clamp(window.rows, 1, kMaxScreenRows);
-        pc.requested_rows = rows != pc.rows ? rows : 0;
-    }
-
-    bool TakeOver(VirtualPc& pc) {
-        screen = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE,
-                                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                           CONSOLE_TEXTMODE_BUFFER, nullptr);
-        if (screen == INVALID_HANDLE_VALUE) {
-            screen = nullptr;
-            return false;
-        }
-        // The reader's buffer starts with the user's window, whose height its screen takes.
-        CONSOLE_SCREEN_BUFFER_INFO user{};
-        GetConsoleScreenBufferInfo(user_output, &user);
-        WindowSize user_window;
-        if (WindowOf(user_output, user_window)) {
-            Reshape(screen, COORD{SHORT(user_window.columns), SHORT(user_window.rows)},
-                    SMALL_RECT{0, 0, SHORT(user_window.columns - 1), SHORT(user_window.rows - 1)});
-        }
-        restore = Restore{user_output, input, input_mode, user.dwSize, user.srWindow};
-        pending_restore = &restore;
-        if (!SetConsoleActiveScreenBuffer(screen)) {
-            pending_restore = nullptr;
-            CloseHandle(screen);
-            screen = nullptr;
-            return false;
-        }
-        // Keys one by one, unechoed, Ctrl-C among them; window size changes reported. The user's
-        // own edit settings (quick edit, insert) stay as they are.
-        SetConsoleMode(input, ENABLE_WINDOW_INPUT);
-        taken_over = true;
-        early_output.clear();
-        FitBufferToWindow();
-        RequestRows(pc);
-        return true;
-    }
-
-    void GiveBack() {
-        if (!taken_over) {
-            if (!early_output.empty()) {
-                DWORD written = 0;
-                WriteConsoleW(user_output, early_output.data(), DWORD(early_output.size()),
-                              &written, nullptr);
-                early_output.clear();
-            }
-            return;
-        }
-        pending_restore = nullptr;
-        GiveBackConsole(restore);
-        CloseHandle(screen);
-        screen = nullptr;
-        taken_over = false;
-    }
-
     // Takes every waiting input event: keys typed into the keyboard queue, a size change noted.
     // False when the console is gone.
-    bool ReadEvents(VirtualPc& pc, bool& delivered, bool& resized, bool& dropped) {
+    bool ReadEvents(VirtualPc& pc, bool& delivered, bool& resized, RefusedKeys& refused) {
         for (;;) {
             DWORD waiting = 0;
             if (!GetNumberOfConsoleInputEvents(input, &waiting)) return false;
@@ -220,7 +156,7 @@ struct WindowsConsoleHost::State {
                 if (pc_key < 0) continue;
                 for (int n = 0; n < std::max<int>(key.wRepeatCount, 1); ++n) {
                     delivered = true;
-                    dropped = !pc.TypeKey(pc_key) || dropped;
+                    refused.Typed(pc.TypeKey(pc_key));
                 }
             }
         }
@@ -231,7 +167,7 @@ WindowsConsoleHost::WindowsConsoleHost() : state_(std::make_unique<State>()) {}
 
 WindowsConsoleHost::~WindowsConsoleHost() {
     State& s = *state_;
-    s.GiveBack();
+    GiveBack();
     if (s.input != INVALID_HANDLE_VALUE) CloseHandle(s.input);
     if (s.user_output != INVALID_HANDLE_VALUE) CloseHandle(s.user_output);
     SetConsoleCtrlHandler(OnControlEvent, FALSE);
@@ -259,10 +195,67 @@ bool WindowsConsoleHost::Open(std::string& error) {
 
 int WindowsConsoleHost::Rows() const { return state_->start_rows; }
 
+bool WindowsConsoleHost::TakeOver(VirtualPc& pc) {
+    State& s = *state_;
+    s.screen =
+        CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
+    if (s.screen == INVALID_HANDLE_VALUE) {
+        s.screen = nullptr;
+        return false;
+    }
+    // The reader's buffer starts with the user's window, whose height its screen takes.
+    CONSOLE_SCREEN_BUFFER_INFO user{};
+    GetConsoleScreenBufferInfo(s.user_output, &user);
+    WindowSize user_window;
+    if (WindowOf(s.user_output, user_window)) {
+        Reshape(s.screen, COORD{SHORT(user_window.columns), SHORT(user_window.rows)},
+                SMALL_RECT{0, 0, SHORT(user_window.columns - 1), SHORT(user_window.rows - 1)});
+    }
+    s.restore = Restore{s.user_output, s.input, s.input_mode, user.dwSize, user.srWindow};
+    pending_restore = &s.restore;
+    if (!SetConsoleActiveScreenBuffer(s.screen)) {
+        pending_restore = nullptr;
+        CloseHandle(s.screen);
+        s.screen = nullptr;
+        return false;
+    }
+    // Keys one by one, unechoed, Ctrl-C among them; window size changes reported. The user's
+    // own edit settings (quick edit, insert) stay as they are.
+    SetConsoleMode(s.input, ENABLE_WINDOW_INPUT);
+    NoteTakenOver();
+    s.FitBufferToWindow();
+    RequestRows(pc, s.window.rows);
+    return true;
+}
+
+// Before the takeover, what the program wrote goes to the user's console.
+void WindowsConsoleHost::GiveBack() {
+    State& s = *state_;
+    if (!TakenOver()) {
+        const std::u32string text = TakeEarlyOutput();
+        if (!text.empty()) {
+            // Code page 437's glyphs are all in the Basic Multilingual Plane: one UTF-16 unit each.
+            std::wstring wide;
+            for (char32_t ch : text) wide += wchar_t(ch);
+            DWORD written = 0;
+            WriteConsoleW(s.user_output, wide.data(), DWORD(wide.size()), &written, nullptr);
+        }
+        return;
+    }
+    pending_restore = nullptr;
+    GiveBackConsole(s.restore);
+    CloseHandle(s.screen);
+    s.screen = nullptr;
+    NoteGivenBack();
+}
+
+void WindowsConsoleHost::Bell() { state_->Beep(); }
+
 void WindowsConsoleHost::Present(VirtualPc& pc) {
     State& s = *state_;
     if (s.output_gone) return;
-    if (!s.taken_over && !s.TakeOver(pc)) {
+    if (!TakenOver() && !TakeOver(pc)) {
         s.output_gone = true;
         return;
     }
@@ -272,7 +265,7 @@ void WindowsConsoleHost::Present(VirtualPc& pc) {
     if (WindowOf(s.screen, window) &&
         (window.columns != s.window.columns || window.rows != s.window.rows)) {
         s.FitBufferToWindow();
-        s.RequestRows(pc);
+        RequestRows(pc, s.window.rows);
     }
     std::vector<ConsoleCell> now(pc.video.size());
     for (size_t i = 0; i < pc.video.size(); ++i)
@@ -306,34 +299,26 @@ void WindowsConsoleHost::Present(VirtualPc& pc) {
         s.cursor = cursor;
     }
     s.cursor_known = true;
-    s.last_present_ms = NowMs();
-    s.busy_polls = 0;
+    NoteShown();
 }
 
-void WindowsConsoleHost::PresentWhileBusy(VirtualPc& pc) {
+bool WindowsConsoleHost::TakeKeys(VirtualPc& pc, int wait_ms) {
     State& s = *state_;
-    if (++s.busy_polls >= 2 && NowMs() - s.last_present_ms >= kBusyPresentMs) Present(pc);
-}
-
-bool WindowsConsoleHost::FetchKeys(VirtualPc& pc, int wait_ms) {
-    State& s = *state_;
-    if (!s.taken_over) {
-        if (wait_ms == 0) return true;
-        Present(pc);
-        if (!s.taken_over) ExitProgram(0);  // the console cannot be drawn on
-    }
-    if (wait_ms != 0) s.busy_polls = 0;
     const int64_t deadline = NowMs() + std::max(wait_ms, 0);
+    const auto console_gone = [&] {
+        ReportInputGone();
+        return false;
+    };
     for (;;) {
-        // The PC beeps for each key its full buffer refuses; here one beep for each burst.
-        bool delivered = false, resized = false, dropped = false;
-        if (!s.ReadEvents(pc, delivered, resized, dropped)) ExitProgram(0);  // the console is gone
+        bool delivered = false, resized = false;
+        RefusedKeys refused;
+        if (!s.ReadEvents(pc, delivered, resized, refused)) return console_gone();
         if (resized) {
             s.FitBufferToWindow();
-            s.RequestRows(pc);
+            RequestRows(pc, s.window.rows);
             Present(pc);
         }
-        if (dropped) s.Beep();
+        if (refused.BeepDue()) Bell();
         if (delivered || resized || wait_ms == 0) return true;
         DWORD timeout = INFINITE;
         if (wait_ms > 0) {
@@ -342,49 +327,11 @@ bool WindowsConsoleHost::FetchKeys(VirtualPc& pc, int wait_ms) {
             timeout = DWORD(left);
         }
         // The input handle is signalled while events wait: sleeps until one comes.
-        if (WaitForSingleObject(s.input, timeout) == WAIT_FAILED) ExitProgram(0);
+        if (WaitForSingleObject(s.input, timeout) == WAIT_FAILED) return console_gone();
     }
 }
 
-void WindowsConsoleHost::Delay(VirtualPc& pc, int ms) {
-    State& s = *state_;
-    s.busy_polls = 0;
-    const int64_t deadline = NowMs() + std::max(ms, 0);
-    bool dropped = false;
-    for (int64_t now = NowMs(); now < deadline; now = NowMs()) {
-        if (!s.taken_over) {
-            Sleep(DWORD(deadline - now));
-            continue;
-        }
-        // Keys typed meanwhile are queued as they come (and refused once the queue is full).
-        if (WaitForSingleObject(s.input, DWORD(deadline - now)) == WAIT_FAILED) ExitProgram(0);
-        bool delivered = false, resized = false;
-        if (!s.ReadEvents(pc, delivered, resized, dropped)) ExitProgram(0);
-        if (resized) {
-            s.FitBufferToWindow();
-            s.RequestRows(pc);
-            Present(pc);
-        }
-    }
-    if (dropped) s.Beep();
-}
-
-void WindowsConsoleHost::StandardOutput(VirtualPc&, uint8_t ch) {
-    State& s = *state_;
-    if (s.taken_over) {
-        // The text is in video memory already; only the bell needs the console.
-        if (ch == 7) s.Beep();
-        return;
-    }
-    switch (ch) {
-        case 7: s.early_output += L'\a'; break;
-        case 10: s.early_output += L'\n'; break;
-        case 13: s.early_output += L'\r'; break;
-        default: s.early_output += wchar_t(Cp437ToUnicode(ch)); break;
-    }
-}
-
-void WindowsConsoleHost::Close(VirtualPc&) { state_->GiveBack(); }
+void WindowsConsoleHost::Close(VirtualPc&) { GiveBack(); }
 
 bool StandardOutputIsConsole() {
     DWORD mode = 0;

@@ -6,11 +6,12 @@
 #include <memory>
 #include <string>
 
+#include "console/host_policy.h"
 #include "console/virtual_pc.h"
 
 namespace selfdoc {
 
-class WindowsConsoleHost : public PcHost {
+class WindowsConsoleHost : public ScreenHost {
 public:
     WindowsConsoleHost();
     ~WindowsConsoleHost() override;
@@ -25,17 +26,15 @@ public:
     int Rows() const;
 
     void Present(VirtualPc& pc) override;
-    // From the second poll in a row without a wait between, at most every kBusyPresentMs.
-    void PresentWhileBusy(VirtualPc& pc) override;
-    static constexpr int kBusyPresentMs = 40;
-    bool FetchKeys(VirtualPc& pc, int wait_ms) override;
-    void Delay(VirtualPc& pc, int ms) override;
-    void StandardOutput(VirtualPc& pc, uint8_t ch) override;
 
     // Gives the console back: the user's screen buffer active again, the input modes restored.
     void Close(VirtualPc& pc);
 
 private:
+    bool TakeKeys(VirtualPc& pc, int wait_ms) override;
+    void Bell() override;
+    bool TakeOver(VirtualPc& pc);
+    void GiveBack();
     struct State;
     std::unique_ptr<State> state_;
 };

@@ -1,0 +1,73 @@
+#include "console/host_policy.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "console/cp437.h"
+
+namespace selfdoc {
+
+namespace {
+
+int64_t NowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+char32_t StandardOutputCharacter(uint8_t ch) {
+    switch (ch) {
+        case 7:
+        case 10:
+        case 13: return char32_t(ch);
+        default: return Cp437ToUnicode(ch);
+    }
+}
+
+void RequestRows(VirtualPc& pc, int host_rows) {
+    const int rows = std::clamp(host_rows, 1, kMaxScreenRows);
+    pc.requested_rows = rows != pc.rows ? rows : 0;
+}
+
+void ScreenHost::PresentWhileBusy(VirtualPc& pc) {
+    if (busy_.Poll(NowMs())) ShowWhileBusy(pc);
+}
+
+bool ScreenHost::FetchKeys(VirtualPc& pc, int wait_ms) {
+    if (!taken_over_) {
+        if (wait_ms == 0) return true;
+        Present(pc);
+        if (!taken_over_) {
+            ReportInputGone();
+            return false;
+        }
+    }
+    if (wait_ms != 0) busy_.Waited();
+    return TakeKeys(pc, wait_ms);
+}
+
+void ScreenHost::Delay(VirtualPc& pc, int ms) {
+    busy_.Waited();
+    const int64_t deadline = NowMs() + std::max(ms, 0);
+    for (int64_t now = NowMs(); now < deadline && !InputGone(); now = NowMs()) {
+        if (taken_over_) {
+            TakeKeys(pc, int(deadline - now));
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(deadline - now));
+        }
+    }
+}
+
+void ScreenHost::StandardOutput(VirtualPc&, uint8_t ch) {
+    if (taken_over_) {
+        if (ch == 7) Bell();
+        return;
+    }
+    early_output_ += StandardOutputCharacter(ch);
+}
+
+void ScreenHost::NoteShown() { busy_.Shown(NowMs()); }
+
+}  // namespace selfdoc
