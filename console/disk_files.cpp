@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "console/stalled_write.h"
+#include "console/linux/stalled_write.h"
 
 namespace selfdoc {
 

@@ -1,4 +1,4 @@
-#include "console/stalled_write.h"
+#include "console/linux/stalled_write.h"
 
 #include <poll.h>
 #include <signal.h>
