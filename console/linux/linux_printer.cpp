@@ -14,8 +14,8 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "console/disk_files.h"
 #include "console/linux/child_groups.h"
+#include "console/linux/errno_results.h"
 #include "console/linux/stalled_write.h"
 extern char** environ;
 

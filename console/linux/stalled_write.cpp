@@ -10,7 +10,7 @@
 #include <ctime>
 
 #include "console/devices.h"
-#include "console/disk_files.h"
+#include "console/linux/errno_results.h"
 
 namespace selfdoc {
 
