@@ -57,7 +57,9 @@ constexpr HostUse kHostUses[] = {
 };
 
 // Headers of the operating system (POSIX, Linux, Windows, the web page's runtime) and of the
-// terminal library: a name, or a folder ending in '/'. Standard C and C++ headers are not here.
+// terminal library: a name, or a folder ending in '/'. Standard C and C++ headers are not here:
+// every system has them, so the plain output (app/plain_output.cpp), which writes the document to
+// standard output with <cstdio>, needs no host function; <cerrno> is standard C too.
 constexpr std::string_view kSystemHeaders[] = {
     "unistd.h",  "fcntl.h",      "termios.h",   "signal.h",  "poll.h",   "pthread.h", "sched.h",
     "spawn.h",   "dirent.h",     "dlfcn.h",     "pwd.h",     "grp.h",    "pty.h",     "utmp.h",
