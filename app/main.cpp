@@ -10,6 +10,7 @@
 
 #include "app/plain_output.h"
 #include "app/startup.h"
+#include "console/linux/linux_disk_files.h"
 #include "console/linux/linux_printer.h"
 #include "console/terminal/terminal_presenter.h"
 
@@ -26,9 +27,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     LinuxPrinter printer(PrinterSettingFromEnvironment());
+    LinuxDiskFiles files;
     VirtualPc pc(presenter.Adapter(), presenter.Rows());
     pc.host = &presenter;
     pc.printer = &printer;
+    pc.files = &files;
     const int code = RunReader(pc, std::vector<std::string>(argv + 1, argv + argc));
     presenter.Close(pc);
     if (!presenter.Notice().empty())

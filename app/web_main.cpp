@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "console/web/web_files.h"
 #include "console/web/web_host.h"
 #include "document/document_block.h"
 
@@ -36,9 +37,11 @@ int main() {
 
     WebHost host;
     PagePrinter printer;
+    PageFiles files;
     VirtualPc pc(AdapterKind::Vga, 25);
     pc.host = &host;
     pc.printer = &printer;
+    pc.files = &files;
     const int code = RunReader(pc, {});
     host.Present(pc);
     PageEnded(code);

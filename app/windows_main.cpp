@@ -12,6 +12,7 @@
 #include "app/plain_output.h"
 #include "app/startup.h"
 #include "console/windows/windows_console_host.h"
+#include "console/windows/windows_disk_files.h"
 #include "console/windows/windows_printer.h"
 
 using namespace selfdoc;
@@ -29,9 +30,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     WindowsPrinter printer(WindowsPrinterSetting());
+    WindowsDiskFiles files;
     VirtualPc pc(AdapterKind::Vga, host.Rows());
     pc.host = &host;
     pc.printer = &printer;
+    pc.files = &files;
     const int code = RunReader(pc, std::vector<std::string>(argv + 1, argv + argc));
     host.Close(pc);
     return code;

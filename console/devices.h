@@ -1,6 +1,6 @@
 // The devices the machine writes to besides its screen: disk files and the printer on the first
 // parallel port. The text file services reach them only through these interfaces, so a test reads
-// the printer stream from memory and the reader plugs in the host's real printer.
+// the printer stream and the files from memory and the reader plugs in the host's real ones.
 #pragma once
 
 #include <cstdint>
@@ -42,7 +42,8 @@ private:
     std::function<bool()> give_up_;
 };
 
-// Disk files, named as the user typed them, relative to the current directory.
+// Disk files, named as the user typed them; the host's disk takes them relative to the current
+// directory.
 class FileDevice {
 public:
     virtual ~FileDevice() = default;

@@ -22,7 +22,7 @@ struct TextFile {
     std::string pending;               // written, not yet handed to the sink
 };
 
-// A disk file of that name, relative to the current directory. Closes what f had open.
+// A disk file of that name on the machine's file device. Closes what f had open.
 void AssignFile(TextFile& f, std::string_view name);
 // The printer on the first parallel port. Closes what f had open.
 void AssignPrinter(TextFile& f);

@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "console/disk_files.h"
-
 namespace selfdoc {
 
 namespace {
@@ -156,7 +154,7 @@ PcHost& VirtualPc::Host() { return host ? *host : default_host; }
 
 PrinterDevice& VirtualPc::Printer() { return printer ? *printer : captured_printer; }
 
-FileDevice& VirtualPc::Files() { return files ? *files : HostDiskFiles(); }
+FileDevice& VirtualPc::Files() { return files ? *files : memory_files; }
 
 uint8_t VirtualPc::PortIn(uint16_t port) {
     if (port == 0x3DA && adapter != AdapterKind::Monochrome) return CgaStatus(status_reads++);

@@ -1,7 +1,7 @@
 // The machine the program runs on: text video memory, the BIOS video state, the CGA ports, a
 // keyboard queue, a clock, a printer port and the disk files it reaches. Tests drive it directly;
 // the reader attaches a terminal presenter as its host, which shows the video memory on a real
-// terminal and fills the keyboard queue.
+// terminal and fills the keyboard queue, and plugs in the host's printer and disk files.
 #pragma once
 
 #include <array>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/devices.h"
+#include "console/memory_files.h"
 
 namespace selfdoc {
 
@@ -143,10 +144,12 @@ struct VirtualPc {
     PcHost* host = nullptr;  // null: the default host
 
     // The first parallel port, answered through interrupt 17h, and the disk files. Unless the
-    // reader plugs in the host's printer, the port has a printer that keeps what it receives.
+    // reader plugs in the host's devices, the port has a printer that keeps what it receives and
+    // the files are kept in memory.
     CapturedPrinter captured_printer;
+    MemoryFiles memory_files;
     PrinterDevice* printer = nullptr;  // null: captured_printer
-    FileDevice* files = nullptr;       // null: the host's disk files
+    FileDevice* files = nullptr;       // null: memory_files
 
     Cell& At(int col, int row) {
         MarkRowChanged(row);

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "console/disk_files.h"
+#include "console/linux/linux_disk_files.h"
 #include "fuzz/fuzz_input.h"
 
 namespace selfdoc {
@@ -78,11 +78,11 @@ bool ScratchFiles::EndRun() {
 }
 
 int ScratchFiles::Probe(const std::string& name) {
-    return HostDiskFiles().Probe(InsideFolder(name));
+    return LinuxDiskFiles().Probe(InsideFolder(name));
 }
 
 std::unique_ptr<OutputSink> ScratchFiles::Create(const std::string& name, int& result) {
-    std::unique_ptr<OutputSink> file = HostDiskFiles().Create(InsideFolder(name), result);
+    std::unique_ptr<OutputSink> file = LinuxDiskFiles().Create(InsideFolder(name), result);
     if (!file) return nullptr;
     ++created_;
     return std::make_unique<ScratchSink>(std::move(file), room_, closed_);

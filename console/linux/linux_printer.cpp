@@ -14,9 +14,9 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "console/child_groups.h"
-#include "console/disk_files.h"
-#include "console/stalled_write.h"
+#include "console/linux/child_groups.h"
+#include "console/linux/errno_results.h"
+#include "console/linux/stalled_write.h"
 extern char** environ;
 
 namespace selfdoc {

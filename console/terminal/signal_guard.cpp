@@ -1,6 +1,6 @@
 #include "console/terminal/signal_guard.h"
 
-#include "console/child_groups.h"
+#include "console/linux/child_groups.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -1,9 +1,8 @@
-// The disk files a page reaches: none of the user's can be read, and a file the program creates
-// is offered as a download under the name typed when it is closed.
+#include "console/web/web_files.h"
+
 #include <string>
 
 #include "console/cp437.h"
-#include "console/disk_files.h"
 #include "console/web/web_host.h"
 
 namespace selfdoc {
@@ -20,33 +19,22 @@ std::string DownloadName(const std::string& typed) {
     return name;
 }
 
-class PageFiles : public FileDevice {
-public:
-    // The page sees none of the user's files, so no name is taken yet.
-    int Probe(const std::string&) override { return io_result::kFileNotFound; }
-
-    std::unique_ptr<OutputSink> Create(const std::string& name, int& result) override {
-        if (!PageCanOfferDownloads()) {
-            result = io_result::kAccessDenied;
-            return nullptr;
-        }
-        std::string download = DownloadName(name);
-        if (download.find_first_not_of(' ') == std::string::npos) {
-            result = io_result::kPathNotFound;
-            return nullptr;
-        }
-        result = io_result::kOk;
-        return DownloadOutput(std::move(download));
-    }
-};
-
 }  // namespace
 
-FileDevice& HostDiskFiles() {
-    static PageFiles files;
-    return files;
-}
+int PageFiles::Probe(const std::string&) { return io_result::kFileNotFound; }
 
-int IoResultFromErrno(int, int fallback) { return fallback; }
+std::unique_ptr<OutputSink> PageFiles::Create(const std::string& name, int& result) {
+    if (!PageCanOfferDownloads()) {
+        result = io_result::kAccessDenied;
+        return nullptr;
+    }
+    std::string download = DownloadName(name);
+    if (download.find_first_not_of(' ') == std::string::npos) {
+        result = io_result::kPathNotFound;
+        return nullptr;
+    }
+    result = io_result::kOk;
+    return DownloadOutput(std::move(download));
+}
 
 }  // namespace selfdoc

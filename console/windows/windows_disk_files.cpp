@@ -1,10 +1,9 @@
-// Disk files of the host system on Windows, created relative to the current folder: the files
-// every machine reaches unless a test plugs in others.
+#include "console/windows/windows_disk_files.h"
+
 #include <windows.h>
 
 #include <algorithm>
 
-#include "console/disk_files.h"
 #include "console/windows/windows_text.h"
 
 namespace selfdoc {
@@ -43,36 +42,26 @@ private:
     HANDLE file_;
 };
 
-// Names are the code page 437 bytes the user typed, given to the wide API as their characters.
-class WindowsDiskFiles : public FileDevice {
-public:
-    int Probe(const std::string& name) override {
-        if (name.empty()) return io_result::kFileNotFound;
-        const DWORD attributes = GetFileAttributesW(WideFromCp437(name).c_str());
-        // A folder is no file to overwrite: refused as creating it would be.
-        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-            return io_result::kAccessDenied;
-        if (attributes != INVALID_FILE_ATTRIBUTES) return io_result::kOk;
-        return IoResultFromWindowsError(GetLastError(), io_result::kFileNotFound);
-    }
-
-    std::unique_ptr<OutputSink> Create(const std::string& name, int& result) override {
-        const HANDLE file = CreateFileW(WideFromCp437(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
-                                        nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE) {
-            result = IoResultFromWindowsError(GetLastError(), io_result::kFileNotFound);
-            return nullptr;
-        }
-        result = io_result::kOk;
-        return std::make_unique<WindowsFileSink>(file);
-    }
-};
-
 }  // namespace
 
-FileDevice& HostDiskFiles() {
-    static WindowsDiskFiles files;
-    return files;
+int WindowsDiskFiles::Probe(const std::string& name) {
+    if (name.empty()) return io_result::kFileNotFound;
+    const DWORD attributes = GetFileAttributesW(WideFromCp437(name).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return io_result::kAccessDenied;
+    if (attributes != INVALID_FILE_ATTRIBUTES) return io_result::kOk;
+    return IoResultFromWindowsError(GetLastError(), io_result::kFileNotFound);
+}
+
+std::unique_ptr<OutputSink> WindowsDiskFiles::Create(const std::string& name, int& result) {
+    const HANDLE file = CreateFileW(WideFromCp437(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                    nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        result = IoResultFromWindowsError(GetLastError(), io_result::kFileNotFound);
+        return nullptr;
+    }
+    result = io_result::kOk;
+    return std::make_unique<WindowsFileSink>(file);
 }
 
 }  // namespace selfdoc

@@ -1,13 +1,17 @@
-// The program's folders stand in layers, and a file includes only from its own layer or below:
-// app; print, search; dialogs; viewer; document; console. The terminal presenter and the host
-// devices sit inside console. The tools may use document and console only.
+// The program's folders stand in layers, and a file includes only from its own folder or a lower
+// layer: app; print, search; dialogs; viewer and, beside it, the tools; document; console. The
+// terminal presenter and the host devices sit beside the console core, the only code besides the
+// tools and the main files that includes operating-system headers.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <regex>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/layout/include_rules.h"
 
 namespace selfdoc {
 
@@ -15,64 +19,146 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::map<std::string, int> kLayers = {
-    {"console", 0}, {"document", 1}, {"viewer", 2}, {"dialogs", 3},
-    {"print", 4},   {"search", 4},   {"app", 5},
+class SourceTree : public testing::Test {
+protected:
+    static void SetUpTestSuite() { check = new auto(CheckIncludes(SELFDOC_SOURCE_DIR)); }
+    static void TearDownTestSuite() { delete check; }
+    static std::string Of(IncludeRule rule) { return ViolationsOf(check->violations, rule); }
+    static IncludeCheck* check;
+};
+IncludeCheck* SourceTree::check = nullptr;
+
+TEST_F(SourceTree, NoIncludeRunsUpward) {
+    EXPECT_GT(check->files, 0) << "no sources found under " << SELFDOC_SOURCE_DIR;
+    EXPECT_EQ(Of(IncludeRule::Upward), "");
+}
+
+TEST_F(SourceTree, NoIncludeRunsSideways) { EXPECT_EQ(Of(IncludeRule::Sideways), ""); }
+
+TEST_F(SourceTree, TheToolsUseTheDocumentAndConsoleLayersOnly) {
+    std::string wrong;
+    for (const IncludeViolation& v : check->violations)
+        if (v.where.rfind("tools/", 0) == 0) wrong += v.where + "\n";
+    EXPECT_EQ(wrong, "");
+}
+
+TEST_F(SourceTree, HostFoldersAreReachedOnlyFromTheMainFilesAndTheTools) {
+    EXPECT_EQ(Of(IncludeRule::CoreIncludesHost), "");
+    EXPECT_EQ(Of(IncludeRule::HostIncludesHost), "");
+    EXPECT_EQ(Of(IncludeRule::HostFromAbove), "");
+}
+
+TEST_F(SourceTree, OperatingSystemHeadersOnlyInTheHostsTheToolsAndTheMainFiles) {
+    EXPECT_EQ(Of(IncludeRule::SystemHeader), "");
+}
+
+TEST_F(SourceTree, EveryIncludeNamesAFolderOfTheProgram) {
+    EXPECT_EQ(Of(IncludeRule::OutsideTheProgram), "");
+}
+
+// A small tree in a temporary folder that keeps every rule; a case plants one file in it.
+class PlantedTree : public testing::Test {
+protected:
+    void SetUp() override {
+        const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
+        root =
+            fs::temp_directory_path() / ("selfdoc-layout-" + std::to_string(getpid()) + "-" + test);
+        fs::remove_all(root);
+        const std::pair<const char*, const char*> kCleanTree[] = {
+            {"console/screen.h", "#include <cstdint>\n#include <string>\n"},
+            {"console/screen.cpp", "#include \"console/screen.h\"\n#include <cerrno>\n"},
+            {"console/linux/disk.cpp",
+             "#include <fcntl.h>\n#include <sys/stat.h>\n#include \"console/screen.h\"\n"},
+            {"console/terminal/signals.cpp",
+             "#include <signal.h>\n#include \"console/linux/disk.h\"\n"},
+            {"console/windows/host.cpp", "#include <windows.h>\n#include \"console/screen.h\"\n"},
+            {"document/block.h", "#include \"console/screen.h\"\n"},
+            {"viewer/page.cpp", "#include \"document/block.h\"\n#include \"viewer/page.h\"\n"},
+            {"dialogs/editor.cpp", "#include \"viewer/page.h\"\n"},
+            {"print/job.cpp", "#include \"dialogs/editor.h\"\n#include \"print/codes.h\"\n"},
+            {"search/find.cpp", "#include \"dialogs/editor.h\"\n"},
+            {"app/startup.cpp", "#include \"print/job.h\"\n#include \"search/find.h\"\n"},
+            {"app/main.cpp",
+             "#include <unistd.h>\n#include \"app/startup.h\"\n"
+             "#include \"console/terminal/presenter.h\"\n"},
+            {"tools/bind.cpp",
+             "#include <sys/stat.h>\n#include \"document/block.h\"\n"
+             "#include \"console/windows/files.h\"\n#include \"tools/bind.h\"\n"},
+        };
+        for (const auto& [path, text] : kCleanTree) Plant(path, text);
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    void Plant(const std::string& path, const std::string& text) {
+        fs::create_directories((root / path).parent_path());
+        std::ofstream(root / path) << "// planted\n" << text;
+    }
+
+    fs::path root;
 };
 
-// The layer a path's first folder names, or -1 for folders outside the program.
-int LayerOf(const std::string& path) {
-    const std::string top = path.substr(0, path.find('/'));
-    const auto it = kLayers.find(top);
-    return it == kLayers.end() ? -1 : it->second;
+TEST_F(PlantedTree, ACleanTreeHasNoViolation) {
+    std::string all;
+    for (const IncludeViolation& v : CheckIncludes(root).violations)
+        all += std::string(IncludeRuleName(v.rule)) + ": " + v.where + "\n";
+    EXPECT_EQ(all, "");
 }
 
-TEST(IncludeDirection, NoIncludeRunsUpward) {
-    const fs::path root = SELFDOC_SOURCE_DIR;
-    const std::regex include_line(R"(^\s*#\s*include\s+"([^"]+)\")");
-    std::string upward;
-    int files = 0;
-    for (const auto& [folder, layer] : kLayers) {
-        for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
-            const std::string ext = entry.path().extension().string();
-            if (ext != ".cpp" && ext != ".h") continue;
-            ++files;
-            const std::string name = fs::relative(entry.path(), root).string();
-            std::ifstream in(entry.path());
-            std::string line;
-            for (int number = 1; std::getline(in, line); ++number) {
-                std::smatch match;
-                if (!std::regex_search(line, match, include_line)) continue;
-                const std::string included = match[1];
-                const int target = LayerOf(included);
-                if (target > layer)
-                    upward += name + ":" + std::to_string(number) + " includes " + included + "\n";
-            }
-        }
+TEST_F(PlantedTree, EachPlantedViolationIsFoundWhereItIs) {
+    const struct {
+        const char* name;
+        const char* path;
+        const char* text;
+        IncludeRule rule;
+    } kCases[] = {
+        {"print includes search", "print/x.cpp", "#include \"search/find.h\"\n",
+         IncludeRule::Sideways},
+        {"search includes print", "search/x.h", "#include \"print/job.h\"\n",
+         IncludeRule::Sideways},
+        {"the tools include the viewer", "tools/x.cpp", "#include \"viewer/page.h\"\n",
+         IncludeRule::Sideways},
+        {"the document includes the viewer", "document/x.cpp", "#include \"viewer/page.h\"\n",
+         IncludeRule::Upward},
+        {"the tools include the dialogs", "tools/x.cpp", "#include \"dialogs/editor.h\"\n",
+         IncludeRule::Upward},
+        {"the console core includes the terminal", "console/x.cpp",
+         "#include \"console/terminal/presenter.h\"\n", IncludeRule::CoreIncludesHost},
+        {"the console core includes the Linux devices", "console/x.h",
+         "#  include \"console/linux/disk.h\"\n", IncludeRule::CoreIncludesHost},
+        {"the Windows host includes the Linux devices", "console/windows/x.cpp",
+         "#include \"console/linux/disk.h\"\n", IncludeRule::HostIncludesHost},
+        {"the viewer includes a host", "viewer/x.cpp", "#include \"console/terminal/pen.h\"\n",
+         IncludeRule::HostFromAbove},
+        {"an app file that is no main includes a host", "app/x.cpp",
+         "#include \"console/linux/printer.h\"\n", IncludeRule::HostFromAbove},
+        {"the program includes a test", "viewer/x.cpp", "#include \"tests/unit/fixture.h\"\n",
+         IncludeRule::OutsideTheProgram},
+        {"unistd.h in the viewer", "viewer/x.cpp", "#include <unistd.h>\n",
+         IncludeRule::SystemHeader},
+        {"a sys/ header in the console core", "console/x.cpp", "#include <sys/types.h>\n",
+         IncludeRule::SystemHeader},
+        {"windows.h in an app file that is no main", "app/x.cpp", "#include <windows.h>\n",
+         IncludeRule::SystemHeader},
+        {"poll.h in print", "print/x.cpp", "#include <poll.h>\n", IncludeRule::SystemHeader},
+    };
+    for (const auto& c : kCases) {
+        SetUp();
+        Plant(c.path, c.text);
+        const std::vector<IncludeViolation> found = CheckIncludes(root).violations;
+        ASSERT_EQ(found.size(), 1u) << c.name;
+        EXPECT_EQ(found[0].rule, c.rule)
+            << c.name << ": found as " << IncludeRuleName(found[0].rule);
+        // Line 1 is the planted comment.
+        EXPECT_EQ(found[0].where.rfind(std::string(c.path) + ":2 includes ", 0), 0u)
+            << c.name << ": " << found[0].where;
     }
-    EXPECT_GT(files, 0) << "no sources found under " << root;
-    EXPECT_EQ(upward, "") << "includes that run upward";
 }
 
-TEST(IncludeDirection, TheToolsUseTheDocumentAndConsoleLayersOnly) {
-    const fs::path root = SELFDOC_SOURCE_DIR;
-    const std::regex include_line(R"(^\s*#\s*include\s+"([^"]+)\")");
-    std::string wrong;
-    for (const auto& entry : fs::recursive_directory_iterator(root / "tools")) {
-        const std::string ext = entry.path().extension().string();
-        if (ext != ".cpp" && ext != ".h") continue;
-        std::ifstream in(entry.path());
-        std::string line;
-        for (int number = 1; std::getline(in, line); ++number) {
-            std::smatch match;
-            if (!std::regex_search(line, match, include_line)) continue;
-            const std::string included = match[1];
-            if (LayerOf(included) > kLayers.at("document"))
-                wrong += fs::relative(entry.path(), root).string() + ":" + std::to_string(number) +
-                         " includes " + included + "\n";
-        }
-    }
-    EXPECT_EQ(wrong, "");
+TEST_F(PlantedTree, StandardHeadersAndIncludesWithinAFolderPassEverywhere) {
+    Plant("viewer/x.cpp", "#include <cerrno>\n#include <cstdio>\n#include <string>\n");
+    Plant("search/y.cpp", "#include \"search/find.h\"\n");
+    Plant("console/terminal/y.cpp", "#include \"console/terminal/pen.h\"\n");
+    EXPECT_TRUE(CheckIncludes(root).violations.empty());
 }
 
 }  // namespace

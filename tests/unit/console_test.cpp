@@ -1,16 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
-#include <unistd.h>
 
 #include "console/console.h"
 #include "console/screen.h"
 #include "console/text_file.h"
 #include "console/virtual_pc.h"
+#include "tests/unit/file_device_cases.h"
 
 namespace selfdoc {
 
@@ -327,32 +325,27 @@ TEST_F(ConsoleTest, ExitProgramIsObservableWithoutEndingTheTestProcess) {
     }
 }
 
-// The text file services on a machine of their own, its disk files in a temporary folder.
+// The text file services on a machine of their own, with its disk files in memory.
 class TextFileTest : public testing::Test {
 protected:
     void SetUp() override {
         SetMachine(&pc);
         ResetTextFileState();
-        dir = std::filesystem::temp_directory_path() /
-              ("selfdoc-textfile-" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir);
     }
     void TearDown() override {
         if (IsOpen(f)) CloseFile(f);
         LastIOResult();
-        std::filesystem::remove_all(dir);
     }
-    static std::string Contents(const std::filesystem::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string Contents(const std::string& name) const {
+        const auto file = pc.memory_files.files.find(name);
+        return file == pc.memory_files.files.end() ? "(no such file)" : file->second;
     }
     VirtualPc pc;
     TextFile f;
-    std::filesystem::path dir;
 };
 
 TEST_F(TextFileTest, WritesLineEndsAndReportsFailuresThroughLastIOResult) {
-    const std::string path = (dir / "out.txt").string();
+    const std::string path = "out.txt";
     AssignFile(f, path);
     OpenExisting(f);
     EXPECT_NE(LastIOResult(), 0) << "the file does not exist yet";
@@ -374,30 +367,36 @@ TEST_F(TextFileTest, WritesLineEndsAndReportsFailuresThroughLastIOResult) {
     WriteChar(f, 'x');
     EXPECT_NE(LastIOResult(), 0) << "writing to a closed file fails";
 
-    AssignFile(f, (dir / "missing-dir" / "x").string());
+    AssignFile(f, "missing-dir/x");
     CreateOutput(f);
     EXPECT_NE(LastIOResult(), 0);
+    EXPECT_EQ(pc.memory_files.created, 1) << "only out.txt was made";
 }
 
-TEST_F(TextFileTest, AFileThatCannotBeReadStillExists) {
-    const auto path = dir / "locked";
-    { std::ofstream(path) << "keep"; }
-    std::filesystem::permissions(path, std::filesystem::perms::none);
-    AssignFile(f, path.string());
-    OpenExisting(f);
-    EXPECT_EQ(LastIOResult(), 0)
-        << "an unreadable file must still be asked about before it is replaced";
-    CloseFile(f);
-    EXPECT_EQ(LastIOResult(), 0);
-    // Windows removes no read-only file, so the folder could not be cleaned up.
-    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+TEST(MemoryFilesTest, AnswersAsARealDiskDoes) {
+    for (const FileDeviceCase& c : kFileDeviceCases) {
+        MemoryFiles disk;
+        disk.files["old"] = "kept";
+        disk.folders.insert("folder");
+        EXPECT_EQ(disk.Probe(c.name), c.probe) << c.name;
+        int result = -1;
+        std::unique_ptr<OutputSink> file = disk.Create(c.name, result);
+        EXPECT_EQ(result, c.create) << c.name;
+        EXPECT_EQ(file != nullptr, c.create == io_result::kOk) << c.name;
+        if (file) {
+            EXPECT_EQ(disk.files.at(c.name), "") << c.name << ": created empty";
+            EXPECT_EQ(file->Write("x"), io_result::kOk);
+            EXPECT_EQ(file->Close(), io_result::kOk);
+            EXPECT_EQ(disk.files.at(c.name), "x") << c.name;
+        } else {
+            EXPECT_EQ(disk.files.count(c.name), 0u) << c.name << ": nothing made";
+        }
+    }
 }
 
 TEST_F(TextFileTest, AFullDiskShowsAtTheWriteThatHandsTheBufferOnOrAtClose) {
-#ifdef _WIN32
-    GTEST_SKIP() << "Windows has no device that is always full";
-#endif
-    AssignFile(f, "/dev/full");
+    pc.memory_files.room = 0;
+    AssignFile(f, "full");
     CreateOutput(f);
     ASSERT_EQ(LastIOResult(), 0);
     WriteChar(f, 'x');
@@ -413,20 +412,56 @@ TEST_F(TextFileTest, AFullDiskShowsAtTheWriteThatHandsTheBufferOnOrAtClose) {
     }
     EXPECT_NE(result, 0) << "a long output fails while it is written";
     CloseFile(f);
+    EXPECT_EQ(Contents("full"), "");
+}
+
+TEST_F(TextFileTest, WhatFitsOnTheDiskIsKeptAndEveryFileIsClosed) {
+    pc.memory_files.room = 5000;
+    AssignFile(f, "part");
+    CreateOutput(f);
+    WriteString(f, std::string(3000, 'a'));
+    CloseFile(f);
+    EXPECT_EQ(LastIOResult(), 0);
+    CreateOutput(f);  // empties the file, whose room the disk does not get back
+    WriteString(f, std::string(3000, 'b'));
+    CloseFile(f);
+    EXPECT_EQ(LastIOResult(), io_result::kWriteFault);
+    EXPECT_EQ(Contents("part"), std::string(2000, 'b'));
+    EXPECT_EQ(pc.memory_files.created, 2);
+    EXPECT_EQ(pc.memory_files.closed, 2);
+}
+
+// Esc typed while a file takes nothing ends the wait at once (the job reads the key); without it
+// the wait runs out. Either way the write fails, and so does every later one of that output.
+TEST_F(TextFileTest, AStalledFileFailsItsWritesAndEscEndsTheWait) {
+    for (const bool esc : {false, true}) {
+        SCOPED_TRACE(esc ? "Esc typed" : "no key");
+        pc = VirtualPc();
+        pc.memory_files.stalled = true;
+        if (esc) pc.PushKey(27);
+        AssignFile(f, "stalled");
+        CreateOutput(f);
+        ASSERT_EQ(LastIOResult(), 0);
+        WriteString(f, std::string(5000, 'x'));
+        EXPECT_EQ(LastIOResult(), io_result::kWriteFault);
+        pc.memory_files.stalled = false;
+        WriteString(f, std::string(5000, 'y'));
+        CloseFile(f);
+        EXPECT_EQ(LastIOResult(), io_result::kWriteFault) << "the output stalled once";
+        EXPECT_EQ(Contents("stalled"), "");
+        EXPECT_EQ(pc.memory_files.given_up, esc ? 1 : 0);
+        EXPECT_EQ(pc.keyboard.size(), esc ? 1u : 0u) << "the key stays for the job to read";
+    }
 }
 
 TEST_F(TextFileTest, ThePrinterIsADeviceNotAName) {
     // "LPT1" typed as a file name is a file of that name; only AssignPrinter reaches the port.
-    // (Windows keeps LPT1 as a device name in every folder: there the system decides.)
-#ifndef _WIN32
-    const auto path = dir / "lpt1";
-    AssignFile(f, path.string());
+    AssignFile(f, "lpt1");
     CreateOutput(f);
     WriteString(f, "to the file");
     CloseFile(f);
-    EXPECT_EQ(Contents(path), "to the file");
+    EXPECT_EQ(Contents("lpt1"), "to the file");
     EXPECT_EQ(pc.captured_printer.jobs_started, 0);
-#endif
 
     AssignPrinter(f);
     EXPECT_EQ(f.name, "LPT1");

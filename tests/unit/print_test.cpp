@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 
 #include "console/console.h"
+#include "console/memory_files.h"
 #include "console/text_file.h"
 #include "document/document_block.h"
 #include "print/print_job.h"
@@ -84,32 +81,26 @@ private:
     size_t next_ = 0;
 };
 
+// The reader's runs share one disk, kept in memory, as runs in one folder would.
 class PrintTest : public testing::Test {
 protected:
-    void SetUp() override {
-        folder =
-            std::filesystem::temp_directory_path() / ("selfdoc-print-" + std::to_string(getpid()));
-        std::filesystem::create_directories(folder);
-        previous_folder = std::filesystem::current_path();
-        std::filesystem::current_path(folder);  // export files are made in the current folder
-    }
-    void TearDown() override {
-        std::filesystem::current_path(previous_folder);
-        std::filesystem::remove_all(folder);
-    }
-
     // Runs the reader on the document with every key typed ahead.
     void Run(const std::string& text, const std::vector<int>& keys, int rows = 25) {
         block.Load(text);
         pc = VirtualPc(AdapterKind::Vga, rows);
+        pc.files = &disk;
         RunWithKeys(pc, {}, keys);
     }
     // Runs the reader with the keys typed stroke by stroke, as a user would.
     void RunStrokes(const std::string& text, std::vector<std::vector<int>> strokes) {
+        RunAs(std::make_unique<ScriptedUser>(std::move(strokes)), text);
+    }
+    void RunAs(std::unique_ptr<ScriptedUser> host, const std::string& text) {
         block.Load(text);
-        user = std::make_unique<ScriptedUser>(std::move(strokes));
+        user = std::move(host);
         pc = VirtualPc(AdapterKind::Vga, 25);
         pc.host = user.get();
+        pc.files = &disk;
         RunWithKeys(pc, {}, {});
     }
     const std::string& Printed() const { return pc.captured_printer.received; }
@@ -127,15 +118,15 @@ protected:
             if (row.rfind(text + " ", 0) == 0) return true;
         return false;
     }
-    static std::string FileContents(const std::string& name) {
-        std::ifstream in(name, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    bool FileExists(const std::string& name) const { return disk.files.count(name) != 0; }
+    std::string FileContents(const std::string& name) const {
+        return FileExists(name) ? disk.files.at(name) : "(no such file)";
     }
 
     BlockSwap block;
+    MemoryFiles disk;
     VirtualPc pc;
     std::unique_ptr<ScriptedUser> user;
-    std::filesystem::path folder, previous_folder;
 };
 
 // P, whole manuscript, the proposed page length, no pause, Epson codes yes.
@@ -477,7 +468,6 @@ TEST_F(PrintTest, TheScreenIsAsItWasAfterEveryKindOfJob) {
         pc = VirtualPc(AdapterKind::Vga, 25);
         RunWithKeys(pc, {}, std::vector<int>{kDown} + job);
         EXPECT_EQ(pc.video, before.video) << "job of " << job.size() << " keys";
-        std::filesystem::remove("OUTFILE");
     }
 }
 
@@ -528,10 +518,10 @@ TEST_F(PrintTest, ExportFiles) {
     };
     for (const auto& c : kCases) {
         Run(c.header + kCR + c.body, c.keys);
-        ASSERT_TRUE(std::filesystem::exists("OUTFILE")) << c.name;
+        ASSERT_TRUE(FileExists("OUTFILE")) << c.name;
         EXPECT_EQ(FileContents("OUTFILE"), c.expected) << c.name;
         EXPECT_EQ(pc.captured_printer.jobs_started, 0) << c.name;
-        std::filesystem::remove("OUTFILE");
+        disk.files.erase("OUTFILE");
     }
 }
 
@@ -556,7 +546,7 @@ TEST_F(PrintTest, ExportNameFieldAndFileQuestions) {
         {"no leaves it untouched", 'N', "old contents"},
     };
     for (const auto& c : kCases) {
-        { std::ofstream("OUTFILE") << "old contents"; }
+        disk.files["OUTFILE"] = "old contents";
         RunStrokes(doc, {{'P'}, {'F'}, {'W'}, {'N'}, {kEnter}, {'x', c.answer}});
         EXPECT_EQ(user->BottomRow(5).substr(0, 40), "File already exists.  Overwrite ? (Y/N) ")
             << c.name;
@@ -567,7 +557,7 @@ TEST_F(PrintTest, ExportNameFieldAndFileQuestions) {
         doc, {{'P'}, {'F'}, {'W'}, {'N'}, Typed("no-such-folder/out") + std::vector<int>{kEnter}});
     EXPECT_TRUE(MessageShown("File not found"));
     EXPECT_EQ(pc.beeps, 0);
-    EXPECT_FALSE(std::filesystem::exists("no-such-folder"));
+    EXPECT_FALSE(FileExists("no-such-folder/out"));
     EXPECT_EQ(pc.RowText(25), StatusRowOf(doc));
 }
 
@@ -579,48 +569,76 @@ TEST_F(PrintTest, AFullDiskIsReportedAndTheFileKeepsWhatWasWritten) {
         {"a small document fails when its bytes go out at the end", "x" + kCR},
         {"a large one fails while it is written", NumberedLines(900)},
     };
-    // Windows has no device that is always full; the disk below stands in for one there.
-#ifndef _WIN32
+    // The name exists, as /dev/full does on a real disk: the overwrite question comes first.
     for (const auto& c : kCases) {
-        RunStrokes(
-            "fT" + kCR + c.body,
-            {{'P'}, {'F'}, {'W'}, {'N'}, Typed("/dev/full") + std::vector<int>{kEnter}, {'Y'}});
+        disk.files["full"] = "old contents";
+        disk.room = 0;
+        RunStrokes("fT" + kCR + c.body,
+                   {{'P'}, {'F'}, {'W'}, {'N'}, Typed("full") + std::vector<int>{kEnter}, {'Y'}});
         EXPECT_TRUE(MessageShown("Out of disk space")) << c.name;
         EXPECT_EQ(pc.beeps, 1) << c.name;
         EXPECT_FALSE(IsOpen(PrintFile)) << c.name;
+        EXPECT_EQ(FileContents("full"), "") << c.name;
     }
-#else
-    (void)kCases;
-#endif
 
     // A file that stops taking bytes part way: what went out before stays.
-    struct SmallDisk : FileDevice {
-        std::string stored;
-        int Probe(const std::string&) override { return io_result::kFileNotFound; }
-        std::unique_ptr<OutputSink> Create(const std::string&, int& result) override {
-            struct Sink : OutputSink {
-                std::string& stored;
-                explicit Sink(std::string& s) : stored(s) {}
-                int Write(std::string_view bytes) override {
-                    const size_t room = 5000 - std::min<size_t>(stored.size(), 5000);
-                    stored.append(bytes.substr(0, room));
-                    return room >= bytes.size() ? io_result::kOk : io_result::kWriteFault;
-                }
-                int Close() override { return io_result::kOk; }
-            };
-            result = io_result::kOk;
-            return std::make_unique<Sink>(stored);
-        }
-    } disk;
-    block.Load("fT" + kCR + NumberedLines(900));
-    user = std::make_unique<ScriptedUser>(
-        std::vector<std::vector<int>>{{'P'}, {'F'}, {'W'}, {'N'}, {kEnter}});
-    pc = VirtualPc(AdapterKind::Vga, 25);
-    pc.host = user.get();
-    pc.files = &disk;
-    RunWithKeys(pc, {}, {});
+    disk = MemoryFiles();
+    disk.room = 5000;
+    RunStrokes("fT" + kCR + NumberedLines(900), {{'P'}, {'F'}, {'W'}, {'N'}, {kEnter}});
     EXPECT_TRUE(MessageShown("Out of disk space"));
-    EXPECT_EQ(disk.stored, PrintedLines(1, 900).substr(0, 5000));
+    EXPECT_EQ(FileContents("OUTFILE"), PrintedLines(1, 900).substr(0, 5000));
+}
+
+// A user who presses Esc while the export's file takes nothing: the screen is shown before the
+// job hands its bytes to the file, and the key comes at the next look for one.
+class EscWhileTheFileStalls : public ScriptedUser {
+public:
+    EscWhileTheFileStalls(std::vector<std::vector<int>> strokes, const MemoryFiles& disk)
+        : ScriptedUser(std::move(strokes)), disk_(disk) {}
+    void Present(VirtualPc&) override { armed_ = disk_.stalled && disk_.created > 0; }
+    bool FetchKeys(VirtualPc& pc, int wait_ms) override {
+        if (wait_ms == 0 && armed_) {
+            armed_ = false;
+            pc.PushKey(kEsc);
+        }
+        return ScriptedUser::FetchKeys(pc, wait_ms);
+    }
+
+private:
+    const MemoryFiles& disk_;
+    bool armed_ = false;
+};
+
+TEST_F(PrintTest, AnExportToAStalledFileEndsAsEscEndsItOrAsAFullDisk) {
+    const struct {
+        const char* name;
+        std::string body;
+        bool esc;
+    } kCases[] = {
+        {"Esc during the last bytes' wait", "x" + kCR, true},
+        {"Esc during a wait while it is written", NumberedLines(900), true},
+        {"no key: the wait runs out", "x" + kCR, false},
+        {"no key while it is written", NumberedLines(900), false},
+    };
+    for (const auto& c : kCases) {
+        disk = MemoryFiles();
+        disk.stalled = true;
+        const std::vector<std::vector<int>> strokes = {{'P'}, {'F'}, {'W'}, {'N'}, {kEnter}};
+        if (c.esc) {
+            RunAs(std::make_unique<EscWhileTheFileStalls>(strokes, disk), "fT" + kCR + c.body);
+        } else {
+            RunStrokes("fT" + kCR + c.body, strokes);
+        }
+        EXPECT_EQ(disk.given_up, c.esc ? 1 : 0) << c.name;
+        EXPECT_EQ(MessageShown("Out of disk space"), !c.esc) << c.name;
+        EXPECT_EQ(pc.beeps, c.esc ? 0 : 1) << c.name;
+        EXPECT_EQ(disk.closed, 1) << c.name;
+        EXPECT_FALSE(IsOpen(PrintFile)) << c.name;
+        if (!c.esc) continue;
+        ASSERT_EQ(user->screens.size(), 6u)
+            << c.name << ": the Esc was the job's, not the reader's";
+        EXPECT_EQ(user->BottomRow(5), StatusRowOf("fT" + kCR + c.body)) << c.name;
+    }
 }
 
 TEST(PrinterCodesTest, WhatEachCharacterBecomes) {

@@ -1,4 +1,4 @@
-#include "console/stalled_write.h"
+#include "console/linux/stalled_write.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -10,7 +10,7 @@
 #include <ctime>
 
 #include "console/devices.h"
-#include "console/disk_files.h"
+#include "console/linux/errno_results.h"
 
 namespace selfdoc {
 

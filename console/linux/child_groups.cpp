@@ -1,4 +1,4 @@
-#include "console/child_groups.h"
+#include "console/linux/child_groups.h"
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <ctime>
 
-#include "console/stalled_write.h"
+#include "console/linux/stalled_write.h"
 
 namespace selfdoc {
 
