@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/devices.h"
+#include "console/pc_keyboard.h"
 
 namespace selfdoc {
 
@@ -201,8 +202,6 @@ struct VirtualPc {
     void SetRows(int new_rows, uint8_t attr);
     void PrinterService(Registers& regs);  // interrupt 17h
 };
-
-constexpr int ExtendedKeyCode(int scan) { return 0x100 | scan; }
 
 // The machine the console services work on. Set by the program entry (or by a test); with none
 // set, Machine() ends the program with a message (std::abort) in every build type.

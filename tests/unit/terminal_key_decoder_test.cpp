@@ -219,15 +219,6 @@ TEST(KeyDecoder, TableEntriesNotStartingWithEscAreIgnored) {
     EXPECT_EQ(Show(decoder.Take(0)), Show({0x7F, 'x', 8}));
 }
 
-TEST(KeyDecoder, AltScanCodes) {
-    const struct {
-        char ch;
-        int scan;
-    } kCases[] = {{'q', 16},  {'p', 25},  {'a', 30},  {'l', 38},  {'z', 44}, {'m', 50}, {'F', 33},
-                  {'1', 120}, {'0', 129}, {'-', 130}, {'=', 131}, {'!', 0},  {'\0', 0}, {'[', 0}};
-    for (const auto& c : kCases) EXPECT_EQ(AltScanCode(c.ch), c.scan) << "'" << c.ch << "'";
-}
-
 TEST(KeyDecoder, TheSameBytesGiveTheSameKeysHoweverTheyAreSplit) {
     // Long unknown control sequences among keys, and keys that are prefixes of others.
     const std::string long_csi = "\x1b[" + std::string(40, '1') + "~";
