@@ -15,16 +15,20 @@ namespace selfdoc {
 
 namespace {
 
-constexpr int kUp = ExtendedKeyCode(72);
-constexpr int kPgDn = ExtendedKeyCode(81);
-constexpr int kCtrlPgDn = ExtendedKeyCode(118);
-constexpr int kF1 = ExtendedKeyCode(59);
+constexpr int kUp = ExtendedKeyCode(pc_scan::kUp);
+constexpr int kPgDn = ExtendedKeyCode(pc_scan::kPgDn);
+constexpr int kCtrlPgDn = ExtendedKeyCode(pc_scan::kCtrlPgDn);
+constexpr int kF1 = ExtendedKeyCode(pc_scan::kF1);
 
 // A small table with the shapes that matter: SS3 and CSI keys, and one key that is a prefix of
 // another.
 std::vector<KeyBinding> Table() {
-    return {{"\x1bOA", kUp},          {"\x1bOP", kF1},         {"\x1b[6~", kPgDn},
-            {"\x1b[6;5~", kCtrlPgDn}, {"\x1b[1~", 71 | 0x100}, {"\x1b[1;5H", ExtendedKeyCode(119)}};
+    return {{"\x1bOA", kUp},
+            {"\x1bOP", kF1},
+            {"\x1b[6~", kPgDn},
+            {"\x1b[6;5~", kCtrlPgDn},
+            {"\x1b[1~", ExtendedKeyCode(pc_scan::kHome)},
+            {"\x1b[1;5H", ExtendedKeyCode(pc_scan::kCtrlHome)}};
 }
 
 struct Chunk {
