@@ -29,7 +29,6 @@ namespace pc_scan {
 // The keys themselves.
 constexpr uint8_t kEsc = 1;
 constexpr uint8_t kDigit1 = 2;  // the digit row 1..9, 0, then minus and equals: 2..13
-constexpr uint8_t kMinus = 12;
 constexpr uint8_t kEquals = 13;
 constexpr uint8_t kBackspace = 14;
 constexpr uint8_t kTab = 15;  // also Shift-Tab, which has no character
@@ -56,8 +55,8 @@ constexpr uint8_t kDown = 80;
 constexpr uint8_t kPgDn = 81;
 constexpr uint8_t kIns = 82;
 constexpr uint8_t kDel = 83;
-constexpr uint8_t kF11Key =
-    87;  // the positions of F11 and F12; the BIOS reports them as kF11, kF12
+// The positions of F11 and F12; the BIOS reports the keys as kF11 and kF12.
+constexpr uint8_t kF11Key = 87;
 constexpr uint8_t kF12Key = 88;
 
 // A key with a modifier.
@@ -73,10 +72,9 @@ constexpr uint8_t kCtrlHome = 119;
 constexpr uint8_t kAlt1 = 120;  // Alt-1..Alt-9 are 120..128, then Alt-0, Alt-minus, Alt-equals
 constexpr uint8_t kAlt9 = 128;
 constexpr uint8_t kAlt0 = 129;
-constexpr uint8_t kAltEquals = 131;
 constexpr uint8_t kCtrlPgUp = 132;
-constexpr uint8_t kF11 =
-    133;  // F11, F12 133, 134; with Shift 135, 136; Ctrl 137, 138; Alt 139, 140
+// F11 and F12 are 133, 134; with Shift 135, 136; with Ctrl 137, 138; with Alt 139, 140.
+constexpr uint8_t kF11 = 133;
 constexpr uint8_t kShiftF11 = 135;
 constexpr uint8_t kCtrlF11 = 137;
 constexpr uint8_t kAltF11 = 139;
