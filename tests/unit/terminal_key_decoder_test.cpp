@@ -36,13 +36,16 @@ struct Chunk {
     int64_t at_ms;
 };
 
+// Bytes fed in chunks, and the keys taken at `take_at_ms`.
+struct DecodeCase {
+    const char* name;
+    std::vector<Chunk> input;
+    int64_t take_at_ms;
+    std::vector<int> keys;
+};
+
 TEST(KeyDecoder, DecodesByteSequencesIntoPcKeys) {
-    const struct {
-        const char* name;
-        std::vector<Chunk> input;
-        int64_t take_at_ms;
-        std::vector<int> keys;
-    } kCases[] = {
+    const DecodeCase kCases[] = {
         {"plain letters", {{"ab", 0}}, 0, {'a', 'b'}},
         {"Enter is 13", {{"\r", 0}}, 0, {13}},
         {"the erase character is Backspace", {{"\x7f", 0}}, 0, {8}},
@@ -141,12 +144,7 @@ TEST(KeyDecoder, BracketedPasteIsTextAndEightBitMetaIsMarked) {
         a.insert(a.end(), b.begin(), b.end());
         return a;
     };
-    const struct {
-        const char* name;
-        std::vector<Chunk> input;
-        int64_t take_at_ms;
-        std::vector<int> keys;
-    } kCases[] = {
+    const DecodeCase kCases[] = {
         {"a paste between its marks",
          {{"\x1b[200~ab 1\x1b[201~x", 0}},
          0,
