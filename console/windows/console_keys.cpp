@@ -37,9 +37,8 @@ bool IsModifierOrLock(uint16_t virtual_key) {
     }
 }
 
-// Alt with a key: Alt-digits are 120..129 (Alt-1..Alt-9, Alt-0), Alt-letters the letter's scan
-// code. The character decides where there is one (a layout's letters sit on other keys); else the
-// key's position. 0 when Alt makes no PC code with this key.
+// Alt with a key, as AltScanCode gives it. The character decides where there is one (a layout's
+// letters sit on other keys); else the key's position. 0 when Alt makes no PC code with this key.
 int AltKeyCode(const ConsoleKeyEvent& event) {
     const char16_t ch = event.character;
     if (ch == 0) return AltScanCode(CharacterOfKey(event.scan_code));
