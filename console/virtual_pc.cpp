@@ -68,12 +68,12 @@ bool VirtualPc::EscQueued() const {
     for (size_t i = 0; i < keyboard.size(); ++i) {
         if (keyboard[i] == 0) {
             ++i;  // the scan code after it
-        } else if (keyboard[i] == 27) {
+        } else if (keyboard[i] == pc_char::kEsc) {
             return true;
         }
     }
     return std::any_of(held_keys.begin(), held_keys.end(), [](const HeldKey& key) {
-        return key.kind == HeldKey::Typed && key.pc_key == 27;
+        return key.kind == HeldKey::Typed && key.pc_key == pc_char::kEsc;
     });
 }
 

@@ -13,6 +13,7 @@
 
 #include "console/devices.h"
 #include "console/memory_files.h"
+#include "console/pc_keyboard.h"
 
 namespace selfdoc {
 
@@ -215,8 +216,6 @@ struct VirtualPc {
     void SetRows(int new_rows, uint8_t attr);
     void PrinterService(Registers& regs);  // interrupt 17h
 };
-
-constexpr int ExtendedKeyCode(int scan) { return 0x100 | scan; }
 
 // The machine the console services work on. Set by the program entry (or by a test); with none
 // set, Machine() ends the program with a message (std::abort) in every build type.

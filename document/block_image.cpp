@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "document/style_codes.h"
+
 namespace selfdoc {
 
 namespace {
@@ -20,7 +22,10 @@ BlockImage MakeBlockImage(const BlockContents& contents) {
     block.FileAllowed = contents.file_allowed ? 1 : 0;
     block.EpsonCodes = 1;
     block.StyleToFile = 1;
-    for (uint8_t c : {3, 4, 5, 6, 16, 17}) AddToSet(block.StyleCodes, c);
+    for (const StylePair& pair : kStylePairs) {
+        AddToSet(block.StyleCodes, pair.on);
+        AddToSet(block.StyleCodes, pair.off);
+    }
     for (uint8_t c = '0'; c <= '9'; ++c) AddToSet(block.Digits, c);
     for (int c = 32; c <= 125; ++c) AddToSet(block.PrintableChars, uint8_t(c - 32));
     block.LeftMargin = contents.left_margin;

@@ -154,7 +154,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (plain) {
         std::vector<int> expected;
         for (unsigned char c : all)
-            expected.push_back(c == erase && erase != 0 ? 8 : c == 0 ? ExtendedKeyCode(3) : c);
+            expected.push_back(c == erase && erase != 0 ? pc_char::kBackspace
+                               : c == 0                 ? ExtendedKeyCode(pc_scan::kCtrlAt)
+                                                        : c);
         FUZZ_CHECK(whole == expected, Keys(whole));
     }
     return 0;

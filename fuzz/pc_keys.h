@@ -2,7 +2,7 @@
 // 1..255, or ExtendedKeyCode(scan) for the scan codes the keyboard BIOS returns after a 0.
 #pragma once
 
-#include "console/virtual_pc.h"
+#include "console/pc_keyboard.h"
 
 namespace selfdoc {
 
@@ -10,10 +10,14 @@ inline bool IsPcExtendedScan(int scan) {
     // Alt-Esc, Ctrl-@, Alt-Backspace, Shift-Tab, the Alt letters and punctuation, F1..F10, the
     // cursor block and keypad, Shift/Ctrl/Alt-F1..F10, the Ctrl and Alt cursor keys, Alt-1..Alt-=,
     // F11 and F12 with their modifiers, and the rest of the enhanced keyboard's Ctrl/Alt codes.
+    using namespace pc_scan;
     static constexpr struct {
         int first, last;
-    } kRanges[] = {{1, 1},   {3, 3},    {14, 28},   {30, 41},   {43, 53},
-                   {55, 55}, {59, 153}, {155, 155}, {157, 157}, {159, 166}};
+    } kRanges[] = {{kEsc, kEsc},           {kCtrlAt, kCtrlAt},
+                   {kBackspace, kEnter},   {kA, kBackquote},
+                   {kBackslash, kSlash},   {kKeypadStar, kKeypadStar},
+                   {kF1, kAltPgUp},        {kAltLeft, kAltLeft},
+                   {kAltRight, kAltRight}, {kAltEnd, kAltKeypadEnter}};
     for (const auto& r : kRanges) {
         if (scan >= r.first && scan <= r.last) return true;
     }

@@ -34,12 +34,25 @@ namespace selfdoc {
 
 namespace {
 
-// Extended keys the reader and its dialogs know, and a few they do not.
+// Extended keys the reader and its dialogs know, and a few they do not (Shift-Tab, Ctrl-@, Alt
+// with letters, Enter, Esc, Backspace). Each code of the key stream keeps its key.
 constexpr uint8_t kExtendedScans[64] = {
-    72,  80,  73,  81, 71, 79, 132, 118, 59,  129, 120, 121, 122, 123, 124, 125,
-    126, 127, 128, 75, 77, 82, 83,  72,  80,  73,  81,  71,  79,  59,  75,  77,
-    15,  60,  3,   16, 33, 19, 141, 145, 115, 116, 119, 117, 84,  104, 133, 28,
-    1,   14,  76,  82, 83, 72, 80,  81,  73,  118, 132, 129, 120, 59,  71,  79};
+    pc_scan::kUp,       pc_scan::kDown,      pc_scan::kPgUp,         pc_scan::kPgDn,
+    pc_scan::kHome,     pc_scan::kEnd,       pc_scan::kCtrlPgUp,     pc_scan::kCtrlPgDn,
+    pc_scan::kF1,       pc_scan::kAlt0,      pc_scan::kAlt1,         pc_scan::kAlt1 + 1,
+    pc_scan::kAlt1 + 2, pc_scan::kAlt1 + 3,  pc_scan::kAlt1 + 4,     pc_scan::kAlt1 + 5,
+    pc_scan::kAlt1 + 6, pc_scan::kAlt1 + 7,  pc_scan::kAlt9,         pc_scan::kLeft,
+    pc_scan::kRight,    pc_scan::kIns,       pc_scan::kDel,          pc_scan::kUp,
+    pc_scan::kDown,     pc_scan::kPgUp,      pc_scan::kPgDn,         pc_scan::kHome,
+    pc_scan::kEnd,      pc_scan::kF1,        pc_scan::kLeft,         pc_scan::kRight,
+    pc_scan::kTab,      pc_scan::kF1 + 1,    pc_scan::kCtrlAt,       pc_scan::kQ,
+    AltScanCode('f'),   AltScanCode('r'),    pc_scan::kCtrlUp,       pc_scan::kCtrlDown,
+    pc_scan::kCtrlLeft, pc_scan::kCtrlRight, pc_scan::kCtrlHome,     pc_scan::kCtrlEnd,
+    pc_scan::kShiftF1,  pc_scan::kAltF1,     pc_scan::kF11,          pc_scan::kEnter,
+    pc_scan::kEsc,      pc_scan::kBackspace, pc_scan::kKeypadCentre, pc_scan::kIns,
+    pc_scan::kDel,      pc_scan::kUp,        pc_scan::kDown,         pc_scan::kPgDn,
+    pc_scan::kPgUp,     pc_scan::kCtrlPgDn,  pc_scan::kCtrlPgUp,     pc_scan::kAlt0,
+    pc_scan::kAlt1,     pc_scan::kF1,        pc_scan::kHome,         pc_scan::kEnd};
 
 // Characters that answer the reader's commands and questions.
 constexpr char kCommandKeys[] = "FRPSWYNfrpswyn123456789\x1b\r \b0AZaz.$-+";
@@ -54,7 +67,7 @@ constexpr uint8_t kFindProbe = 0xC3;
 constexpr uint8_t kRepeatProbe = 0xC4;
 constexpr uint8_t kPrinterToggle = 0xC5;
 
-constexpr int kF1 = ExtendedKeyCode(59);
+constexpr int kF1 = ExtendedKeyCode(pc_scan::kF1);
 
 // One key from the stream; 0 when the code is none.
 int KeyOf(uint8_t code, FuzzInput& in) {

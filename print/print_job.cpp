@@ -33,8 +33,11 @@ constexpr char kDefaultFileName[] = "OUTFILE";
 // BIOS printer service: read the status of the first port.
 constexpr uint8_t kPrinterInterrupt = 0x17;
 constexpr uint8_t kReadStatus = 0x02;
-constexpr uint8_t kReadyMask = 184;   // not busy, paper out, selected, I/O error
-constexpr uint8_t kReadyValue = 144;  // not busy and selected
+// The bits that decide whether the printer is ready, and their values when it is: not busy and
+// selected, with paper and without an I/O error. Acknowledge and time-out are not looked at.
+constexpr uint8_t kReadyMask = printer_status::kNotBusy | printer_status::kPaperOut |
+                               printer_status::kSelected | printer_status::kIoError;
+constexpr uint8_t kReadyValue = printer_status::kReady;
 
 // Reads keys as they come, raw and upper-cased, until Esc or one of the two answers.
 uint8_t ReadChoice(uint8_t first, uint8_t second) {

@@ -1,6 +1,7 @@
 #include "print/printer_codes.h"
 
 #include "document/document_block.h"
+#include "document/style_codes.h"
 
 namespace selfdoc {
 
@@ -26,7 +27,7 @@ constexpr uint8_t kStyleSequences[4][3] = {
     {1, 'F', 0},  // emphasized off
 };
 
-// Italic on (16) and off (17) are ESC followed by the digit 4 or 5 as text.
+// Italic on and off are ESC followed by the digit 4 or 5 as text.
 std::string ItalicBytes(bool on, bool epson_codes) {
     if (!epson_codes) return "";
     return std::string{kEsc, on ? '4' : '5'};
@@ -48,12 +49,12 @@ std::string CharacterBytes(uint8_t ch, bool to_file, bool epson_codes, bool styl
     if (!IsStyleCode(ch)) return std::string(1, char(ch));
     if (to_file) return style_to_file ? std::string(1, char(ch)) : "";
     switch (ch) {
-        case 3: return EscapeBytes(1, epson_codes);
-        case 4: return EscapeBytes(2, epson_codes);
-        case 6: return EscapeBytes(3, epson_codes);
-        case 5: return EscapeBytes(4, epson_codes);
-        case 16: return ItalicBytes(true, epson_codes);
-        case 17: return ItalicBytes(false, epson_codes);
+        case kUnderline.on: return EscapeBytes(1, epson_codes);
+        case kUnderline.off: return EscapeBytes(2, epson_codes);
+        case kBold.on: return EscapeBytes(3, epson_codes);
+        case kBold.off: return EscapeBytes(4, epson_codes);
+        case kItalic.on: return ItalicBytes(true, epson_codes);
+        case kItalic.off: return ItalicBytes(false, epson_codes);
         default: return "";
     }
 }

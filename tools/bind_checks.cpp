@@ -5,6 +5,7 @@
 
 #include "console/cp437.h"
 #include "document/document_block.h"
+#include "document/style_codes.h"
 #include "tools/bind_document.h"
 
 namespace selfdoc {
@@ -19,7 +20,6 @@ constexpr int kMenuPicks = 9;
 constexpr size_t kMaxTargetDigits = 5;
 
 bool IsDigitByte(uint8_t c) { return c >= '0' && c <= '9'; }
-bool IsStyleByte(uint8_t c) { return c == 3 || c == 4 || c == 5 || c == 6 || c == 16 || c == 17; }
 
 std::string Glyph(uint8_t c) {
     std::string out;
@@ -30,11 +30,11 @@ std::string Glyph(uint8_t c) {
 // The three kinds of emphasis, each with its on and off code.
 struct EmphasisKind {
     const char* name;
-    uint8_t on, off;
+    StylePair codes;
     const char* off_markup;
 };
 constexpr EmphasisKind kEmphasis[] = {
-    {"underline", 3, 4, "{/u}"}, {"bold", 6, 5, "{/b}"}, {"italic", 16, 17, "{/i}"}};
+    {"underline", kUnderline, "{/u}"}, {"bold", kBold, "{/b}"}, {"italic", kItalic, "{/i}"}};
 
 class TextChecker {
 public:
@@ -97,8 +97,8 @@ private:
             Draw(p, kTabWidth);
         } else if (IsStyleByte(c)) {
             for (size_t k = 0; k < std::size(kEmphasis); ++k) {
-                if (c == kEmphasis[k].on && !open_[k].on) open_[k] = {true, p};
-                if (c == kEmphasis[k].off) open_[k].on = false;
+                if (c == kEmphasis[k].codes.on && !open_[k].on) open_[k] = {true, p};
+                if (c == kEmphasis[k].codes.off) open_[k].on = false;
             }
         } else if (c == kLinkMarker) {
             return CheckLink(p);
@@ -134,7 +134,7 @@ private:
             Warn(open.at,
                  std::string(kind.name) + " switched on here is still on at the end of the " +
                      (last ? "document" : "line") + "; switch it off with " + kind.off_markup +
-                     " (byte " + std::to_string(kind.off) + ") before the line ends");
+                     " (byte " + std::to_string(kind.codes.off) + ") before the line ends");
             open.on = false;
         }
         ++body_line_;

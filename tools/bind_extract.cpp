@@ -4,15 +4,13 @@
 
 #include "console/cp437.h"
 #include "document/document_block.h"
+#include "document/style_codes.h"
 
 namespace selfdoc {
 
 namespace {
 
-bool IsOwnCode(uint8_t c) {
-    return c == 3 || c == 4 || c == 5 || c == 6 || c == kTab || c == kLinkMarker || c == 16 ||
-           c == 17;
-}
+bool IsOwnCode(uint8_t c) { return IsStyleByte(c) || c == kTab || c == kLinkMarker; }
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "document/document_block.h"
+#include "document/style_codes.h"
 #include "tools/bind_document.h"
 #include "tools/bind_encoding.h"
 
@@ -17,7 +18,8 @@ struct Style {
     std::string_view word;
     uint8_t code;
 };
-constexpr Style kStyles[] = {{"u", 3}, {"/u", 4}, {"b", 6}, {"/b", 5}, {"i", 16}, {"/i", 17}};
+constexpr Style kStyles[] = {{"u", kUnderline.on}, {"/u", kUnderline.off}, {"b", kBold.on},
+                             {"/b", kBold.off},    {"i", kItalic.on},      {"/i", kItalic.off}};
 
 // The reader reads at most this many digits of a link's line number.
 constexpr size_t kMaxTargetDigits = 5;

@@ -1,6 +1,7 @@
 #include "tools/bind_source.h"
 
 #include "document/document_block.h"
+#include "document/style_codes.h"
 
 #include "tools/bind_checks.h"
 #include "tools/bind_document.h"
@@ -11,7 +12,6 @@ namespace selfdoc {
 
 namespace {
 
-bool IsStyleByte(char c) { return c == 3 || c == 4 || c == 5 || c == 6 || c == 16 || c == 17; }
 bool IsDigitByte(char c) { return c >= '0' && c <= '9'; }
 
 // Turns each tab into blanks up to the next tab stop, counting the columns the page shows: a
@@ -38,7 +38,7 @@ void ExpandTabs(MarkedText& marked, unsigned every) {
                 text += marked.text[++i];
                 where.push_back(marked.where[i]);
             }
-        } else if (!IsStyleByte(c)) {
+        } else if (!IsStyleByte(uint8_t(c))) {
             ++column;
         }
     }

@@ -1,38 +1,41 @@
 // Key codes as ReadCommandKey returns them: characters as they are, and the scan codes of the
-// extended keys (which come with ExtendedKey set).
+// extended keys (which come with ExtendedKey set). The names the commands and dialogs use, taken
+// from the PC keyboard's table.
 #pragma once
 
 #include <cstdint>
+
+#include "console/pc_keyboard.h"
 
 namespace selfdoc {
 
 namespace key_code {
 
 // Characters.
-constexpr uint8_t kCtrlE = 5;  // the wheel of some terminals (st): a line down, as in less
-constexpr uint8_t kBackspace = 8;
-constexpr uint8_t kEnter = 13;
-constexpr uint8_t kEsc = 27;
+constexpr uint8_t kCtrlE = 5;   // the wheel of some terminals (st): a line down, as in less
 constexpr uint8_t kCtrlY = 25;  // ... and a line up
 constexpr uint8_t kSpace = 32;
+using pc_char::kBackspace;
+using pc_char::kEnter;
+using pc_char::kEsc;
 
 // Scan codes of extended keys.
-constexpr uint8_t kF1 = 59;
-constexpr uint8_t kHome = 71;
-constexpr uint8_t kUp = 72;
-constexpr uint8_t kPgUp = 73;
-constexpr uint8_t kLeft = 75;
-constexpr uint8_t kRight = 77;
-constexpr uint8_t kEnd = 79;
-constexpr uint8_t kDown = 80;
-constexpr uint8_t kPgDn = 81;
-constexpr uint8_t kIns = 82;
-constexpr uint8_t kDel = 83;
-constexpr uint8_t kCtrlPgDn = 118;
-constexpr uint8_t kAlt1 = 120;  // Alt-1..Alt-9 are 120..128
-constexpr uint8_t kAlt9 = 128;
-constexpr uint8_t kAlt0 = 129;
-constexpr uint8_t kCtrlPgUp = 132;
+using pc_scan::kAlt0;
+using pc_scan::kAlt1;  // Alt-1..Alt-9 are kAlt1..kAlt9
+using pc_scan::kAlt9;
+using pc_scan::kCtrlPgDn;
+using pc_scan::kCtrlPgUp;
+using pc_scan::kDel;
+using pc_scan::kDown;
+using pc_scan::kEnd;
+using pc_scan::kF1;
+using pc_scan::kHome;
+using pc_scan::kIns;
+using pc_scan::kLeft;
+using pc_scan::kPgDn;
+using pc_scan::kPgUp;
+using pc_scan::kRight;
+using pc_scan::kUp;
 
 }  // namespace key_code
 

@@ -8,6 +8,7 @@
 #include "document/document_block.h"
 #include "document/page_layout.h"
 #include "document/program_values.h"
+#include "document/style_codes.h"
 #include "viewer/key_codes.h"
 
 namespace selfdoc {
@@ -67,7 +68,7 @@ void DrawLine(ViewerState& state, uint8_t row) {
             case PageItem::LinkTarget: break;
             case PageItem::StyleCode:
                 flush();
-                CurrentAttr = (c == 16 || c == 6 || c == 3) ? HighlightColour : NormalColour;
+                CurrentAttr = SwitchesStyleOn(c) ? HighlightColour : NormalColour;
                 break;
             case PageItem::Character:
                 if (run_length == 0) run_column = uint8_t(state.DrawColumn);

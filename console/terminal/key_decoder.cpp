@@ -1,10 +1,9 @@
 #include "console/terminal/key_decoder.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "console/cp437.h"
-#include "console/virtual_pc.h"
+#include "console/pc_keyboard.h"
 
 namespace selfdoc {
 
@@ -38,21 +37,6 @@ size_t Utf8SequenceLength(unsigned char lead) {
 }
 
 }  // namespace
-
-int AltScanCode(char ch) {
-    static const char* const kRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-    static const int kFirstScan[] = {16, 30, 44};
-    if (ch >= '1' && ch <= '9') return 120 + (ch - '1');
-    if (ch == '0') return 129;
-    if (ch == '-') return 130;
-    if (ch == '=') return 131;
-    if (ch >= 'A' && ch <= 'Z') ch = char(ch - 'A' + 'a');
-    for (int r = 0; r < 3; ++r) {
-        if (ch == '\0') break;
-        if (const char* p = std::strchr(kRows[r], ch)) return kFirstScan[r] + int(p - kRows[r]);
-    }
-    return 0;
-}
 
 KeyDecoder::KeyDecoder(std::vector<KeyBinding> bindings, uint8_t erase_byte, int escape_timeout_ms)
     : erase_byte_(erase_byte), escape_timeout_ms_(std::max(escape_timeout_ms, 0)) {
@@ -156,9 +140,9 @@ bool KeyDecoder::Step(bool timed_out, std::vector<int>& keys) {
     if (first >= 0x80) return StepUtf8(timed_out, keys);
     Consume(1);
     if (first == erase_byte_ && erase_byte_ != 0) {
-        keys.push_back(8);
+        keys.push_back(pc_char::kBackspace);
     } else if (first == 0) {
-        keys.push_back(ExtendedKeyCode(3));  // Ctrl-@: the PC gives 0 then scan code 3
+        keys.push_back(ExtendedKeyCode(pc_scan::kCtrlAt));
     } else {
         keys.push_back(first);
     }
@@ -170,7 +154,7 @@ bool KeyDecoder::StepEscape(bool timed_out, std::vector<int>& keys) {
     if (pending.size() == 1) {
         if (!timed_out) return false;
         Consume(1);
-        keys.push_back(27);
+        keys.push_back(pc_char::kEsc);
         return true;
     }
     // The longest sequence of the table the bytes start with; wait while they could still
@@ -214,7 +198,7 @@ bool KeyDecoder::StepEscape(bool timed_out, std::vector<int>& keys) {
     }
     if (second == kEsc) {
         Consume(1);
-        keys.push_back(27);
+        keys.push_back(pc_char::kEsc);
         return true;
     }
     if (const int scan = AltScanCode(second); scan != 0) {
@@ -224,7 +208,7 @@ bool KeyDecoder::StepEscape(bool timed_out, std::vector<int>& keys) {
     }
     // Alt + a key the PC gives no Alt code for: Esc, then the key itself.
     Consume(1);
-    keys.push_back(27);
+    keys.push_back(pc_char::kEsc);
     return true;
 }
 

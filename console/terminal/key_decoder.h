@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/pc_keyboard.h"
+
 namespace selfdoc {
 
 // One key sequence of the terminal and the PC key it stands for (0..255 a character,
@@ -22,9 +24,6 @@ struct KeyBinding {
 // depending on where the program is.
 constexpr int kPastedCharacter = 0x10000;
 constexpr int kEightBitMeta = 0x20000;
-
-// The scan code of Alt + `ch` (letters, digits, '-' and '='); 0 for other characters.
-int AltScanCode(char ch);
 
 class KeyDecoder {
 public:

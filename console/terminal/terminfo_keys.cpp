@@ -5,28 +5,16 @@
 #include <string>
 #include <string_view>
 
-#include "console/virtual_pc.h"
+#include "console/pc_keyboard.h"
 
 namespace selfdoc {
 
 namespace {
 
-enum ModifierGroup { kPlain, kShift, kCtrl, kAlt };
-
-// Scan codes of F1..F12, unmodified and with Shift, Ctrl, Alt.
-constexpr int kFunctionScan[4][12] = {{59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 133, 134},
-                                      {84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 135, 136},
-                                      {94, 95, 96, 97, 98, 99, 100, 101, 102, 103, 137, 138},
-                                      {104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 139, 140}};
-
-// The xterm modifier parameter is 1 + (1 Shift, 2 Alt, 4 Ctrl); with several, Alt counts over
-// Ctrl over Shift, as the PC keyboard has one code per key and modifier.
-ModifierGroup GroupOf(int modifier) {
-    const int bits = modifier - 1;
-    if (bits & 2) return kAlt;
-    if (bits & 4) return kCtrl;
-    if (bits & 1) return kShift;
-    return kPlain;
+// The xterm modifier parameter is 1 + (1 Shift, 2 Alt, 4 Ctrl).
+PcModifier ModifierOf(int parameter) {
+    const int bits = parameter - 1;
+    return StrongestModifier((bits & 1) != 0, (bits & 4) != 0, (bits & 2) != 0);
 }
 
 // `text` followed by the decimal digits of n (0..99).
@@ -148,30 +136,31 @@ private:
 };
 
 void AddFixedKeys(TableBuilder& t) {
+    // Extended keys, by their scan codes.
     const struct {
         const char* cap;
-        int pc_key;
+        uint8_t scan;
     } kFixed[] = {
-        {"kcuu1", ExtendedKeyCode(72)},
-        {"kcud1", ExtendedKeyCode(80)},
-        {"kcub1", ExtendedKeyCode(75)},
-        {"kcuf1", ExtendedKeyCode(77)},
-        {"khome", ExtendedKeyCode(71)},
-        {"kend", ExtendedKeyCode(79)},
-        {"kpp", ExtendedKeyCode(73)},
-        {"knp", ExtendedKeyCode(81)},
-        {"kich1", ExtendedKeyCode(82)},
-        {"kdch1", ExtendedKeyCode(83)},
-        {"kcbt", ExtendedKeyCode(15)},
-        {"kent", 13},
+        {"kcuu1", pc_scan::kUp},
+        {"kcud1", pc_scan::kDown},
+        {"kcub1", pc_scan::kLeft},
+        {"kcuf1", pc_scan::kRight},
+        {"khome", pc_scan::kHome},
+        {"kend", pc_scan::kEnd},
+        {"kpp", pc_scan::kPgUp},
+        {"knp", pc_scan::kPgDn},
+        {"kich1", pc_scan::kIns},
+        {"kdch1", pc_scan::kDel},
+        {"kcbt", pc_scan::kTab},  // Shift-Tab
         // The keypad's corners and centre, where the description has them.
-        {"ka1", ExtendedKeyCode(71)},
-        {"ka3", ExtendedKeyCode(73)},
-        {"kb2", ExtendedKeyCode(76)},
-        {"kc1", ExtendedKeyCode(79)},
-        {"kc3", ExtendedKeyCode(81)},
+        {"ka1", pc_scan::kHome},
+        {"ka3", pc_scan::kPgUp},
+        {"kb2", pc_scan::kKeypadCentre},
+        {"kc1", pc_scan::kEnd},
+        {"kc3", pc_scan::kPgDn},
     };
-    for (const auto& k : kFixed) t.Cap(k.cap, k.pc_key);
+    for (const auto& k : kFixed) t.Cap(k.cap, ExtendedKeyCode(k.scan));
+    t.Cap("kent", pc_char::kEnter);
 }
 
 // kf1..kf63: the modifier is read from the sequence itself rather than trusted from the number.
@@ -186,34 +175,31 @@ void AddFunctionKeys(TableBuilder& t, const CapabilityString& string_cap) {
         int modifier = 0;
         if (const int f = ParseModifiedFunctionKey(bytes, modifier); f != 0) {
             has_modified = true;
-            t.Add(bytes, ExtendedKeyCode(kFunctionScan[GroupOf(modifier)][f - 1]));
+            t.Add(bytes, ExtendedKeyCode(FunctionKeyScan(f, ModifierOf(modifier))));
         }
     }
     if (!has_modified && !string_cap("kf13").empty()) {
         for (int n = 11; n <= 20; ++n)
-            t.Cap(function_key(n), ExtendedKeyCode(kFunctionScan[kShift][n - 11]));
+            t.Cap(function_key(n), ExtendedKeyCode(FunctionKeyScan(n - 10, PcModifier::kShift)));
     }
     for (int n = 1; n <= 12; ++n)
-        t.Cap(function_key(n), ExtendedKeyCode(kFunctionScan[kPlain][n - 1]));
+        t.Cap(function_key(n), ExtendedKeyCode(FunctionKeyScan(n, PcModifier::kPlain)));
 }
 
 // The navigation keys with modifiers: kUP (Shift) and kUP3..kUP8 for the xterm modifier 3..8.
 void AddModifiedNavigation(TableBuilder& t) {
     const struct {
         const char* cap;
-        int plain, ctrl, alt;
-    } kNavigation[] = {{"kUP", 72, 141, 152},  {"kDN", 80, 145, 160},  {"kLFT", 75, 115, 155},
-                       {"kRIT", 77, 116, 157}, {"kHOM", 71, 119, 151}, {"kEND", 79, 117, 159},
-                       {"kPRV", 73, 132, 153}, {"kNXT", 81, 118, 161}, {"kIC", 82, 146, 162},
-                       {"kDC", 83, 147, 163}};
+        uint8_t plain;
+    } kNavigation[] = {{"kUP", pc_scan::kUp},    {"kDN", pc_scan::kDown},
+                       {"kLFT", pc_scan::kLeft}, {"kRIT", pc_scan::kRight},
+                       {"kHOM", pc_scan::kHome}, {"kEND", pc_scan::kEnd},
+                       {"kPRV", pc_scan::kPgUp}, {"kNXT", pc_scan::kPgDn},
+                       {"kIC", pc_scan::kIns},   {"kDC", pc_scan::kDel}};
     for (const auto& k : kNavigation) {
         t.Cap(k.cap, ExtendedKeyCode(k.plain));
-        for (int m = 3; m <= 8; ++m) {
-            const ModifierGroup g = GroupOf(m);
-            t.Cap(WithNumber(k.cap, m), ExtendedKeyCode(g == kAlt    ? k.alt
-                                                        : g == kCtrl ? k.ctrl
-                                                                     : k.plain));
-        }
+        for (int m = 3; m <= 8; ++m)
+            t.Cap(WithNumber(k.cap, m), ExtendedKeyCode(NavigationKeyScan(k.plain, ModifierOf(m))));
     }
 }
 
@@ -224,40 +210,40 @@ void AddFallbacks(TableBuilder& t) {
     } kFallbacks[] = {
         // tmux sends xterm-style modified keys whatever the pane's TERM says; screen's and the
         // console's descriptions have none.
-        {"\033[5;5~", ExtendedKeyCode(132)},  // Ctrl-PgUp
-        {"\033[6;5~", ExtendedKeyCode(118)},  // Ctrl-PgDn
-        {"\033[1;5H", ExtendedKeyCode(119)},  // Ctrl-Home
-        {"\033[1;5F", ExtendedKeyCode(117)},  // Ctrl-End
+        {"\033[5;5~", ExtendedKeyCode(pc_scan::kCtrlPgUp)},
+        {"\033[6;5~", ExtendedKeyCode(pc_scan::kCtrlPgDn)},
+        {"\033[1;5H", ExtendedKeyCode(pc_scan::kCtrlHome)},
+        {"\033[1;5F", ExtendedKeyCode(pc_scan::kCtrlEnd)},
         // Home and End: tmux sends \E[1~ and \E[4~ whatever the pane's TERM; xterm sends \E[H and
         // \E[F in normal cursor mode, \EOH and \EOF in keypad mode; rxvt \E[7~ and \E[8~.
-        {"\033[1~", ExtendedKeyCode(71)},
-        {"\033[4~", ExtendedKeyCode(79)},
-        {"\033[H", ExtendedKeyCode(71)},
-        {"\033[F", ExtendedKeyCode(79)},
-        {"\033OH", ExtendedKeyCode(71)},
-        {"\033OF", ExtendedKeyCode(79)},
-        {"\033[7~", ExtendedKeyCode(71)},
-        {"\033[8~", ExtendedKeyCode(79)},
+        {"\033[1~", ExtendedKeyCode(pc_scan::kHome)},
+        {"\033[4~", ExtendedKeyCode(pc_scan::kEnd)},
+        {"\033[H", ExtendedKeyCode(pc_scan::kHome)},
+        {"\033[F", ExtendedKeyCode(pc_scan::kEnd)},
+        {"\033OH", ExtendedKeyCode(pc_scan::kHome)},
+        {"\033OF", ExtendedKeyCode(pc_scan::kEnd)},
+        {"\033[7~", ExtendedKeyCode(pc_scan::kHome)},
+        {"\033[8~", ExtendedKeyCode(pc_scan::kEnd)},
         // Arrows in the cursor mode the description does not use (a terminal that ignores
         // keypad transmit mode, or a multiplexer that translates).
-        {"\033[A", ExtendedKeyCode(72)},
-        {"\033[B", ExtendedKeyCode(80)},
-        {"\033[C", ExtendedKeyCode(77)},
-        {"\033[D", ExtendedKeyCode(75)},
-        {"\033OA", ExtendedKeyCode(72)},
-        {"\033OB", ExtendedKeyCode(80)},
-        {"\033OC", ExtendedKeyCode(77)},
-        {"\033OD", ExtendedKeyCode(75)},
+        {"\033[A", ExtendedKeyCode(pc_scan::kUp)},
+        {"\033[B", ExtendedKeyCode(pc_scan::kDown)},
+        {"\033[C", ExtendedKeyCode(pc_scan::kRight)},
+        {"\033[D", ExtendedKeyCode(pc_scan::kLeft)},
+        {"\033OA", ExtendedKeyCode(pc_scan::kUp)},
+        {"\033OB", ExtendedKeyCode(pc_scan::kDown)},
+        {"\033OC", ExtendedKeyCode(pc_scan::kRight)},
+        {"\033OD", ExtendedKeyCode(pc_scan::kLeft)},
         // F1..F4 as VT100-family terminals send them, for descriptions that give other strings.
-        {"\033OP", ExtendedKeyCode(59)},
-        {"\033OQ", ExtendedKeyCode(60)},
-        {"\033OR", ExtendedKeyCode(61)},
-        {"\033OS", ExtendedKeyCode(62)},
+        {"\033OP", ExtendedKeyCode(FunctionKeyScan(1, PcModifier::kPlain))},
+        {"\033OQ", ExtendedKeyCode(FunctionKeyScan(2, PcModifier::kPlain))},
+        {"\033OR", ExtendedKeyCode(FunctionKeyScan(3, PcModifier::kPlain))},
+        {"\033OS", ExtendedKeyCode(FunctionKeyScan(4, PcModifier::kPlain))},
         // PgUp, PgDn, Ins, Del as VT220-family terminals send them.
-        {"\033[5~", ExtendedKeyCode(73)},
-        {"\033[6~", ExtendedKeyCode(81)},
-        {"\033[2~", ExtendedKeyCode(82)},
-        {"\033[3~", ExtendedKeyCode(83)},
+        {"\033[5~", ExtendedKeyCode(pc_scan::kPgUp)},
+        {"\033[6~", ExtendedKeyCode(pc_scan::kPgDn)},
+        {"\033[2~", ExtendedKeyCode(pc_scan::kIns)},
+        {"\033[3~", ExtendedKeyCode(pc_scan::kDel)},
     };
     for (const auto& f : kFallbacks) t.Fallback(f.bytes, f.pc_key);
     // Shift, Alt and Ctrl with F1..F10 in xterm's form (tmux again).
@@ -268,7 +254,7 @@ void AddFallbacks(TableBuilder& t) {
                 f <= 4
                     ? WithNumber("\033[1;", m) + char('P' + f - 1)
                     : WithNumber(WithNumber("\033[", kTildeNumber[f]).append(";").c_str(), m) + "~";
-            t.Fallback(bytes, ExtendedKeyCode(kFunctionScan[GroupOf(m)][f - 1]));
+            t.Fallback(bytes, ExtendedKeyCode(FunctionKeyScan(f, ModifierOf(m))));
         }
     }
 }

@@ -3,18 +3,11 @@
 #include <algorithm>
 
 #include "console/cp437.h"
-#include "console/virtual_pc.h"
+#include "console/pc_keyboard.h"
 
 namespace selfdoc {
 
 namespace {
-
-constexpr int kF1Scan = 59;
-
-// The US keyboard's scan code of each letter a..z: what an Alt-letter reports on the PC,
-// whatever the keyboard's layout.
-constexpr int kLetterScan[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                 49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
 
 struct NamedKey {
     const char* name;
@@ -24,37 +17,21 @@ struct NamedKey {
 
 // The named keys the PC keyboard has.
 constexpr NamedKey kNamedKeys[] = {
-    {"Escape", 27, -1},
-    {"Enter", 13, 10},
-    {"Backspace", 8, 127},
-    {"Tab", 9, ExtendedKeyCode(148)},
-    {"ArrowUp", ExtendedKeyCode(72), ExtendedKeyCode(141)},
-    {"ArrowDown", ExtendedKeyCode(80), ExtendedKeyCode(145)},
-    {"ArrowLeft", ExtendedKeyCode(75), ExtendedKeyCode(115)},
-    {"ArrowRight", ExtendedKeyCode(77), ExtendedKeyCode(116)},
-    {"Home", ExtendedKeyCode(71), ExtendedKeyCode(119)},
-    {"End", ExtendedKeyCode(79), ExtendedKeyCode(117)},
-    {"PageUp", ExtendedKeyCode(73), ExtendedKeyCode(132)},
-    {"PageDown", ExtendedKeyCode(81), ExtendedKeyCode(118)},
-    {"Insert", ExtendedKeyCode(82), ExtendedKeyCode(146)},
-    {"Delete", ExtendedKeyCode(83), ExtendedKeyCode(147)},
+    {"Escape", pc_char::kEsc, -1},
+    {"Enter", pc_char::kEnter, pc_char::kCtrlEnter},
+    {"Backspace", pc_char::kBackspace, pc_char::kCtrlBackspace},
+    {"Tab", pc_char::kTab, ExtendedKeyCode(pc_scan::kCtrlTab)},
+    {"ArrowUp", ExtendedKeyCode(pc_scan::kUp), ExtendedKeyCode(pc_scan::kCtrlUp)},
+    {"ArrowDown", ExtendedKeyCode(pc_scan::kDown), ExtendedKeyCode(pc_scan::kCtrlDown)},
+    {"ArrowLeft", ExtendedKeyCode(pc_scan::kLeft), ExtendedKeyCode(pc_scan::kCtrlLeft)},
+    {"ArrowRight", ExtendedKeyCode(pc_scan::kRight), ExtendedKeyCode(pc_scan::kCtrlRight)},
+    {"Home", ExtendedKeyCode(pc_scan::kHome), ExtendedKeyCode(pc_scan::kCtrlHome)},
+    {"End", ExtendedKeyCode(pc_scan::kEnd), ExtendedKeyCode(pc_scan::kCtrlEnd)},
+    {"PageUp", ExtendedKeyCode(pc_scan::kPgUp), ExtendedKeyCode(pc_scan::kCtrlPgUp)},
+    {"PageDown", ExtendedKeyCode(pc_scan::kPgDn), ExtendedKeyCode(pc_scan::kCtrlPgDn)},
+    {"Insert", ExtendedKeyCode(pc_scan::kIns), ExtendedKeyCode(pc_scan::kCtrlIns)},
+    {"Delete", ExtendedKeyCode(pc_scan::kDel), ExtendedKeyCode(pc_scan::kCtrlDel)},
 };
-
-// F1..F10 with the modifiers held: plain, Shift, Ctrl, Alt; F11 and F12 likewise.
-int FunctionKeyCode(int n, const BrowserKeyEvent& event) {
-    if (n <= 10) {
-        const int i = n - 1;
-        if (event.alt) return ExtendedKeyCode(104 + i);
-        if (event.ctrl) return ExtendedKeyCode(94 + i);
-        if (event.shift) return ExtendedKeyCode(84 + i);
-        return ExtendedKeyCode(kF1Scan + i);
-    }
-    const int i = n - 11;
-    if (event.alt) return ExtendedKeyCode(139 + i);
-    if (event.ctrl) return ExtendedKeyCode(137 + i);
-    if (event.shift) return ExtendedKeyCode(135 + i);
-    return ExtendedKeyCode(133 + i);
-}
 
 // "F1".."F12" as 1..12, else 0.
 int FunctionKeyNumber(const std::string& key) {
@@ -71,11 +48,9 @@ int FunctionKeyNumber(const std::string& key) {
 // (KeyboardEvent.code names it). 0 for any other key.
 int AltKeyCode(const std::string& code) {
     if (code.size() == 4 && code.compare(0, 3, "Key") == 0 && code[3] >= 'A' && code[3] <= 'Z')
-        return ExtendedKeyCode(kLetterScan[code[3] - 'A']);
-    if (code.size() == 6 && code.compare(0, 5, "Digit") == 0 && code[5] >= '0' && code[5] <= '9') {
-        // Alt-1..Alt-9 are 120..128, Alt-0 is 129.
-        return ExtendedKeyCode(code[5] == '0' ? 129 : 120 + (code[5] - '1'));
-    }
+        return ExtendedKeyCode(AltScanCode(code[3]));
+    if (code.size() == 6 && code.compare(0, 5, "Digit") == 0 && code[5] >= '0' && code[5] <= '9')
+        return ExtendedKeyCode(AltScanCode(code[5]));
     return 0;
 }
 
@@ -129,10 +104,14 @@ int PcKeyFromBrowserKey(const BrowserKeyEvent& event) {
         if (event.key != named.name) continue;
         if (event.alt) return -1;
         if (event.ctrl && named.ctrl >= 0) return named.ctrl;
-        if (event.shift && named.plain == 9) return ExtendedKeyCode(15);  // Shift-Tab
+        // Shift-Tab has no character: the PC gives the key's scan code.
+        if (event.shift && named.plain == pc_char::kTab) return ExtendedKeyCode(pc_scan::kTab);
         return named.plain;
     }
-    if (const int n = FunctionKeyNumber(event.key)) return FunctionKeyCode(n, event);
+    if (const int n = FunctionKeyNumber(event.key)) {
+        return ExtendedKeyCode(
+            FunctionKeyScan(n, StrongestModifier(event.shift, event.ctrl, event.alt)));
+    }
     if (event.alt) {
         const int code = AltKeyCode(event.code);
         return code != 0 ? code : -1;

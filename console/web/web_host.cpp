@@ -149,7 +149,7 @@ bool WebHost::TakePageEvents(VirtualPc& pc) {
         } else if (fields[0] == "W" && fields.size() > 1) {
             const int lines =
                 std::clamp(std::atoi(fields[1].c_str()), -kLargestWheelTurn, kLargestWheelTurn);
-            const int key = ExtendedKeyCode(lines < 0 ? 72 : 80);
+            const int key = ExtendedKeyCode(lines < 0 ? pc_scan::kUp : pc_scan::kDown);
             for (int i = 0; i < std::abs(lines); ++i) typed = pc.TypeKey(key) || typed;
         } else if (fields[0] == "P" && fields.size() > 1) {
             PasteText(pc, text.substr(2));

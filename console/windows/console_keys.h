@@ -15,14 +15,14 @@ struct ConsoleKeyEvent {
     uint32_t control_state = 0;  // dwControlKeyState
 };
 
-// dwControlKeyState bits, with the console API's values.
+// dwControlKeyState bits, with the console API's values (and names).
 namespace console_key_state {
-constexpr uint32_t kRightAlt = 0x0001;
-constexpr uint32_t kLeftAlt = 0x0002;
-constexpr uint32_t kRightCtrl = 0x0004;
-constexpr uint32_t kLeftCtrl = 0x0008;
-constexpr uint32_t kShift = 0x0010;
-constexpr uint32_t kEnhancedKey = 0x0100;
+constexpr uint32_t kRightAlt = 0x0001;     // RIGHT_ALT_PRESSED
+constexpr uint32_t kLeftAlt = 0x0002;      // LEFT_ALT_PRESSED
+constexpr uint32_t kRightCtrl = 0x0004;    // RIGHT_CTRL_PRESSED
+constexpr uint32_t kLeftCtrl = 0x0008;     // LEFT_CTRL_PRESSED
+constexpr uint32_t kShift = 0x0010;        // SHIFT_PRESSED
+constexpr uint32_t kEnhancedKey = 0x0100;  // ENHANCED_KEY
 }  // namespace console_key_state
 
 // The PC key code for VirtualPc::TypeKey (a character 0..255, or ExtendedKeyCode(scan)), or -1

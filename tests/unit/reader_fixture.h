@@ -60,23 +60,20 @@ std::string NumberedLines(int n);
 int ShownLineNumber(const VirtualPc& pc);
 
 namespace keys {
-constexpr int kUp = ExtendedKeyCode(72);
-constexpr int kDown = ExtendedKeyCode(80);
-constexpr int kPgUp = ExtendedKeyCode(73);
-constexpr int kPgDn = ExtendedKeyCode(81);
-constexpr int kHome = ExtendedKeyCode(71);
-constexpr int kEnd = ExtendedKeyCode(79);
-constexpr int kCtrlPgUp = ExtendedKeyCode(132);
-constexpr int kCtrlPgDn = ExtendedKeyCode(118);
-constexpr int kF1 = ExtendedKeyCode(59);
-constexpr int kLeft = ExtendedKeyCode(75);
-constexpr int kRight = ExtendedKeyCode(77);
-constexpr int kIns = ExtendedKeyCode(82);
-constexpr int kDel = ExtendedKeyCode(83);
-constexpr int kBackspace = 8;
-constexpr int kEnter = 13;
-constexpr int kEsc = 27;
-constexpr int Alt(int digit) { return ExtendedKeyCode(digit == 0 ? 129 : 119 + digit); }
+// The extended keys the scripts press.
+constexpr int kUp = ExtendedKeyCode(pc_scan::kUp), kDown = ExtendedKeyCode(pc_scan::kDown),
+              kPgUp = ExtendedKeyCode(pc_scan::kPgUp), kPgDn = ExtendedKeyCode(pc_scan::kPgDn),
+              kHome = ExtendedKeyCode(pc_scan::kHome), kEnd = ExtendedKeyCode(pc_scan::kEnd),
+              kCtrlPgUp = ExtendedKeyCode(pc_scan::kCtrlPgUp),
+              kCtrlPgDn = ExtendedKeyCode(pc_scan::kCtrlPgDn), kF1 = ExtendedKeyCode(pc_scan::kF1),
+              kLeft = ExtendedKeyCode(pc_scan::kLeft), kRight = ExtendedKeyCode(pc_scan::kRight),
+              kIns = ExtendedKeyCode(pc_scan::kIns), kDel = ExtendedKeyCode(pc_scan::kDel);
+constexpr int kBackspace = pc_char::kBackspace;
+constexpr int kEnter = pc_char::kEnter;
+constexpr int kEsc = pc_char::kEsc;
+constexpr int Alt(int digit) {
+    return ExtendedKeyCode(digit == 0 ? pc_scan::kAlt0 : pc_scan::kAlt1 + digit - 1);
+}
 }  // namespace keys
 
 }  // namespace selfdoc

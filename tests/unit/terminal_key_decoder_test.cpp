@@ -15,16 +15,20 @@ namespace selfdoc {
 
 namespace {
 
-constexpr int kUp = ExtendedKeyCode(72);
-constexpr int kPgDn = ExtendedKeyCode(81);
-constexpr int kCtrlPgDn = ExtendedKeyCode(118);
-constexpr int kF1 = ExtendedKeyCode(59);
+constexpr int kUp = ExtendedKeyCode(pc_scan::kUp);
+constexpr int kPgDn = ExtendedKeyCode(pc_scan::kPgDn);
+constexpr int kCtrlPgDn = ExtendedKeyCode(pc_scan::kCtrlPgDn);
+constexpr int kF1 = ExtendedKeyCode(pc_scan::kF1);
 
 // A small table with the shapes that matter: SS3 and CSI keys, and one key that is a prefix of
 // another.
 std::vector<KeyBinding> Table() {
-    return {{"\x1bOA", kUp},          {"\x1bOP", kF1},         {"\x1b[6~", kPgDn},
-            {"\x1b[6;5~", kCtrlPgDn}, {"\x1b[1~", 71 | 0x100}, {"\x1b[1;5H", ExtendedKeyCode(119)}};
+    return {{"\x1bOA", kUp},
+            {"\x1bOP", kF1},
+            {"\x1b[6~", kPgDn},
+            {"\x1b[6;5~", kCtrlPgDn},
+            {"\x1b[1~", ExtendedKeyCode(pc_scan::kHome)},
+            {"\x1b[1;5H", ExtendedKeyCode(pc_scan::kCtrlHome)}};
 }
 
 struct Chunk {
@@ -32,13 +36,16 @@ struct Chunk {
     int64_t at_ms;
 };
 
+// Bytes fed in chunks, and the keys taken at `take_at_ms`.
+struct DecodeCase {
+    const char* name;
+    std::vector<Chunk> input;
+    int64_t take_at_ms;
+    std::vector<int> keys;
+};
+
 TEST(KeyDecoder, DecodesByteSequencesIntoPcKeys) {
-    const struct {
-        const char* name;
-        std::vector<Chunk> input;
-        int64_t take_at_ms;
-        std::vector<int> keys;
-    } kCases[] = {
+    const DecodeCase kCases[] = {
         {"plain letters", {{"ab", 0}}, 0, {'a', 'b'}},
         {"Enter is 13", {{"\r", 0}}, 0, {13}},
         {"the erase character is Backspace", {{"\x7f", 0}}, 0, {8}},
@@ -137,12 +144,7 @@ TEST(KeyDecoder, BracketedPasteIsTextAndEightBitMetaIsMarked) {
         a.insert(a.end(), b.begin(), b.end());
         return a;
     };
-    const struct {
-        const char* name;
-        std::vector<Chunk> input;
-        int64_t take_at_ms;
-        std::vector<int> keys;
-    } kCases[] = {
+    const DecodeCase kCases[] = {
         {"a paste between its marks",
          {{"\x1b[200~ab 1\x1b[201~x", 0}},
          0,
@@ -217,15 +219,6 @@ TEST(KeyDecoder, TableEntriesNotStartingWithEscAreIgnored) {
     KeyDecoder decoder({{"\x7f", ExtendedKeyCode(83)}, {"x", 'y'}}, 0x08, 25);
     decoder.Feed("\x7fx\x08", 0);
     EXPECT_EQ(Show(decoder.Take(0)), Show({0x7F, 'x', 8}));
-}
-
-TEST(KeyDecoder, AltScanCodes) {
-    const struct {
-        char ch;
-        int scan;
-    } kCases[] = {{'q', 16},  {'p', 25},  {'a', 30},  {'l', 38},  {'z', 44}, {'m', 50}, {'F', 33},
-                  {'1', 120}, {'0', 129}, {'-', 130}, {'=', 131}, {'!', 0},  {'\0', 0}, {'[', 0}};
-    for (const auto& c : kCases) EXPECT_EQ(AltScanCode(c.ch), c.scan) << "'" << c.ch << "'";
 }
 
 TEST(KeyDecoder, TheSameBytesGiveTheSameKeysHoweverTheyAreSplit) {
