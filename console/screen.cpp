@@ -3,13 +3,14 @@
 #include <algorithm>
 
 #include "console/console.h"
+#include "console/run_values.h"
 #include "console/virtual_pc.h"
 
 namespace selfdoc {
 
-uint16_t VideoBase = 0xB800;
-bool SnowCheck = false;
-uint8_t CursorTopLine = 6;
+RunValue<uint16_t> VideoBase{0xB800};
+RunValue<bool> SnowCheck{false};
+RunValue<uint8_t> CursorTopLine{6};
 
 namespace {
 
@@ -31,12 +32,6 @@ void WaitForRetrace(VirtualPc& pc) {
 }
 
 }  // namespace
-
-void ResetScreenLayer() {
-    VideoBase = 0xB800;
-    SnowCheck = false;
-    CursorTopLine = 6;
-}
 
 std::string FillStr(char ch, uint8_t n) { return std::string(n, ch); }
 

@@ -6,15 +6,15 @@
 #include <string>
 #include <string_view>
 
+#include "console/run_values.h"
 #include "console/virtual_pc.h"
 
 namespace selfdoc {
 
-extern uint16_t VideoBase;     // 0xB000 on the monochrome adapter, else 0xB800
-extern bool SnowCheck;         // a CGA: every cell write waits for a retrace
-extern uint8_t CursorTopLine;  // first scan line of the visible cursor: 12 or 6
-// Puts the three back as they are before DetectAdapter and SetUpCursor first ran.
-void ResetScreenLayer();
+// Set by DetectAdapter and SetUpCursor at every start.
+extern RunValue<uint16_t> VideoBase;     // 0xB000 on the monochrome adapter, else 0xB800
+extern RunValue<bool> SnowCheck;         // a CGA: every cell write waits for a retrace
+extern RunValue<uint8_t> CursorTopLine;  // first scan line of the visible cursor: 12 or 6
 
 std::string FillStr(char ch, uint8_t n);
 constexpr uint8_t MakeAttr(uint8_t fore, uint8_t back) { return uint8_t((back << 4) | fore); }

@@ -10,9 +10,7 @@
 
 namespace selfdoc {
 
-uint16_t EditResult = 0;
-
-void ResetLineEditor() { EditResult = 0; }
+RunValue<uint16_t> EditResult{0};
 
 namespace {
 

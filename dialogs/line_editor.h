@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <string>
 
+#include "console/run_values.h"
+
 namespace selfdoc {
 
 // Outcome of the latest field edit anywhere in the program: 1 after Enter, 0 after Esc.
-extern uint16_t EditResult;
-// Puts EditResult back as it is at start-up.
-void ResetLineEditor();
+extern RunValue<uint16_t> EditResult;
 
 // Opens a field of `width` columns at (column, row) holding `initial_text` as its proposal and
 // edits it until Enter or Esc. Sets `outcome` to 1 (Enter) or 0 (Esc) and returns the edited text

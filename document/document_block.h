@@ -63,9 +63,10 @@ static_assert(offsetof(DocumentBlock, SavedColours) - offsetof(DocumentBlock, Bl
 // never folds the shipped values into the code: a bound copy must see its own bytes.
 DocumentBlock& Block();
 
-// A run writes into the block (PickCount, the print flags, the permissions a header line gives).
-// The block as the executable carried it is copied before main; ResetDocumentBlock puts those
-// bytes back, so that every run starts from the block as it was at start-up.
+// A run writes into the block (PickCount, the print job's working flags OutputError, EpsonCodes,
+// StyleToFile and ScreenOnly, the permissions a header line gives), in memory only. The block as
+// the executable carried it is copied before main; ResetDocumentBlock, which ResetRunValues
+// calls, puts those bytes back, so that every run starts from the block as it was at start-up.
 void ResetDocumentBlock();
 const DocumentBlock& StartupBlock();
 // Makes `block` the one the program starts with, as a copy of the reader bound with it would

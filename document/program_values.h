@@ -5,19 +5,18 @@
 #include <cstdint>
 #include <string>
 
+#include "console/run_values.h"
+
 namespace selfdoc {
 
-extern uint8_t ScreenRows;
-extern uint8_t IntensityMode;  // 1 monochrome, 2 CGA, 3 EGA or VGA
-extern uint8_t NormalColour;
-extern uint8_t HighlightColour;
-extern uint8_t StatusColour;
+extern RunValue<uint8_t> ScreenRows;
+extern RunValue<uint8_t> IntensityMode;  // 1 monochrome, 2 CGA, 3 EGA or VGA
+extern RunValue<uint8_t> NormalColour;
+extern RunValue<uint8_t> HighlightColour;
+extern RunValue<uint8_t> StatusColour;
 
-extern int32_t ColourArgument;
-extern std::string FindText;  // the find text as the user typed it
-extern bool InsertMode;       // the line editor inserts (true) or overwrites
-
-// Puts every value above back as it is when the program starts.
-void ResetProgramValues();
+extern RunValue<int32_t> ColourArgument;
+extern RunObject<std::string> FindText;  // the find text as the user typed it
+extern RunValue<bool> InsertMode;       // the line editor inserts (true) or overwrites
 
 }  // namespace selfdoc

@@ -16,9 +16,7 @@
 
 namespace selfdoc {
 
-std::string FindTextUpper;
-
-void ResetFind() { FindTextUpper.clear(); }
+RunObject<std::string> FindTextUpper;
 
 namespace {
 

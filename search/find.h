@@ -5,14 +5,13 @@
 #include <cstdint>
 #include <string>
 
+#include "console/run_values.h"
 #include "document/viewer_state.h"
 
 namespace selfdoc {
 
 // The find text with a..z made upper case; rebuilt before every search.
-extern std::string FindTextUpper;
-// Empties FindTextUpper, as at start-up.
-void ResetFind();
+extern RunObject<std::string> FindTextUpper;
 
 // letter is 'F' or 'R'.
 void FindCommand(ViewerState& state, uint8_t letter);

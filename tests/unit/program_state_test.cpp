@@ -150,7 +150,8 @@ TEST(ProgramState, EveryProgramWideValueGetsItsStartValue) {
     IntensityMode = 1;
     NormalColour = HighlightColour = StatusColour = 0;
     ColourArgument = 12;
-    FindText = FindTextUpper = "x";
+    FindText = "x";
+    FindTextUpper = "x";
     InsertMode = false;
     CurrentAttr = 0x4E;
     SetWindow(5, 5, 10, 10);
