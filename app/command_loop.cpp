@@ -5,13 +5,13 @@
 #include "console/console.h"
 #include "dialogs/help_box.h"
 #include "document/document_block.h"
-#include "document/program_values.h"
 #include "print/print_job.h"
 #include "search/find.h"
 #include "viewer/key_codes.h"
 #include "viewer/key_reader.h"
 #include "viewer/links.h"
 #include "viewer/page_renderer.h"
+#include "viewer/screen_values.h"
 #include "viewer/status_row.h"
 
 namespace selfdoc {

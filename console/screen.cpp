@@ -123,10 +123,10 @@ void CursorOn() { SetCursorShape(CursorTopLine, VideoBase == 0xB000 ? 13 : 7); }
 // Bit 7 of an attribute blinks, or selects the bright half of the background colours: on a CGA
 // through its mode-control port, on an EGA or VGA through the BIOS. A monochrome adapter only
 // blinks.
-static void SetBlinking(uint8_t mode, bool blink) {
-    if (mode == 2) {
+static void SetBlinking(Intensity mode, bool blink) {
+    if (mode == Intensity::Cga) {
         Machine().PortOut(kCgaModePort, blink ? 41 : 9);
-    } else if (mode == 3) {
+    } else if (mode == Intensity::EgaOrVga) {
         Registers regs;
         regs.ax = 0x1003;
         regs.bx = blink ? 1 : 0;
@@ -134,8 +134,8 @@ static void SetBlinking(uint8_t mode, bool blink) {
     }
 }
 
-void BrightBackgroundOn(uint8_t mode) { SetBlinking(mode, false); }
+void BrightBackgroundOn(Intensity mode) { SetBlinking(mode, false); }
 
-void BrightBackgroundOff(uint8_t mode) { SetBlinking(mode, true); }
+void BrightBackgroundOff(Intensity mode) { SetBlinking(mode, true); }
 
 }  // namespace selfdoc

@@ -29,7 +29,10 @@ void FastWrite(uint8_t col, uint8_t row, uint8_t attr, std::string_view text);
 void SetCursorShape(uint8_t top, uint8_t bottom);
 void CursorOff();
 void CursorOn();
-void BrightBackgroundOn(uint8_t mode);
-void BrightBackgroundOff(uint8_t mode);
+// What attribute bit 7 can be made to mean depends on the adapter: bright backgrounds on a CGA
+// through its mode port, on an EGA or VGA through the BIOS; the monochrome adapter always blinks.
+enum class Intensity : uint8_t { Monochrome = 1, Cga = 2, EgaOrVga = 3 };
+void BrightBackgroundOn(Intensity mode);
+void BrightBackgroundOff(Intensity mode);
 
 }  // namespace selfdoc

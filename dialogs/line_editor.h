@@ -11,6 +11,8 @@ namespace selfdoc {
 
 // Outcome of the latest field edit anywhere in the program: 1 after Enter, 0 after Esc.
 extern RunValue<uint16_t> EditResult;
+// The field inserts typed characters (true) or overwrites; Ins switches, start-up sets it.
+extern RunValue<bool> InsertMode;
 
 // Opens a field of `width` columns at (column, row) holding `initial_text` as its proposal and
 // edits it until Enter or Esc. Sets `outcome` to 1 (Enter) or 0 (Esc) and returns the edited text

@@ -32,9 +32,17 @@ struct DocumentBlock {
     uint8_t MarkerLength;             // -1: 5
     char BlockMarker[5];              // 0: "ZZZZZ"
     uint8_t TextArea[kTextAreaSize];  // 5: text position p is TextArea[p - 1]
-    uint8_t SavedColours[3];          // 10005: status, normal, highlight
+    uint8_t SavedColours[3];          // 10005: status, normal, highlight (default_colours)
     uint8_t Unused10008[3];           // 10008
 };
+
+// The colours a block carries unless its author chose others: the status and title rows white
+// on red, the body bright white on black, emphasis yellow.
+namespace default_colours {
+constexpr uint8_t kStatus = 79;
+constexpr uint8_t kNormal = 15;
+constexpr uint8_t kHighlight = 14;
+}  // namespace default_colours
 
 // Offsets from the first "Z" of the marker, for tools that work on the executable file.
 namespace block_layout {

@@ -5,8 +5,9 @@
 #include "console/screen.h"
 #include "dialogs/line_editor.h"
 #include "document/document_block.h"
-#include "document/program_values.h"
 #include "fuzz/fuzz_input.h"
+#include "search/find.h"
+#include "viewer/screen_values.h"
 
 namespace selfdoc {
 

@@ -7,10 +7,10 @@
 #include "dialogs/line_editor.h"
 #include "dialogs/yes_no.h"
 #include "document/document_block.h"
-#include "document/program_values.h"
 #include "print/printer_codes.h"
 #include "viewer/bottom_row.h"
 #include "viewer/key_codes.h"
+#include "viewer/screen_values.h"
 #include "viewer/status_row.h"
 
 namespace selfdoc {

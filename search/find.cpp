@@ -8,14 +8,15 @@
 #include "dialogs/line_editor.h"
 #include "document/document_block.h"
 #include "document/page_layout.h"
-#include "document/program_values.h"
 #include "search/highlight.h"
 #include "viewer/bottom_row.h"
 #include "viewer/page_renderer.h"
+#include "viewer/screen_values.h"
 #include "viewer/status_row.h"
 
 namespace selfdoc {
 
+RunObject<std::string> FindText;
 RunObject<std::string> FindTextUpper;
 
 namespace {

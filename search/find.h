@@ -11,6 +11,8 @@
 namespace selfdoc {
 
 // The find text with a..z made upper case; rebuilt before every search.
+// The find text as the user typed it; the field proposes it at the next F.
+extern RunObject<std::string> FindText;
 extern RunObject<std::string> FindTextUpper;
 
 // letter is 'F' or 'R'.

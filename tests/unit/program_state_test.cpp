@@ -3,16 +3,17 @@
 #include <cstring>
 
 #include "app/program_state.h"
+#include "app/startup.h"
 #include "console/console.h"
 #include "console/screen.h"
 #include "console/text_file.h"
 #include "dialogs/line_editor.h"
 #include "document/document_block.h"
-#include "document/program_values.h"
 #include "print/printer_codes.h"
 #include "search/find.h"
 #include "tests/unit/reader_fixture.h"
 #include "viewer/key_reader.h"
+#include "viewer/screen_values.h"
 
 namespace selfdoc {
 
@@ -49,7 +50,8 @@ struct RunTrace {
     std::vector<Cell> screen;
     std::string printed, console;
     DocumentBlock block;
-    uint8_t rows, intensity, normal, highlight, status;
+    uint8_t rows, normal, highlight, status;
+    Intensity intensity;
     std::string find_text;
     bool insert_mode;
 };
@@ -147,7 +149,7 @@ TEST(ProgramState, EveryProgramWideValueGetsItsStartValue) {
     SetMachine(&pc);
     InitConsole({"3", "4"});
     ScreenRows = 50;
-    IntensityMode = 1;
+    IntensityMode = Intensity::Monochrome;
     NormalColour = HighlightColour = StatusColour = 0;
     ColourArgument = 12;
     FindText = "x";
@@ -168,7 +170,7 @@ TEST(ProgramState, EveryProgramWideValueGetsItsStartValue) {
     ResetProgramState();
 
     EXPECT_EQ(ScreenRows, 25);
-    EXPECT_EQ(IntensityMode, 3);
+    EXPECT_EQ(IntensityMode, Intensity::EgaOrVga);
     EXPECT_EQ(NormalColour, 15);
     EXPECT_EQ(HighlightColour, 14);
     EXPECT_EQ(StatusColour, 79);
