@@ -2,7 +2,7 @@
 // program keeps for the whole run (each module's RunValues, the document block included).
 #pragma once
 
-#include "document/viewer_state.h"
+#include "viewer/viewer_state.h"
 
 namespace selfdoc {
 

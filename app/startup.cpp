@@ -68,10 +68,11 @@ namespace {
         SetColourScheme(uint8_t(ColourArgument));
     }
     CursorOff();
-    state.PageLength = 66;
+    state.PageLength = kDefaultPageLength;
     InsertMode = true;
     state.TextStart = DetectHeaderLine();
     BuildLineIndex(state);
+    state.TextPos = state.TextStart;
     DrawTitleRow(state);
     CommandLoop(state);
 }

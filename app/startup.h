@@ -9,7 +9,7 @@
 #include "console/run_values.h"
 #include "console/screen.h"
 #include "console/virtual_pc.h"
-#include "document/viewer_state.h"
+#include "viewer/viewer_state.h"
 
 namespace selfdoc {
 

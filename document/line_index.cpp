@@ -11,9 +11,8 @@ namespace {
 constexpr int kLastPickLine = 99;
 }
 
-void BuildLineIndex(ViewerState& state) {
+void BuildLineIndex(LineTable& state) {
     DocumentBlock& block = Block();
-    state.TextPos = state.TextStart;
     state.TextEnd = uint16_t(DocLength() - 1);
     int n = 1;
     state.LineStart[1] = state.TextStart;
@@ -40,7 +39,6 @@ void BuildLineIndex(ViewerState& state) {
             state.LineStart[n] = uint16_t(found - text + 2);
             line = found + 1;
         }
-        state.ScanPos = state.TextEnd;
     }
     // An unterminated last line is a line too; its end entry is the closing byte's position, as
     // it is for a text that ends with a CR.

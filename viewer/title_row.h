@@ -1,7 +1,7 @@
 // Row 1: the header line's title, in the status colour, filled to the screen's width.
 #pragma once
 
-#include "document/viewer_state.h"
+#include "viewer/viewer_state.h"
 
 namespace selfdoc {
 
