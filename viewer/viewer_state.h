@@ -20,7 +20,7 @@ struct ViewerState : LineTable {
     uint16_t PageNumber = 0;     // the page being printed
     uint16_t DrawColumn = 1;     // column of the next cell while a body row or the title is drawn
     uint16_t LastShownLine = 0;  // line in the bottom body row; rows past the end count as lines
-    uint16_t ScanPos = 0;        // where a search or the title row is; a find ends on its last match
+    uint16_t ScanPos = 0;        // where a search or the title row is; a find ends on its match
     uint16_t TextPos = 1;        // text position of the next character to draw
     std::string ArgText;         // the one command-line argument as typed
     uint8_t LastKey = 0;         // the last command key, upper-cased; 0 before the first
