@@ -5,13 +5,14 @@
 #include "console/console.h"
 #include "dialogs/help_box.h"
 #include "document/document_block.h"
-#include "document/program_values.h"
 #include "print/print_job.h"
 #include "search/find.h"
 #include "viewer/key_codes.h"
 #include "viewer/key_reader.h"
 #include "viewer/links.h"
+#include "viewer/movements.h"
 #include "viewer/page_renderer.h"
+#include "viewer/screen_values.h"
 #include "viewer/status_row.h"
 
 namespace selfdoc {
@@ -26,64 +27,6 @@ constexpr uint8_t kCtrlPgDnUpper = kCtrlPgDn - 32;
 constexpr uint8_t kAlt1Upper = kAlt1 - 32;
 constexpr uint8_t kAlt3Upper = kAlt1Upper + 2;
 constexpr uint8_t kAlt4 = kAlt1 + 3;
-
-void LineDown(ViewerState& state) {
-    const uint16_t R = ScreenRows;
-    if (state.LastShownLine >= state.LineCount) return;
-    ScrollBody(false);
-    state.TextPos = state.LineStart[state.LastShownLine + 1];
-    DrawLine(state, uint8_t(R - 1));
-}
-
-void LineUp(ViewerState& state) {
-    const uint16_t R = ScreenRows;
-    if (state.LastShownLine <= R - 2) return;
-    ScrollBody(true);
-    state.TextPos = state.LineStart[state.LastShownLine - (R - 2)];
-    state.LastShownLine = uint16_t(state.LastShownLine - 2);
-    DrawLine(state, 2);
-}
-
-void PageDown(ViewerState& state) {
-    const uint16_t R = ScreenRows, N = state.LineCount;
-    uint16_t& L = state.LastShownLine;
-    if (L >= N) return;
-    if (L + R - 3 <= N) {
-        state.TextPos = state.LineStart[L];
-        L = uint16_t(L - 1);
-    } else {
-        L = uint16_t(N - (R - 2));
-        state.TextPos = state.LineStart[N - R + 3];
-    }
-    DrawPage(state);
-}
-
-void PageUp(ViewerState& state) {
-    const uint16_t R = ScreenRows;
-    uint16_t& L = state.LastShownLine;
-    if (L > 2 * R - 5) {
-        L = uint16_t(L - (2 * R - 5));
-        state.TextPos = state.LineStart[L + 1];
-    } else {
-        L = 0;
-        state.TextPos = state.LineStart[1];
-    }
-    DrawPage(state);
-}
-
-void FirstPage(ViewerState& state) {
-    state.TextPos = state.LineStart[1];
-    state.LastShownLine = 0;
-    DrawPage(state);
-}
-
-void LastPage(ViewerState& state) {
-    const uint16_t R = ScreenRows, N = state.LineCount;
-    if (N <= R - 2) return;
-    state.LastShownLine = uint16_t(N - (R - 2));
-    state.TextPos = state.LineStart[state.LastShownLine + 1];
-    DrawPage(state);
-}
 
 void ExtendedCommand(ViewerState& state, uint8_t code) {
     switch (code) {

@@ -1,7 +1,7 @@
 // The viewer's main line: one turn per key, from the first page until Esc.
 #pragma once
 
-#include "document/viewer_state.h"
+#include "viewer/viewer_state.h"
 
 namespace selfdoc {
 

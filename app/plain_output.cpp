@@ -12,7 +12,7 @@
 namespace selfdoc {
 
 std::string PlainBodyText() {
-    ViewerState state;
+    LineTable state;
     state.TextStart = DetectHeaderLine();
     state.TextEnd = uint16_t(DocLength() - 1);
     std::string out;

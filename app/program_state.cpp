@@ -2,15 +2,8 @@
 
 #include <optional>
 
-#include "console/console.h"
-#include "console/screen.h"
-#include "console/text_file.h"
-#include "dialogs/line_editor.h"
-#include "document/document_block.h"
-#include "document/program_values.h"
+#include "console/run_values.h"
 #include "print/printer_codes.h"
-#include "search/find.h"
-#include "viewer/key_reader.h"
 
 namespace selfdoc {
 
@@ -26,18 +19,10 @@ ViewerState& ReaderState() {
 }
 
 void ResetProgramState() {
-    // From the top layer down: closing a job the print layer left open may leave an I/O result,
-    // which the console layer's reset then forgets.
+    // Closing a job left open may leave an I/O result, which the reset of the values forgets.
+    CloseJobLeftOpen();
+    ResetRunValues();
     reader_state.emplace();  // a fresh record, made in place: no second one to copy from
-    ResetPrintOutput();
-    ResetFind();
-    ResetLineEditor();
-    ResetKeyReader();
-    ResetProgramValues();
-    ResetDocumentBlock();
-    ResetScreenLayer();
-    ResetConsoleState();
-    ResetTextFileState();
 }
 
 }  // namespace selfdoc

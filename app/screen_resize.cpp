@@ -4,9 +4,10 @@
 
 #include "console/console.h"
 #include "document/line_index.h"
-#include "document/program_values.h"
 #include "viewer/page_renderer.h"
+#include "viewer/screen_values.h"
 #include "viewer/status_row.h"
+#include "viewer/title_row.h"
 
 namespace selfdoc {
 

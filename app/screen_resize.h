@@ -1,7 +1,7 @@
 // A new screen height between commands: the terminal was resized while the reader ran.
 #pragma once
 
-#include "document/viewer_state.h"
+#include "viewer/viewer_state.h"
 
 namespace selfdoc {
 

@@ -4,9 +4,12 @@
 #include "app/program_state.h"
 #include "console/console.h"
 #include "console/screen.h"
+#include "dialogs/line_editor.h"
 #include "document/document_block.h"
 #include "document/line_index.h"
-#include "document/program_values.h"
+#include "search/find.h"
+#include "viewer/screen_values.h"
+#include "viewer/title_row.h"
 
 namespace selfdoc {
 
@@ -16,20 +19,33 @@ struct SchemeColours {
     uint8_t normal, highlight, status;
 };
 
+// Scheme 5 is the colours a block carries by default.
+constexpr SchemeColours kDefaultScheme = {default_colours::kNormal, default_colours::kHighlight,
+                                          default_colours::kStatus};
+
 constexpr SchemeColours kSchemes[19] = {
     {7, 14, 112},    {7, 12, 128},  {7, 12, 64},     {7, 14, 128},  {7, 15, 30},
-    {15, 14, 79},    {2, 3, 128},   {14, 15, 31},    {3, 15, 144},  {3, 15, 48},
+    kDefaultScheme,  {2, 3, 128},   {14, 15, 31},    {3, 15, 144},  {3, 15, 48},
     {31, 30, 144},   {31, 30, 112}, {31, 30, 48},    {30, 31, 112}, {26, 31, 144},
     {159, 158, 112}, {94, 95, 64},  {143, 142, 112}, {110, 111, 64}};
 
 constexpr int kLastScheme = 18;
+
+}  // namespace
+
+RunValue<Intensity> IntensityMode{Intensity::EgaOrVga};
+RunValue<int32_t> ColourArgument{0};
+
+namespace {
 
 [[noreturn]] void MainProcedure(ViewerState& state) {
     FindText.clear();
     state.StartAttr = CurrentAttr;
     if (GetVideoMode() > 7) SetTextMode(3);
     ScreenRows = uint8_t(WindowBottom());
-    IntensityMode = !IsColourAdapter() ? 1 : !IsEgaOrVga() ? 2 : 3;
+    IntensityMode = !IsColourAdapter() ? Intensity::Monochrome
+                    : !IsEgaOrVga()    ? Intensity::Cga
+                                       : Intensity::EgaOrVga;
     BrightBackgroundOn(IntensityMode);
     if (IsColourAdapter()) {
         StatusColour = Block().SavedColours[0];
@@ -52,10 +68,11 @@ constexpr int kLastScheme = 18;
         SetColourScheme(uint8_t(ColourArgument));
     }
     CursorOff();
-    state.PageLength = 66;
+    state.PageLength = kDefaultPageLength;
     InsertMode = true;
     state.TextStart = DetectHeaderLine();
     BuildLineIndex(state);
+    state.TextPos = state.TextStart;
     DrawTitleRow(state);
     CommandLoop(state);
 }

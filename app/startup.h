@@ -6,10 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "console/run_values.h"
+#include "console/screen.h"
 #include "console/virtual_pc.h"
-#include "document/viewer_state.h"
+#include "viewer/viewer_state.h"
 
 namespace selfdoc {
+
+// The adapter's kind as start-up found it, for the bright-background switch at start and end.
+extern RunValue<Intensity> IntensityMode;
+// The colour scheme argument as a number; valid from 0 to 18.
+extern RunValue<int32_t> ColourArgument;
 
 void SetColourScheme(uint8_t n);
 

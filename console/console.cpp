@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "console/run_values.h"
+
 namespace selfdoc {
 
-uint8_t CurrentAttr = 7;
+RunValue<uint8_t> CurrentAttr{7};
 
 namespace {
 
@@ -15,8 +17,8 @@ struct Window {
 
 constexpr size_t kTranscriptLimit = 1 << 16;
 
-Window window;
-std::vector<std::string> argument_words;
+RunObject<Window> window;
+RunObject<std::vector<std::string>> argument_words;
 
 int ScreenRowCount() { return Machine().rows; }
 
@@ -117,12 +119,6 @@ void InitConsole(const std::vector<std::string>& arguments) {
         }
         if (!word.empty()) argument_words.push_back(word);
     }
-}
-
-void ResetConsoleState() {
-    CurrentAttr = 7;
-    window = Window{};
-    argument_words.clear();
 }
 
 void SetWindow(int left, int top, int right, int bottom) {

@@ -8,18 +8,17 @@
 #include <string_view>
 #include <vector>
 
+#include "console/run_values.h"
 #include "console/virtual_pc.h"
 
 namespace selfdoc {
 
 // The console's current attribute: used by its standard output and by the rows it blanks.
-extern uint8_t CurrentAttr;
+extern RunValue<uint8_t> CurrentAttr;
 
 // Brings the console services up on the current machine: window = whole screen, CurrentAttr
 // from the cell under the cursor, arguments from the command line words.
 void InitConsole(const std::vector<std::string>& arguments);
-// Puts CurrentAttr, the window and the arguments back as they are when the program starts.
-void ResetConsoleState();
 
 // Text window, 1-based inclusive screen corners. Crossed or off-screen corners change nothing.
 void SetWindow(int left, int top, int right, int bottom);

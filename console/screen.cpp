@@ -3,13 +3,14 @@
 #include <algorithm>
 
 #include "console/console.h"
+#include "console/run_values.h"
 #include "console/virtual_pc.h"
 
 namespace selfdoc {
 
-uint16_t VideoBase = 0xB800;
-bool SnowCheck = false;
-uint8_t CursorTopLine = 6;
+RunValue<uint16_t> VideoBase{0xB800};
+RunValue<bool> SnowCheck{false};
+RunValue<uint8_t> CursorTopLine{6};
 
 namespace {
 
@@ -31,12 +32,6 @@ void WaitForRetrace(VirtualPc& pc) {
 }
 
 }  // namespace
-
-void ResetScreenLayer() {
-    VideoBase = 0xB800;
-    SnowCheck = false;
-    CursorTopLine = 6;
-}
 
 std::string FillStr(char ch, uint8_t n) { return std::string(n, ch); }
 
@@ -128,10 +123,10 @@ void CursorOn() { SetCursorShape(CursorTopLine, VideoBase == 0xB000 ? 13 : 7); }
 // Bit 7 of an attribute blinks, or selects the bright half of the background colours: on a CGA
 // through its mode-control port, on an EGA or VGA through the BIOS. A monochrome adapter only
 // blinks.
-static void SetBlinking(uint8_t mode, bool blink) {
-    if (mode == 2) {
+static void SetBlinking(Intensity mode, bool blink) {
+    if (mode == Intensity::Cga) {
         Machine().PortOut(kCgaModePort, blink ? 41 : 9);
-    } else if (mode == 3) {
+    } else if (mode == Intensity::EgaOrVga) {
         Registers regs;
         regs.ax = 0x1003;
         regs.bx = blink ? 1 : 0;
@@ -139,8 +134,8 @@ static void SetBlinking(uint8_t mode, bool blink) {
     }
 }
 
-void BrightBackgroundOn(uint8_t mode) { SetBlinking(mode, false); }
+void BrightBackgroundOn(Intensity mode) { SetBlinking(mode, false); }
 
-void BrightBackgroundOff(uint8_t mode) { SetBlinking(mode, true); }
+void BrightBackgroundOff(Intensity mode) { SetBlinking(mode, true); }
 
 }  // namespace selfdoc

@@ -1,6 +1,7 @@
 #include "console/text_file.h"
 
 #include "console/console.h"
+#include "console/run_values.h"
 #include "console/virtual_pc.h"
 
 namespace selfdoc {
@@ -10,7 +11,7 @@ namespace {
 constexpr size_t kBufferSize = 4096;
 constexpr char kPrinterName[] = "LPT1";
 
-int last_io_result = 0;
+RunValue<int> last_io_result{0};
 
 void Fail(int code) {
     if (code != io_result::kOk) last_io_result = code;

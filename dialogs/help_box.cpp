@@ -6,8 +6,8 @@
 #include "console/console.h"
 #include "console/screen.h"
 #include "document/document_block.h"
-#include "document/program_values.h"
 #include "viewer/page_renderer.h"
+#include "viewer/screen_values.h"
 
 namespace selfdoc {
 

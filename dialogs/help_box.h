@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "document/viewer_state.h"
+#include "viewer/viewer_state.h"
 
 namespace selfdoc {
 

@@ -3,16 +3,15 @@
 #include "console/console.h"
 #include "console/screen.h"
 #include "document/document_block.h"
-#include "document/program_values.h"
 #include "viewer/bottom_row.h"
 #include "viewer/key_codes.h"
 #include "viewer/key_reader.h"
+#include "viewer/screen_values.h"
 
 namespace selfdoc {
 
-uint16_t EditResult = 0;
-
-void ResetLineEditor() { EditResult = 0; }
+RunValue<uint16_t> EditResult{0};
+RunValue<bool> InsertMode{true};
 
 namespace {
 

@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <string>
 
+#include "console/run_values.h"
+
 namespace selfdoc {
 
 // Outcome of the latest field edit anywhere in the program: 1 after Enter, 0 after Esc.
-extern uint16_t EditResult;
-// Puts EditResult back as it is at start-up.
-void ResetLineEditor();
+extern RunValue<uint16_t> EditResult;
+// The field inserts typed characters (true) or overwrites; Ins switches, start-up sets it.
+extern RunValue<bool> InsertMode;
 
 // Opens a field of `width` columns at (column, row) holding `initial_text` as its proposal and
 // edits it until Enter or Esc. Sets `outcome` to 1 (Enter) or 0 (Esc) and returns the edited text

@@ -4,7 +4,6 @@
 
 #include "console/console.h"
 #include "console/screen.h"
-#include "document/program_values.h"
 #include "viewer/bottom_row.h"
 #include "viewer/status_row.h"
 

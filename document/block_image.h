@@ -15,7 +15,8 @@ using BlockImage = std::array<uint8_t, block_layout::kSize>;
 struct BlockContents {
     std::string text;  // the text proper, without the closing byte
     uint8_t left_margin = 0;
-    uint8_t status_colour = 79, normal_colour = 15, highlight_colour = 14;
+    uint8_t status_colour = default_colours::kStatus, normal_colour = default_colours::kNormal,
+            highlight_colour = default_colours::kHighlight;
     bool print_allowed = false, file_allowed = false;
 };
 

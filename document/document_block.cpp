@@ -1,5 +1,7 @@
 #include "document/document_block.h"
 
+#include "console/run_values.h"
+
 namespace selfdoc {
 
 // Defined by the build from the shipped document (or by the preparation tool's rewrite of the
@@ -20,6 +22,8 @@ namespace {
 // copy lives in zeroed memory, so the reader's file still holds the block marker only once.
 DocumentBlock CopyOfBlock() { return Block(); }
 DocumentBlock startup_block = CopyOfBlock();
+// Made after the copy: a run starts from the block the executable carried.
+const RunReset block_reset{ResetDocumentBlock};
 
 }  // namespace
 

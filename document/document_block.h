@@ -32,9 +32,17 @@ struct DocumentBlock {
     uint8_t MarkerLength;             // -1: 5
     char BlockMarker[5];              // 0: "ZZZZZ"
     uint8_t TextArea[kTextAreaSize];  // 5: text position p is TextArea[p - 1]
-    uint8_t SavedColours[3];          // 10005: status, normal, highlight
+    uint8_t SavedColours[3];          // 10005: status, normal, highlight (default_colours)
     uint8_t Unused10008[3];           // 10008
 };
+
+// The colours a block carries unless its author chose others: the status and title rows white
+// on red, the body bright white on black, emphasis yellow.
+namespace default_colours {
+constexpr uint8_t kStatus = 79;
+constexpr uint8_t kNormal = 15;
+constexpr uint8_t kHighlight = 14;
+}  // namespace default_colours
 
 // Offsets from the first "Z" of the marker, for tools that work on the executable file.
 namespace block_layout {
@@ -63,9 +71,10 @@ static_assert(offsetof(DocumentBlock, SavedColours) - offsetof(DocumentBlock, Bl
 // never folds the shipped values into the code: a bound copy must see its own bytes.
 DocumentBlock& Block();
 
-// A run writes into the block (PickCount, the print flags, the permissions a header line gives).
-// The block as the executable carried it is copied before main; ResetDocumentBlock puts those
-// bytes back, so that every run starts from the block as it was at start-up.
+// A run writes into the block (PickCount, the print job's working flags OutputError, EpsonCodes,
+// StyleToFile and ScreenOnly, the permissions a header line gives), in memory only. The block as
+// the executable carried it is copied before main; ResetDocumentBlock, which ResetRunValues
+// calls, puts those bytes back, so that every run starts from the block as it was at start-up.
 void ResetDocumentBlock();
 const DocumentBlock& StartupBlock();
 // Makes `block` the one the program starts with, as a copy of the reader bound with it would

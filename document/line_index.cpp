@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "console/screen.h"
 #include "document/document_block.h"
-#include "document/program_values.h"
 
 namespace selfdoc {
 
@@ -13,19 +11,18 @@ namespace {
 constexpr int kLastPickLine = 99;
 }
 
-void BuildLineIndex(ViewerState& state) {
+void BuildLineIndex(LineTable& table) {
     DocumentBlock& block = Block();
-    state.TextPos = state.TextStart;
-    state.TextEnd = uint16_t(DocLength() - 1);
+    table.TextEnd = uint16_t(DocLength() - 1);
     int n = 1;
-    state.LineStart[1] = state.TextStart;
+    table.LineStart[1] = table.TextStart;
     // Line ends found with memchr, a line at a time; the link markers of the first lines are the
     // menu picks. Text position p is TextArea[p - 1]; a position before the area reads as a
     // blank, which is neither.
-    if (state.TextStart <= state.TextEnd) {
+    if (table.TextStart <= table.TextEnd) {
         const uint8_t* const text = block.TextArea;
-        const uint8_t* const end = text + state.TextEnd;  // just after position TextEnd
-        const uint8_t* line = text + std::max(int(state.TextStart), 1) - 1;
+        const uint8_t* const end = text + table.TextEnd;  // just after position TextEnd
+        const uint8_t* line = text + std::max(int(table.TextStart), 1) - 1;
         while (line < end) {
             const auto* found =
                 static_cast<const uint8_t*>(std::memchr(line, kCarriageReturn, size_t(end - line)));
@@ -35,46 +32,20 @@ void BuildLineIndex(ViewerState& state) {
                 m = static_cast<const uint8_t*>(std::memchr(m, kLinkMarker, size_t(line_end - m)));
                 if (m == nullptr) break;
                 ++block.PickCount;
-                state.MenuPicks[block.PickCount] = uint16_t(m - text + 1);
+                table.MenuPicks[block.PickCount] = uint16_t(m - text + 1);
             }
             if (!found) break;
             ++n;
-            state.LineStart[n] = uint16_t(found - text + 2);
+            table.LineStart[n] = uint16_t(found - text + 2);
             line = found + 1;
         }
-        state.ScanPos = state.TextEnd;
     }
     // An unterminated last line is a line too; its end entry is the closing byte's position, as
     // it is for a text that ends with a CR.
-    if (state.TextStart <= state.TextEnd && TextAt(state.TextEnd) != kCarriageReturn) {
+    if (table.TextStart <= table.TextEnd && TextAt(table.TextEnd) != kCarriageReturn) {
         ++n;
-        state.LineStart[n] = uint16_t(state.TextEnd + 1);
+        table.LineStart[n] = uint16_t(table.TextEnd + 1);
     }
-    state.LineCount = uint16_t(n - 1);
+    table.LineCount = uint16_t(n - 1);
 }
-
-void DrawTitleRow(ViewerState& state) {
-    if (state.TextStart <= 1) return;
-    state.DrawColumn = 1;
-    for (long p = 2; p <= long(state.TextStart) - 2; ++p) {
-        state.ScanPos = uint16_t(p);
-        if (state.DrawColumn > kScreenColumns) break;  // the rest of a long title is not shown
-        const uint8_t c = TextAt(p);
-        if (c == kTab) {
-            FastWrite(
-                uint8_t(state.DrawColumn), 1, StatusColour,
-                FillStr(' ', uint8_t(std::min(kTabWidth, kScreenColumns + 1 - state.DrawColumn))));
-            state.DrawColumn += kTabWidth;
-        } else {
-            FastWrite(uint8_t(state.DrawColumn), 1, StatusColour, std::string(1, char(c)));
-            state.DrawColumn += 1;
-        }
-    }
-    if (state.DrawColumn <= kScreenColumns) {
-        FastWrite(uint8_t(state.DrawColumn), 1, StatusColour,
-                  FillStr(' ', uint8_t(kScreenColumns + 1 - state.DrawColumn)));
-    }
-    FastWrite(kScreenColumns, 1, StatusColour, " ");
-}
-
 }  // namespace selfdoc

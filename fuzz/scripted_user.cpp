@@ -5,8 +5,9 @@
 #include "console/screen.h"
 #include "dialogs/line_editor.h"
 #include "document/document_block.h"
-#include "document/program_values.h"
 #include "fuzz/fuzz_input.h"
+#include "search/find.h"
+#include "viewer/screen_values.h"
 
 namespace selfdoc {
 
@@ -105,7 +106,7 @@ void ScriptedUser::KeepFoundScreen(const VirtualPc& pc) {
     found_ = Found{};
     const ViewerState& state = ReaderState();
     const bool after_find = state.LastKey == 'F' || state.LastKey == 'R';
-    if (!after_find || !CursorHidden(pc) || FindText.empty() || EditResult != 1 || state.Searching)
+    if (!after_find || !CursorHidden(pc) || FindText.empty() || EditResult != 1 || Searching)
         return;
     if (pc.rows < 3 || pc.requested_rows != 0) return;
     found_.valid = true;

@@ -7,10 +7,10 @@
 #include "dialogs/line_editor.h"
 #include "dialogs/yes_no.h"
 #include "document/document_block.h"
-#include "document/program_values.h"
 #include "print/printer_codes.h"
 #include "viewer/bottom_row.h"
 #include "viewer/key_codes.h"
+#include "viewer/screen_values.h"
 #include "viewer/status_row.h"
 
 namespace selfdoc {
@@ -21,7 +21,6 @@ using key_code::kEsc;
 
 constexpr uint8_t kBeep = 7;
 constexpr uint8_t kFormFeed = 12;
-constexpr uint8_t kDefaultPageLength = 66;
 constexpr int kShortestPage = 13, kLongestPage = 199;
 constexpr int kHeaderAndMargins = 12;  // a page carries PageLength - 12 document lines
 constexpr int kHeaderNumberWidth = 73;
@@ -144,8 +143,8 @@ bool SetUpExport() {
 // early, the output closed, on Esc, on a "no" to the next page, or on a failed export write.
 void SendBody(ViewerState& state, long first, long last, bool pause_each_page) {
     state.PageNumber = 1;
-    state.LineCounter = 0;
-    state.MidLine = false;
+    int line_counter = 0;   // lines written on the current page
+    bool mid_line = false;  // a character other than CR was written since the last line end
     if (!ToFile) PrintPageHeader(state);
     // A write failure that showed while a style code of a link went out still stops an export.
     bool export_failed = false;
@@ -159,7 +158,7 @@ void SendBody(ViewerState& state, long first, long last, bool pause_each_page) {
             ShowStatusBar();
             return CloseQuietly();
         }
-        if (int(state.LineCounter) == state.PageLength - kHeaderAndMargins && !state.MidLine) {
+        if (line_counter == state.PageLength - kHeaderAndMargins && !mid_line) {
             if (!ToFile) WriteChar(PrintFile, kFormFeed);
             ++state.PageNumber;
             if (pause_each_page) {
@@ -167,7 +166,7 @@ void SendBody(ViewerState& state, long first, long last, bool pause_each_page) {
                 ShowPrintingBanner();
             }
             if (!ToFile) PrintPageHeader(state);
-            state.LineCounter = 0;
+            line_counter = 0;
         }
         if (TextAt(pos) == kLinkMarker) {
             // The marker and its digits are not sent; style codes right after the marker are.
@@ -182,14 +181,14 @@ void SendBody(ViewerState& state, long first, long last, bool pause_each_page) {
             if (!EscEndedTheWrite()) ReportFullDisk();
             return CloseQuietly();
         }
-        state.MidLine = ch != kCarriageReturn;
-        if (ch == kCarriageReturn) ++state.LineCounter;
+        mid_line = ch != kCarriageReturn;
+        if (ch == kCarriageReturn) ++line_counter;
         ++pos;
     }
     if (!ToFile) {
         // The last page is filled to its full length, so the next job starts on a new form.
         const int page_lines = state.PageLength - kHeaderLineEnds;
-        for (int n = state.LineCounter; n < page_lines; ++n) WriteLineEnd(PrintFile);
+        for (int n = line_counter; n < page_lines; ++n) WriteLineEnd(PrintFile);
     }
     CloseFile(PrintFile);
     // A buffered export can meet a full disk only when its last bytes go out. Esc that ended the

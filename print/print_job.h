@@ -2,7 +2,7 @@
 // exporting it to a file, with every question asked on the bottom row.
 #pragma once
 
-#include "document/viewer_state.h"
+#include "viewer/viewer_state.h"
 
 namespace selfdoc {
 

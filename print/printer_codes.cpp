@@ -5,13 +5,11 @@
 
 namespace selfdoc {
 
-TextFile PrintFile;
-bool ToFile = false;
+RunObject<TextFile> PrintFile;
+RunValue<bool> ToFile{false};
 
-void ResetPrintOutput() {
+void CloseJobLeftOpen() {
     if (IsOpen(PrintFile)) CloseFile(PrintFile);
-    PrintFile = TextFile{};
-    ToFile = false;
 }
 
 namespace {

@@ -6,16 +6,18 @@
 #include <cstdint>
 #include <string>
 
+#include "console/run_values.h"
 #include "console/text_file.h"
 
 namespace selfdoc {
 
 // The output of the running job: the printer or the export file.
-extern TextFile PrintFile;
+extern RunObject<TextFile> PrintFile;
 // The running job writes to a disk file, not to the printer.
-extern bool ToFile;
-// No job: a PrintFile a run left open is closed (as AssignFile would close it), ToFile is false.
-void ResetPrintOutput();
+extern RunValue<bool> ToFile;
+// Closes a PrintFile a run left open (as AssignFile would close it), so that what was written
+// still goes out; ResetRunValues then forgets the file and the close's result.
+void CloseJobLeftOpen();
 
 // The bytes of style sequence 1..4 (underline on, off; emphasized on, off) behind an ESC, when
 // Epson codes are sent; nothing otherwise.

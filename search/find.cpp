@@ -8,17 +8,17 @@
 #include "dialogs/line_editor.h"
 #include "document/document_block.h"
 #include "document/page_layout.h"
-#include "document/program_values.h"
 #include "search/highlight.h"
 #include "viewer/bottom_row.h"
 #include "viewer/page_renderer.h"
+#include "viewer/screen_values.h"
 #include "viewer/status_row.h"
 
 namespace selfdoc {
 
-std::string FindTextUpper;
-
-void ResetFind() { FindTextUpper.clear(); }
+RunObject<std::string> FindText;
+RunObject<std::string> FindTextUpper;
+RunValue<bool> Searching{false};
 
 namespace {
 
@@ -50,8 +50,8 @@ bool Search(ViewerState& state) {
     const uint16_t end = state.TextEnd;
     const uint8_t length = state.FindLength;
     uint16_t p = state.ScanPos;
-    uint8_t match = 1;
-    state.Searching = true;
+    uint8_t match = 1;  // index in FindTextUpper of the next character to match
+    Searching = true;
     while (true) {
         if (match == 1) {
             while (p < end && !starts[text(p + 1)]) ++p;
@@ -67,7 +67,7 @@ bool Search(ViewerState& state) {
         const uint8_t ch = text(p);
         if (upper[ch] == uint8_t(FindTextUpper[size_t(match - 1)])) {
             if (++match > length) {
-                state.Searching = false;
+                Searching = false;
                 break;
             }
         } else if (!style[ch]) {
@@ -75,8 +75,7 @@ bool Search(ViewerState& state) {
         }
     }
     state.ScanPos = p;
-    state.MatchIndex = match;
-    return !state.Searching;
+    return !Searching;
 }
 
 // The document line holding text position pos: the last line that starts at or before it.

@@ -5,14 +5,17 @@
 #include <cstdint>
 #include <string>
 
-#include "document/viewer_state.h"
+#include "console/run_values.h"
+#include "viewer/viewer_state.h"
 
 namespace selfdoc {
 
+// The find text as the user typed it; the field proposes it at the next F.
+extern RunObject<std::string> FindText;
 // The find text with a..z made upper case; rebuilt before every search.
-extern std::string FindTextUpper;
-// Empties FindTextUpper, as at start-up.
-void ResetFind();
+extern RunObject<std::string> FindTextUpper;
+// True from a search's start until it matches: after a search that found nothing, still true.
+extern RunValue<bool> Searching;
 
 // letter is 'F' or 'R'.
 void FindCommand(ViewerState& state, uint8_t letter);

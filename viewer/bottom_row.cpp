@@ -1,6 +1,6 @@
 #include "viewer/bottom_row.h"
 
-#include "document/program_values.h"
+#include "viewer/screen_values.h"
 
 namespace selfdoc {
 

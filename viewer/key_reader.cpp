@@ -4,9 +4,7 @@
 
 namespace selfdoc {
 
-bool ExtendedKey = false;
-
-void ResetKeyReader() { ExtendedKey = false; }
+RunValue<bool> ExtendedKey{false};
 
 uint8_t ReadCommandKey() {
     while (!KeyWaiting()) IdleCall();

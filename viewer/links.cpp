@@ -4,8 +4,8 @@
 
 #include "console/console.h"
 #include "document/document_block.h"
-#include "document/program_values.h"
 #include "viewer/page_renderer.h"
+#include "viewer/screen_values.h"
 #include "viewer/status_row.h"
 
 namespace selfdoc {

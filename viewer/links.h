@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "document/viewer_state.h"
+#include "viewer/viewer_state.h"
 
 namespace selfdoc {
 

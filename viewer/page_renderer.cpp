@@ -7,9 +7,9 @@
 #include "console/screen.h"
 #include "document/document_block.h"
 #include "document/page_layout.h"
-#include "document/program_values.h"
 #include "document/style_codes.h"
 #include "viewer/key_codes.h"
+#include "viewer/screen_values.h"
 
 namespace selfdoc {
 

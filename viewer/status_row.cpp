@@ -3,8 +3,8 @@
 #include "console/console.h"
 #include "console/screen.h"
 #include "document/document_block.h"
-#include "document/program_values.h"
 #include "viewer/bottom_row.h"
+#include "viewer/screen_values.h"
 
 namespace selfdoc {
 

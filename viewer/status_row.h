@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "document/viewer_state.h"
+#include "viewer/viewer_state.h"
 
 namespace selfdoc {
 

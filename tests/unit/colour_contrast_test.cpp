@@ -12,7 +12,7 @@
 #include "app/startup.h"
 #include "console/terminal/palettes.h"
 #include "console/terminal/pen.h"
-#include "document/program_values.h"
+#include "viewer/screen_values.h"
 
 namespace selfdoc {
 

@@ -7,7 +7,6 @@
 #include "console/screen.h"
 #include "dialogs/help_box.h"
 #include "dialogs/yes_no.h"
-#include "document/program_values.h"
 #include "tests/unit/reader_fixture.h"
 #include "viewer/status_row.h"
 

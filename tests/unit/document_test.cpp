@@ -7,8 +7,9 @@
 #include "console/screen.h"
 #include "document/document_block.h"
 #include "document/line_index.h"
-#include "document/program_values.h"
 #include "tests/unit/reader_fixture.h"
+#include "viewer/screen_values.h"
+#include "viewer/title_row.h"
 
 namespace selfdoc {
 

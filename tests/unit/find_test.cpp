@@ -3,7 +3,6 @@
 #include <random>
 
 #include "console/console.h"
-#include "document/program_values.h"
 #include "tests/unit/reader_fixture.h"
 #include "viewer/status_row.h"
 

@@ -4,8 +4,8 @@
 #include "console/console.h"
 #include "console/screen.h"
 #include "dialogs/line_editor.h"
-#include "document/program_values.h"
 #include "tests/unit/reader_fixture.h"
+#include "viewer/screen_values.h"
 
 namespace selfdoc {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
-#include "document/program_values.h"
 #include "tests/unit/reader_fixture.h"
+#include "viewer/screen_values.h"
 
 namespace selfdoc {
 

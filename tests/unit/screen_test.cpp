@@ -98,30 +98,30 @@ TEST_F(ScreenTest, BrightBackgroundsOnAndOffForEachIntensityMode) {
     const struct {
         const char* name;
         AdapterKind kind;
-        uint8_t mode;
+        Intensity mode;
     } kCases[] = {
-        {"monochrome", AdapterKind::Monochrome, 1},
-        {"CGA", AdapterKind::Cga, 2},
-        {"EGA", AdapterKind::Ega, 3},
-        {"VGA", AdapterKind::Vga, 3},
+        {"monochrome", AdapterKind::Monochrome, Intensity::Monochrome},
+        {"CGA", AdapterKind::Cga, Intensity::Cga},
+        {"EGA", AdapterKind::Ega, Intensity::EgaOrVga},
+        {"VGA", AdapterKind::Vga, Intensity::EgaOrVga},
     };
     for (const auto& c : kCases) {
         Start(c.kind);
         const int bios_before = pc.bios_calls;
         BrightBackgroundOn(c.mode);
-        if (c.mode == 1) {
+        if (c.mode == Intensity::Monochrome) {
             EXPECT_EQ(pc.port_writes, 0) << c.name;
             EXPECT_EQ(pc.bios_calls, bios_before) << c.name << ": no hardware is touched";
             EXPECT_TRUE(pc.blink_enabled) << c.name;
             continue;
         }
         EXPECT_FALSE(pc.blink_enabled) << c.name << ": bit 7 selects bright backgrounds";
-        if (c.mode == 2) {
+        if (c.mode == Intensity::Cga) {
             EXPECT_EQ(pc.cga_mode_control, 9) << c.name;
         }
         BrightBackgroundOff(c.mode);
         EXPECT_TRUE(pc.blink_enabled) << c.name << ": bit 7 blinks again";
-        if (c.mode == 2) {
+        if (c.mode == Intensity::Cga) {
             EXPECT_EQ(pc.cga_mode_control, 41) << c.name;
         }
     }

@@ -3,8 +3,8 @@
 #include "app/startup.h"
 #include "console/console.h"
 #include "console/screen.h"
-#include "document/program_values.h"
 #include "tests/unit/reader_fixture.h"
+#include "viewer/screen_values.h"
 
 namespace selfdoc {
 
@@ -97,13 +97,13 @@ TEST_F(StartupTest, AGraphicsModeIsSwitchedToTextModeThreeButModeFourStays) {
 TEST_F(StartupTest, IntensityModeAndBrightBackgroundsFollowTheAdapter) {
     const struct {
         AdapterKind kind;
-        uint8_t mode;
+        Intensity mode;
         bool blink_while_viewing;
     } kCases[] = {
-        {AdapterKind::Monochrome, 1, true},
-        {AdapterKind::Cga, 2, false},
-        {AdapterKind::Ega, 3, false},
-        {AdapterKind::Vga, 3, false},
+        {AdapterKind::Monochrome, Intensity::Monochrome, true},
+        {AdapterKind::Cga, Intensity::Cga, false},
+        {AdapterKind::Ega, Intensity::EgaOrVga, false},
+        {AdapterKind::Vga, Intensity::EgaOrVga, false},
     };
     for (const auto& c : kCases) {
         block.Load(NumberedLines(3));

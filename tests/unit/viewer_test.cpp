@@ -5,7 +5,6 @@
 #include "console/screen.h"
 #include "document/document_block.h"
 #include "document/line_index.h"
-#include "document/program_values.h"
 #include "tests/unit/reader_fixture.h"
 #include "viewer/key_reader.h"
 #include "viewer/page_renderer.h"
