@@ -6,6 +6,7 @@
 
 #include "console/console.h"
 #include "console/host_policy.h"
+#include "console/run_values.h"
 #include "tests/unit/reader_fixture.h"
 
 namespace selfdoc {
@@ -121,7 +122,7 @@ protected:
     void SetUp() override {
         SetMachine(&pc);
         pc.host = &host;
-        ResetConsoleState();
+        ResetRunValues();
         InitConsole({});
     }
     VirtualPc pc;
