@@ -679,7 +679,7 @@ TEST(PrinterCodesTest, EmitCharSetsOutputErrorFromEachCharactersWrites) {
     EXPECT_TRUE(Block().OutputError) << "a write that does not go out sets the flag";
     EmitChar('x');
     EXPECT_FALSE(Block().OutputError) << "the next character's writes start clean";
-    SendEscape(3);
+    EmitChar(6);  // emphasis on: a style sequence after the failed write
     CloseFile(PrintFile);
     LastIOResult();
 }
