@@ -1,6 +1,6 @@
 // The program's folders stand in layers, and a file includes only from its own layer or below:
 // app; print, search; dialogs; viewer; document; console. The terminal presenter and the host
-// devices sit inside console. The tools may use document and console only.
+// devices sit inside console. The tools may use document, format and console only.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,9 +15,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// format/ holds the document format, which the tools and the build use and the reader does not.
 const std::map<std::string, int> kLayers = {
     {"console", 0}, {"document", 1}, {"viewer", 2}, {"dialogs", 3},
-    {"print", 4},   {"search", 4},   {"app", 5},
+    {"print", 4},   {"search", 4},   {"app", 5},    {"format", 1},
 };
 
 // The layer a path's first folder names, or -1 for folders outside the program.

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "console/virtual_pc.h"
-#include "document/block_image.h"
 #include "document/document_block.h"
+#include "format/block_image.h"
 
 namespace selfdoc {
 
