@@ -99,12 +99,6 @@ TerminalOptions ReaderOnProfile(const std::string& reader, const Profile& p,
     return options;
 }
 
-std::string Repeat(const std::string& bytes, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i) out += bytes;
-    return out;
-}
-
 std::string Pasted(const std::string& text, bool bracketed) {
     std::string out(bracketed ? "\x1b[200~" : "");
     out.append(text);

@@ -17,8 +17,6 @@ namespace {
 
 using namespace keys;
 
-const std::string kCR = "\r";
-
 std::string RowOf(const std::vector<Cell>& screen, int row) {
     std::string text;
     for (int col = 1; col <= 80; ++col) text += char(screen[(row - 1) * 80 + col - 1].ch);

@@ -14,8 +14,6 @@ namespace selfdoc {
 
 namespace {
 
-const std::string kCR = "\r";
-
 class DocumentTest : public testing::Test {
 protected:
     void SetUp() override {

@@ -5,17 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/test_text.h"
 #include "tools/bind_source.h"
 
 namespace selfdoc {
 
 namespace {
-
-std::string Repeat(const std::string& piece, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i) out += piece;
-    return out;
-}
 
 // Every message, one a line; a problem without a place of its own comes first.
 std::vector<std::string> Messages(const std::string& source, uint8_t margin = 0) {

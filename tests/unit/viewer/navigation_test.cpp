@@ -8,8 +8,6 @@ namespace {
 
 using namespace keys;
 
-const std::string kCR = "\r";
-
 // The number of the document line shown in a row ("Line n"), 0 for a blank row.
 int LineInRow(const VirtualPc& pc, int row) {
     const std::string text = pc.RowText(row);

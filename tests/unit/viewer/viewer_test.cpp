@@ -15,8 +15,6 @@ namespace selfdoc {
 
 namespace {
 
-const std::string kCR = "\r";
-
 // Runs the reader on the text and leaves it waiting for a key after the given ones.
 class ViewerTest : public testing::Test {
 protected:
