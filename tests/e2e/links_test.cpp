@@ -5,6 +5,7 @@
 
 #include "tests/e2e/bound_reader.h"
 #include "tests/e2e/launch.h"
+#include "tests/e2e/reader_session.h"
 #include "tests/e2e/screen_expectations.h"
 
 namespace selfdoc {
@@ -70,11 +71,9 @@ TEST(Links, DigitsAndMenuPicksGoToTheirLines) {
         {"Up then brings the line before it into row 2", "", 99, "kcuu1"},
     };
     const NumberedDocument document = LinkDocument();
-    BoundReader reader(kShippedReader, BlockDocument{document.Text()});
-    ASSERT_TRUE(reader.Ok()) << reader.Error();
-    PtyTerminal terminal(ReaderOn(reader.Path(), "xterm-256color"));
-    ASSERT_TRUE(terminal.Started()) << terminal.Error();
-    ASSERT_EQ(WaitForFrame(terminal, Frame(document, 25, 1)), "") << "first page";
+    ReaderSession session(document);
+    ASSERT_EQ(session.Error(), "") << "first page";
+    PtyTerminal& terminal = session.Terminal();
     for (const auto& step : kSteps) {
         ASSERT_TRUE(step.capability ? terminal.SendKey(step.capability) : terminal.Send(step.keys))
             << step.name;
@@ -101,8 +100,7 @@ TEST(Links, BadTargetShowsInvalidLineNumberForTwoSeconds) {
     ASSERT_TRUE(reader.Ok()) << reader.Error();
     for (const auto& c : kCases) {
         PtyTerminal terminal(ReaderOn(reader.Path(), "xterm-256color"));
-        ASSERT_TRUE(terminal.Started()) << c.name << ": " << terminal.Error();
-        ASSERT_EQ(WaitForFrame(terminal, Frame(document, 25, 1)), "") << c.name;
+        ASSERT_EQ(FirstPageShown(terminal, document), "") << c.name;
         if (!c.setup_keys.empty()) {
             ASSERT_TRUE(terminal.Send(c.setup_keys));
             ASSERT_EQ(WaitForFrame(terminal, Frame(document, 25, c.top_line)), "") << c.name;
