@@ -97,11 +97,7 @@ TEST(Exit, OutputToAPipeIsThePlainBodyText) {
           "ber",
           ""}},
         {2, {"\ttabbed", ""}},
-        {3,
-         {"see \x10"
-          "bold\x11 link 2\x0F"
-          "15 end",
-          ""}},
+        {3, {"see \x10" + Link("bold\x11 link 2", 15) + " end", ""}},
         {4, {"", ""}},
     };
     const std::string expected_bound =

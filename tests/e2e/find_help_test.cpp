@@ -442,11 +442,7 @@ TEST(HelpBox, ShowsOverTheBodyAndAnyKeyBringsBackThePage) {
         NumberedDocument document;
         document.title = "Help test";
         document.header_mark = c.header_mark;
-        if (c.menu_picks)
-            document.special[3] = {
-                "Line 003 see\x0F"
-                "50",
-                "Line 003 see"};
+        if (c.menu_picks) document.special[3] = {Link("Line 003 see", 50), "Line 003 see"};
         BoundReader reader(kShippedReader, BlockDocument{document.Text()});
         ASSERT_TRUE(reader.Ok()) << reader.Error();
         PtyTerminal terminal(ReaderOn(reader.Path(), palette.term, c.rows));

@@ -17,33 +17,14 @@ NumberedDocument LinkDocument() {
     NumberedDocument document;
     document.title = "Links";
     document.special = {
-        {30,
-         {"Line 030 chapter 1\x0F"
-          "50",
-          "Line 030 chapter 1"}},
+        {30, {Link("Line 030 chapter 1", 50), "Line 030 chapter 1"}},
         // A style code between the label digit and the marker does not break the link.
-        {31,
-         {"Line 031 \x10"
-          "chapter 2\x11\x0F"
-          "70",
-          "Line 031 chapter 2"}},
-        {32,
-         {"Line 032 broken 3\x0F"
-          "999",
-          "Line 032 broken 3"}},
+        {31, {"Line 031 \x10" + Link("chapter 2\x11", 70), "Line 031 chapter 2"}},
+        {32, {Link("Line 032 broken 3", 999), "Line 032 broken 3"}},
         // Only the first five digits of a target count: 00006.
-        {33,
-         {"Line 033 long 4\x0F"
-          "0000600",
-          "Line 033 long 4"}},
-        {34,
-         {"Line 034 label 0\x0F"
-          "40",
-          "Line 034 label 0"}},
-        {35,
-         {"Line 035 last 5\x0F"
-          "100",
-          "Line 035 last 5"}},
+        {33, {Link("Line 033 long 4", "0000600"), "Line 033 long 4"}},
+        {34, {Link("Line 034 label 0", 40), "Line 034 label 0"}},
+        {35, {Link("Line 035 last 5", 100), "Line 035 last 5"}},
     };
     return document;
 }

@@ -52,9 +52,7 @@ const StyledLine kStyledLines[] = {
      "Under \x03line\x04 here"},
     {"a\tb", "a        b", "a        b", "a        b", "a        b"},
     // The marker and the target's digits are never sent; the label digit is text.
-    {"see 1\x0F"
-     "3 link",
-     "see 1 link", "see 1 link", "see 1 link", "see 1 link"},
+    {Link("see 1", 3) + " link", "see 1 link", "see 1 link", "see 1 link", "see 1 link"},
     {"\x06"
      "bold\x05 \x10"
      "it\x11",

@@ -22,11 +22,7 @@ using namespace keys;
 
 // A document that exports, with two menu picks and a find text in its body.
 std::string PickDocument() {
-    std::string text = "fPicks" + kCR +
-                       "1\x0F"
-                       "5 one 2\x0F"
-                       "7 two" +
-                       kCR;
+    std::string text = "fPicks" + kCR + Link("1", 5) + Link(" one 2", 7) + " two" + kCR;
     for (int i = 2; i <= 40; ++i) text += "Line " + std::to_string(i) + " needle" + kCR;
     return text;
 }

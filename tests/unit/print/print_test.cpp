@@ -103,17 +103,15 @@ TEST_F(PrintTest, PrinterStreamsOfWholeDocuments) {
         {"a last line without its line end", "ab" + kCR + "cd",
          PageHeader(1) + "ab\r\ncd" + Repeat(kCRLF, 59)},
         {"links: label kept, marker and target dropped, a style code after the marker sent",
-         "see 1\x0F"
-         "12 and 2\x0F\x10"
-         "7x" +
+         Link("see 1", 12) +
+             " and 2\x0F\x10"
+             "7x" +
              kCR,
          PageHeader(1) +
              "see 1 and 2\x1B"
              "4x\r\n" +
              Repeat(kCRLF, 59)},
-        {"a link at the very end: its digits end the body",
-         "go 1\x0F"
-         "12",
+        {"a link at the very end: its digits end the body", Link("go 1", 12),
          PageHeader(1) + "go 1" + Repeat(kCRLF, 60)},
         {"tabs, a line feed and high bytes pass as the table says", "a\tb\n\x82\xFF" + kCR,
          PageHeader(1) + "a        b\n\x82\xFF\r\n" + Repeat(kCRLF, 59)},
@@ -423,15 +421,13 @@ TEST_F(PrintTest, TheScreenIsAsItWasAfterEveryKindOfJob) {
 }
 
 TEST_F(PrintTest, ExportFiles) {
-    const std::string body =
-        "a\x03"
-        "b\x04\tc 1\x0F"
-        "12 d 2\x0F\x06"
-        "7e\x05" +
-        kCR +
-        "\x10i\x11"
-        "\n" +
-        kCR;
+    const std::string body = "a\x03" + Link("b\x04\tc 1", 12) +
+                             " d 2\x0F\x06"
+                             "7e\x05" +
+                             kCR +
+                             "\x10i\x11"
+                             "\n" +
+                             kCR;
     const struct {
         const char* name;
         std::string header;

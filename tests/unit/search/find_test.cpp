@@ -91,20 +91,11 @@ TEST_F(FindTest, WhatIsFoundAndWhereItIsHighlighted) {
          2, 5, "bar"},
         {"a style code is highlighted over without a gap", "\x10x\x11y\x10z" + kCR, "xyz", 2, 1,
          "xyz"},
-        {"hidden digits of a link are never found",
-         "see 1\x0F"
-         "42 here" +
-             kCR,
-         "42", 0, 0, ""},
-        {"text on both sides of a link's hidden part is found",
-         "see 1\x0F"
-         "42 here" +
-             kCR,
+        {"hidden digits of a link are never found", Link("see 1", 42) + " here" + kCR, "42", 0, 0,
+         ""},
+        {"text on both sides of a link's hidden part is found", Link("see 1", 42) + " here" + kCR,
          "1 here", 2, 5, "1 here"},
-        {"text after a link stands where the renderer drew it",
-         "a\x0F"
-         "1234 word" +
-             kCR,
+        {"text after a link stands where the renderer drew it", Link("a", 1234) + " word" + kCR,
          "word", 2, 3, "word"},
         {"tabs count 8 columns and the margin its width", "\tab\tcd" + kCR, "cd", 2, 22, "cd", 3},
         {"one character at a line's start after the margin", "x" + kCR + "yz" + kCR, "y", 3, 6, "y",
@@ -325,12 +316,10 @@ TEST_F(FindTest, HighlightLiesOnTheDrawnCharactersOfRandomLines) {
                                              "\x11",
                                              "1",
                                              "2",
-                                             "\x0F"
-                                             "12",
+                                             Link("", 12),
                                              "\x0F\x10"
                                              "34",
-                                             "\x0F"
-                                             "5\x11"};
+                                             Link("", 5) + "\x11"};
     const std::string find_letters = "abAB12 ";
     int highlighted_runs = 0;
     for (int round = 0; round < 300; ++round) {

@@ -70,8 +70,7 @@ TEST(BindChecksTest, SymbolsThatWouldBecomeTheDocumentsCodesAreErrors) {
          "ab\r\ncd\r\rxy♪z ☼\n",
          {"line 4, column 3: ♪ (U+266A) would become byte 13", "line 4, column 6: ☼ (U+263C)"}});
     ExpectMessages({"the control characters themselves are what the author meant",
-                    "1\x0F"
-                    "1 \x03x\x04 a\tb\n",
+                    Link("1", 1) + " \x03x\x04 a\tb\n",
                     {}});
 }
 
@@ -100,12 +99,10 @@ TEST(BindChecksTest, MarkupAndLinkErrors) {
          "1{link 123456}\n",
          {"line 1, column 2: {link 123456}: there is no line 123456"}},
         {"a typed link marker past the last line",
-         "ab 1\x0F"
-         "9\n",
+         Link("ab 1", 9) + "\n",
          {"line 1, column 5: this link leads to line 9, but the body has lines 1..1"}},
         {"a typed link marker: the reader reads five digits",
-         "1\x0F"
-         "0000200\n",
+         Link("1", "0000200") + "\n",
          {"line 1, column 2: this link leads to line 2, but the body has lines 1..1"}},
         {"a typed link marker without digits",
          "1\x0F"
@@ -374,9 +371,7 @@ TEST(BindChecksTest, ExpandTabsLaysTabsOutAtTabStops) {
         {"marks take no column", "{b}ab{/b}\tc\n", 4,
          "\x06"
          "ab\x05  c\r"},
-        {"a link's hidden number takes none", "1{link 1}\tx\n", 4,
-         "1\x0F"
-         "1   x\r"},
+        {"a link's hidden number takes none", "1{link 1}\tx\n", 4, Link("1", 1) + "   x\r"},
         {"the header line's title too", "#a\tb\nx\n", 8, "#a      b\rx\r"},
     };
     for (const auto& c : kCases) {

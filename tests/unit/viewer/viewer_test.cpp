@@ -140,9 +140,8 @@ TEST_F(ViewerTest, RendererEdgeCases) {
         {"tabs are eight blanks", "a\tb", 0, "a        b" + std::string(70, ' ')},
         {"style codes and link targets take no column",
          "\x03"
-         "ab\x04"
-         "1\x0f"
-         "123c",
+         "ab\x04" +
+             Link("1", 123) + "c",
          0, "ab1c" + std::string(76, ' ')},
         {"only digits right after the marker are hidden",
          "1\x0f"
@@ -229,10 +228,7 @@ namespace {
 // would reach column 80 and make the console scroll the whole screen up.
 TEST(StatusRowTest, AFiveDigitLineNumberStaysOnTheStatusRow) {
     BlockSwap block;
-    block.Load(
-        "1\x0f"
-        "9990\r" +
-        std::string(9989, '\r'));
+    block.Load(Link("1", 9990) + "\r" + std::string(9989, '\r'));
     VirtualPc pc(AdapterKind::Vga, 255);
     RunWithKeys(pc, {}, {'1'});
     EXPECT_EQ(pc.RowText(255).substr(0, 7), " End   ");
