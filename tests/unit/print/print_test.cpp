@@ -424,10 +424,7 @@ TEST_F(PrintTest, ExportFiles) {
     const std::string body = "a\x03" + Link("b\x04\tc 1", 12) +
                              " d 2\x0F\x06"
                              "7e\x05" +
-                             kCR +
-                             "\x10i\x11"
-                             "\n" +
-                             kCR;
+                             kCR + "\x10i\x11\n" + kCR;
     const struct {
         const char* name;
         std::string header;

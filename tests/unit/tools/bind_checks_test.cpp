@@ -105,8 +105,7 @@ TEST(BindChecksTest, MarkupAndLinkErrors) {
          Link("1", "0000200") + "\n",
          {"line 1, column 2: this link leads to line 2, but the body has lines 1..1"}},
         {"a typed link marker without digits",
-         "1\x0F"
-         "x\n",
+         "1\x0Fx\n",
          {"line 1, column 2: a link marker (byte 15) without a line number after it"}},
         {"a digit right after a link",
          "1{link 1}2\n",

@@ -145,10 +145,7 @@ TEST_F(NavigationTest, DigitsFollowTheFirstMatchingLinkOnScreen) {
         {"only the first five digits of a target count", Link("1", "0004099"), '1', 40, 0},
         {"target 0 is invalid", Link("1", 0), '1', 1, 1},
         {"a target past the last line is invalid", Link("1", 61), '1', 1, 1},
-        {"a target without digits is invalid",
-         "1\x0f"
-         "x",
-         '1', 1, 1},
+        {"a target without digits is invalid", "1\x0fx", '1', 1, 1},
         {"the last line is a valid target", Link("1", 60), '1', 60, 0},
     };
     for (const auto& c : kCases) {

@@ -144,8 +144,7 @@ TEST_F(ViewerTest, RendererEdgeCases) {
              Link("1", 123) + "c",
          0, "ab1c" + std::string(76, ' ')},
         {"only digits right after the marker are hidden",
-         "1\x0f"
-         "\x03"
+         "1\x0f\x03"
          "99x",
          0, "199x" + std::string(76, ' ')},
         {"bytes 0, 7 and 10 are glyphs",
@@ -169,16 +168,8 @@ TEST_F(ViewerTest, RendererEdgeCases) {
 }
 
 TEST_F(ViewerTest, StylesRunOnAcrossRowsUntilSwitchedOffOrTheNextPage) {
-    BlockContents doc{
-        "Plain \x10"
-        "lit" +
-        kCR + "still lit" + kCR +
-        "\x11"
-        "off" +
-        kCR +
-        "\x06"
-        "on again" +
-        kCR};
+    BlockContents doc{"Plain \x10lit" + kCR + "still lit" + kCR + "\x11off" + kCR + "\x06on again" +
+                      kCR};
     Run(doc);
     EXPECT_EQ(pc.At(1, 2).attr, 15);
     EXPECT_EQ(pc.At(7, 2).attr, 14);
@@ -198,10 +189,7 @@ TEST_F(ViewerTest, TheByteAtTextEndIsNeverDrawn) {
 }
 
 TEST_F(ViewerTest, AMarginIsDrawnInTheRunningColour) {
-    BlockContents doc{
-        "\x03"
-        "lit" +
-        kCR + "next" + kCR};
+    BlockContents doc{"\x03lit" + kCR + "next" + kCR};
     doc.left_margin = 4;
     Run(doc);
     EXPECT_EQ(Row(2).substr(0, 7), "    lit");
