@@ -24,6 +24,7 @@
 #include "tests/e2e/bound_reader.h"
 #include "tests/e2e/launch.h"
 #include "tests/e2e/screen_expectations.h"
+#include "tests/support/temp_folder.h"
 
 namespace selfdoc {
 
@@ -252,16 +253,12 @@ std::vector<std::string> RowTexts(const PtyTerminal& terminal) {
 class PrintExport : public testing::Test {
 protected:
     void SetUp() override {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/selfdoc-print-e2e-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr) << "cannot make a temporary folder";
-        folder_ = pattern;
+        ASSERT_NE(temp_.Path(), "") << "cannot make a temporary folder";
+        folder_ = temp_.Path();
     }
     void TearDown() override {
         terminal_.reset();
         reader_.reset();
-        std::error_code ignored;
-        if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
     }
 
     std::string In(const std::string& name) const { return folder_ + "/" + name; }
@@ -340,6 +337,7 @@ protected:
         return "";
     }
 
+    TempFolder temp_{"selfdoc-print-e2e-"};
     std::string folder_;
     NumberedDocument document_;
     int top_line_ = 1;
