@@ -20,6 +20,7 @@
 #include "bench/measure_run.h"
 #include "tests/e2e/bound_reader.h"
 #include "tests/e2e/launch.h"
+#include "tests/support/test_text.h"
 
 namespace selfdoc {
 
@@ -101,22 +102,6 @@ double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const size_t n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-// Escape as \E, other control characters as ^X.
-std::string Visible(const std::string& bytes) {
-    std::string s;
-    for (unsigned char c : bytes) {
-        if (c == 0x1b) {
-            s += "\\E";
-        } else if (c < 0x20) {
-            s += '^';
-            s += char(c + 64);
-        } else {
-            s += char(c);
-        }
-    }
-    return s;
 }
 
 // One row of the table: a value of every round for each program, and for byte counts the fewest

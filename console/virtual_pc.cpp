@@ -146,10 +146,6 @@ int VirtualPc::KeyboardStrokes() const {
     return strokes;
 }
 
-void VirtualPc::PushText(const std::string& text) {
-    for (unsigned char c : text) PushKey(c);
-}
-
 PcHost& VirtualPc::Host() { return host ? *host : default_host; }
 
 PrinterDevice& VirtualPc::Printer() { return printer ? *printer : captured_printer; }

@@ -43,7 +43,6 @@ struct Registers {
     uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
     uint8_t Ah() const { return ax >> 8; }
     uint8_t Al() const { return ax & 0xFF; }
-    uint8_t Bh() const { return bx >> 8; }
     uint8_t Bl() const { return bx & 0xFF; }
     void SetAh(uint8_t v) { ax = uint16_t((v << 8) | (ax & 0xFF)); }
     void SetAl(uint8_t v) { ax = uint16_t((ax & 0xFF00) | v); }
@@ -177,7 +176,6 @@ struct VirtualPc {
     // Queues a key as a keyboard would: plain codes 0..255 as they are; extended keys as
     // 0x100 | scan code.
     void PushKey(int pc_key);
-    void PushText(const std::string& text);
     // What a host calls for a key typed on the terminal or console: it joins the held keys and
     // reaches the keyboard queue in order, as the program takes keys. False, and nothing kept,
     // when kHeldKeys are held already.

@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "document/block_image.h"
-#include "document/text_encoding.h"
+#include "format/block_image.h"
+#include "format/text_encoding.h"
 #include "fuzz/fuzz_input.h"
 #include "tools/bind_diagnostic.h"
 #include "tools/bind_extract.h"

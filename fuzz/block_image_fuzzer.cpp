@@ -1,4 +1,4 @@
-// The block reader behind selfdoc-bind's --show and --extract (document/block_image) on any bytes
+// The block reader behind selfdoc-bind's --show and --extract (format/block_image) on any bytes
 // as the 10,100 bytes of a block.
 //
 // Checks: the fields are the bytes at their offsets; the text is positions 1..DocLength - 1 of
@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string>
 
-#include "document/block_image.h"
-#include "document/text_encoding.h"
+#include "format/block_image.h"
+#include "format/text_encoding.h"
 #include "fuzz/fuzz_input.h"
 
 namespace selfdoc {

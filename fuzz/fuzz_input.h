@@ -30,7 +30,6 @@ public:
         at_ += n;
         return bytes;
     }
-    std::string Rest() { return Bytes(Left()); }
 
 private:
     const uint8_t* data_;

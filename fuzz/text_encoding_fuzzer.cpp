@@ -1,4 +1,4 @@
-// The preparation tool's text conversion (document/text_encoding) on any bytes as the author's
+// The preparation tool's text conversion (format/text_encoding) on any bytes as the author's
 // UTF-8 source, and the block made of its result.
 //
 // Checks: an error leaves no bytes and says where ("line L, column C: "), within the source;
@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "document/block_image.h"
-#include "document/text_encoding.h"
+#include "format/block_image.h"
+#include "format/text_encoding.h"
 #include "fuzz/fuzz_input.h"
 
 namespace selfdoc {

@@ -57,10 +57,6 @@ std::string CharacterBytes(uint8_t ch, bool to_file, bool epson_codes, bool styl
     }
 }
 
-void SendEscape(int sequence) {
-    WriteString(PrintFile, EscapeBytes(sequence, Block().EpsonCodes != 0));
-}
-
 void EmitChar(uint8_t ch) {
     WriteString(PrintFile,
                 CharacterBytes(ch, ToFile, Block().EpsonCodes != 0, Block().StyleToFile != 0));

@@ -25,8 +25,6 @@ std::string EscapeBytes(int sequence, bool epson_codes);
 // The bytes character ch becomes: for the printer by epson_codes, for a file by style_to_file.
 std::string CharacterBytes(uint8_t ch, bool to_file, bool epson_codes, bool style_to_file);
 
-// Writes style sequence 1..4 to PrintFile as EscapeBytes says for the block's EpsonCodes.
-void SendEscape(int sequence);
 // Writes ch to PrintFile, translated for the destination and the block's EpsonCodes and
 // StyleToFile, and sets the block's OutputError from the result of that write.
 void EmitChar(uint8_t ch);

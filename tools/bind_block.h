@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "document/block_image.h"
+#include "format/block_image.h"
 
 namespace selfdoc {
 

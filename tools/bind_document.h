@@ -14,7 +14,9 @@ namespace selfdoc {
 
 // With the closing byte a document fills at most the whole TextArea.
 constexpr size_t kMaxTextLength = kTextAreaSize - 1;
-// The line table of the reader holds this many body lines.
+// The most body lines a bound document may have. This reader's line table (kLineTableEntries)
+// takes every text that fits the block; the tool still refuses more, so that a bound document
+// keeps to the limit that the tool's help and manual page state.
 constexpr size_t kMaxBodyLines = 6999;
 
 struct TextOutline {

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "console/cp437.h"
-#include "document/text_encoding.h"
+#include "format/text_encoding.h"
 #include "tools/bind_pictures.h"
 
 namespace selfdoc {

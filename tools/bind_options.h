@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "document/block_image.h"
+#include "format/block_image.h"
 
 namespace selfdoc {
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "document/text_encoding.h"
+#include "format/text_encoding.h"
 #include "tools/bind_document.h"
 
 namespace selfdoc {

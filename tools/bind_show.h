@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "document/block_image.h"
+#include "format/block_image.h"
 
 namespace selfdoc {
 

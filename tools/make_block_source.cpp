@@ -6,8 +6,8 @@
 #include <iostream>
 #include <sstream>
 
-#include "document/block_image.h"
-#include "document/text_encoding.h"
+#include "format/block_image.h"
+#include "format/text_encoding.h"
 
 using namespace selfdoc;
 

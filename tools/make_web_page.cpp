@@ -11,8 +11,8 @@
 #include <string>
 
 #include "console/cp437.h"
-#include "document/block_image.h"
-#include "document/text_encoding.h"
+#include "format/block_image.h"
+#include "format/text_encoding.h"
 #include "tools/page_block.h"
 
 using namespace selfdoc;

@@ -46,21 +46,20 @@ std::vector<std::string> SharedLibraries(const std::string& program, std::string
 
 BareRoot::BareRoot(const std::string& program) {
     namespace fs = std::filesystem;
-    std::string pattern = (fs::temp_directory_path() / "selfdoc-bare-root-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
+    if (folder_.Path().empty()) {
         error_ = "mkdtemp failed";
         return;
     }
-    folder_ = pattern;
+    const std::string& folder = folder_.Path();
     std::error_code failure;
-    fs::copy_file(program, folder_ + kProgram, failure);
+    fs::copy_file(program, folder + kProgram, failure);
     if (failure) {
         error_ = "cannot copy " + program + ": " + failure.message();
         return;
     }
     std::vector<std::string> libraries = SharedLibraries(program, error_);
     for (const std::string& library : libraries) {
-        const fs::path inside = folder_ + library;  // the same path in the new root
+        const fs::path inside = folder + library;  // the same path in the new root
         fs::create_directories(inside.parent_path(), failure);
         if (!failure) fs::copy_file(library, inside, fs::copy_options::overwrite_existing, failure);
         if (failure) {
@@ -68,12 +67,6 @@ BareRoot::BareRoot(const std::string& program) {
             return;
         }
     }
-}
-
-BareRoot::~BareRoot() {
-    if (folder_.empty()) return;
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
 }
 
 }  // namespace selfdoc

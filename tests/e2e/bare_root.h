@@ -5,24 +5,25 @@
 
 #include <string>
 
+#include "tests/support/temp_folder.h"
+
 namespace selfdoc {
 
 class BareRoot {
 public:
     // The program is copied in as kProgram.
     explicit BareRoot(const std::string& program);
-    ~BareRoot();
     BareRoot(const BareRoot&) = delete;
     BareRoot& operator=(const BareRoot&) = delete;
 
     bool Ok() const { return error_.empty(); }
     const std::string& Error() const { return error_; }
-    const std::string& Folder() const { return folder_; }
+    const std::string& Folder() const { return folder_.Path(); }
 
     static constexpr const char* kProgram = "/program";
 
 private:
-    std::string folder_;
+    TempFolder folder_{"selfdoc-bare-root-"};
     std::string error_;
 };
 

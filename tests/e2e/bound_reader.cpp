@@ -87,24 +87,15 @@ BoundReader::BoundReader(const std::string& reader_path, const BlockDocument& do
     at(kSavedColours + 1) = char(document.normal_colour);
     at(kSavedColours + 2) = char(document.highlight_colour);
 
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/selfdoc-e2e-XXXXXX";
-    if (!mkdtemp(pattern.data())) {
+    if (folder_.Path().empty()) {
         error_ = "cannot make a temporary folder";
         return;
     }
-    folder_ = pattern;
-    path_ = folder_ + "/selfdoc";
+    path_ = folder_.Path() + "/selfdoc";
     std::ofstream out(path_, std::ios::binary);
     out.write(file->data(), std::streamsize(file->size()));
     out.close();
     if (!out || chmod(path_.c_str(), 0755) != 0) error_ = "cannot write " + path_;
-}
-
-BoundReader::~BoundReader() {
-    if (folder_.empty()) return;
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
 }
 
 }  // namespace selfdoc

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "tests/support/temp_folder.h"
+
 namespace selfdoc {
 
 struct BlockDocument {
@@ -24,7 +26,6 @@ std::optional<std::string> ReadDocumentText(const std::string& path, std::string
 class BoundReader {
 public:
     BoundReader(const std::string& reader_path, const BlockDocument& document);
-    ~BoundReader();
     BoundReader(const BoundReader&) = delete;
     BoundReader& operator=(const BoundReader&) = delete;
 
@@ -33,7 +34,7 @@ public:
     const std::string& Path() const { return path_; }
 
 private:
-    std::string folder_;
+    TempFolder folder_{"selfdoc-e2e-"};
     std::string path_;
     std::string error_;
 };

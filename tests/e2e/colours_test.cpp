@@ -7,6 +7,7 @@
 
 #include "tests/e2e/bound_reader.h"
 #include "tests/e2e/launch.h"
+#include "tests/e2e/reader_session.h"
 #include "tests/e2e/screen_expectations.h"
 
 namespace selfdoc {
@@ -80,8 +81,7 @@ TEST(Colours, StyleCodesStatusRowAndTitleInTheirColours) {
         BoundReader reader(kShippedReader, block);
         ASSERT_TRUE(reader.Ok()) << c.name << ": " << reader.Error();
         PtyTerminal terminal(ReaderOn(reader.Path(), "xterm-256color", 25, c.arguments));
-        ASSERT_TRUE(terminal.Started()) << c.name << ": " << terminal.Error();
-        ASSERT_EQ(WaitForFrame(terminal, Frame(document, 25, 1)), "") << c.name;
+        ASSERT_EQ(FirstPageShown(terminal, document), "") << c.name;
 
         std::string wrong;
         wrong += ColourMismatches(terminal, 0, 0, 79, c.status);     // title row
@@ -108,8 +108,7 @@ TEST(Colours, TerminalWithoutColoursUsesTheMonochromeScheme) {
     BoundReader reader(kShippedReader, block);
     ASSERT_TRUE(reader.Ok()) << reader.Error();
     PtyTerminal terminal(ReaderOn(reader.Path(), "xterm-mono"));
-    ASSERT_TRUE(terminal.Started()) << terminal.Error();
-    ASSERT_EQ(WaitForFrame(terminal, Frame(document, 25, 1)), "");
+    ASSERT_EQ(FirstPageShown(terminal, document), "");
 
     // Scheme 0: status 112 (black on light grey: reverse video), normal 7 (plain),
     // highlight 14 (yellow, high intensity: bold, and underlined as coloured text, so that it

@@ -8,6 +8,7 @@
 
 #include "tests/e2e/bound_reader.h"
 #include "tests/e2e/launch.h"
+#include "tests/e2e/reader_session.h"
 #include "tests/e2e/screen_expectations.h"
 
 namespace selfdoc {
@@ -32,8 +33,7 @@ TEST(Exit, EscClearsTheScreenAndShowsTheCursorAtTheTopLeft) {
     ASSERT_TRUE(reader.Ok()) << reader.Error();
     for (const auto& c : kCases) {
         PtyTerminal terminal(ReaderOn(reader.Path(), c.term, c.rows));
-        ASSERT_TRUE(terminal.Started()) << c.name << ": " << terminal.Error();
-        ASSERT_EQ(WaitForFrame(terminal, Frame(document, c.rows, 1)), "") << c.name;
+        ASSERT_EQ(FirstPageShown(terminal, document), "") << c.name;
         if (c.page_down_first) {
             ASSERT_TRUE(terminal.SendKey("knp"));
             ASSERT_EQ(WaitForFrame(terminal, Frame(document, c.rows, c.rows - 2)), "") << c.name;
@@ -97,11 +97,7 @@ TEST(Exit, OutputToAPipeIsThePlainBodyText) {
           "ber",
           ""}},
         {2, {"\ttabbed", ""}},
-        {3,
-         {"see \x10"
-          "bold\x11 link 2\x0F"
-          "15 end",
-          ""}},
+        {3, {"see \x10" + Link("bold\x11 link 2", 15) + " end", ""}},
         {4, {"", ""}},
     };
     const std::string expected_bound =

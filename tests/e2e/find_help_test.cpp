@@ -12,6 +12,7 @@
 
 #include "tests/e2e/bound_reader.h"
 #include "tests/e2e/launch.h"
+#include "tests/e2e/reader_session.h"
 #include "tests/e2e/screen_expectations.h"
 #include "tests/e2e/terminfo_keys.h"
 
@@ -259,8 +260,7 @@ TEST(Find, FoundLineStandsOnItsRowWithOnlyTheFoundTextHighlighted) {
     for (const Palette& palette : {kColourPalette, kMonoPalette}) {
         SCOPED_TRACE(palette.term);
         PtyTerminal terminal(ReaderOn(reader.Path(), palette.term));
-        ASSERT_TRUE(terminal.Started()) << terminal.Error();
-        ASSERT_EQ(WaitForFrame(terminal, Frame(document, 25, 1)), "") << "first page";
+        ASSERT_EQ(FirstPageShown(terminal, document), "") << "first page";
         int top_line = 1;
         for (const auto& step : kSteps) {
             Find(terminal, document, top_line, step.letter, step.text, step.proposal, palette,
@@ -278,11 +278,9 @@ TEST(Find, FoundLineStandsOnItsRowWithOnlyTheFoundTextHighlighted) {
 TEST(Find, RepeatGoesOnToTheNextOccurrenceUntilNoneIsLeft) {
     const Palette& palette = kColourPalette;
     const NumberedDocument document = FindDocument();
-    BoundReader reader(kShippedReader, BlockDocument{document.Text()});
-    ASSERT_TRUE(reader.Ok()) << reader.Error();
-    PtyTerminal terminal(ReaderOn(reader.Path(), palette.term));
-    ASSERT_TRUE(terminal.Started()) << terminal.Error();
-    ASSERT_EQ(WaitForFrame(terminal, Frame(document, 25, 1)), "") << "first page";
+    ReaderSession session(document, palette.term);
+    ASSERT_EQ(session.Error(), "") << "first page";
+    PtyTerminal& terminal = session.Terminal();
 
     // Before any find R has nothing to repeat: the next key moves the first page.
     ASSERT_TRUE(terminal.Send("R"));
@@ -361,8 +359,7 @@ TEST(Find, EscInTheFieldSearchesNothing) {
     ASSERT_TRUE(reader.Ok()) << reader.Error();
     for (const auto& c : kCases) {
         PtyTerminal terminal(ReaderOn(reader.Path(), palette.term));
-        ASSERT_TRUE(terminal.Started()) << c.name << ": " << terminal.Error();
-        ASSERT_EQ(WaitForFrame(terminal, Frame(document, 25, 1)), "") << c.name;
+        ASSERT_EQ(FirstPageShown(terminal, document), "") << c.name;
         std::u32string proposal;
         if (c.earlier_find) {
             Find(terminal, document, 1, 'F', c.earlier_find, U"", palette, c.name);
@@ -445,11 +442,7 @@ TEST(HelpBox, ShowsOverTheBodyAndAnyKeyBringsBackThePage) {
         NumberedDocument document;
         document.title = "Help test";
         document.header_mark = c.header_mark;
-        if (c.menu_picks)
-            document.special[3] = {
-                "Line 003 see\x0F"
-                "50",
-                "Line 003 see"};
+        if (c.menu_picks) document.special[3] = {Link("Line 003 see", 50), "Line 003 see"};
         BoundReader reader(kShippedReader, BlockDocument{document.Text()});
         ASSERT_TRUE(reader.Ok()) << reader.Error();
         PtyTerminal terminal(ReaderOn(reader.Path(), palette.term, c.rows));

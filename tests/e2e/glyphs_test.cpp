@@ -75,20 +75,14 @@ TEST(Glyphs, TabsMarginStyleCodesAndLinkTargetsInTheColumns) {
     document.special = {
         {1, {"ab\tcd", "ab        cd"}},
         // The digits after a link marker are hidden; a style code ends them.
-        {2,
-         {"see 1\x0F"
-          "23 hidden",
-          "see 1 hidden"}},
+        {2, {Link("see 1", 23) + " hidden", "see 1 hidden"}},
         {3,
-         {"x\x0F"
-          "12\x10"
-          "34\x11",
+         {Link("x", 12) + "\x10"
+                          "34\x11",
           "x34"}},
         // Style codes and hidden digits take no columns: 77 visible characters fill the row.
         {4,
-         {std::string(70, 'w') + "\x10"
-                                 "ABCDEFG\x11\x0F"
-                                 "5",
+         {std::string(70, 'w') + "\x10" + Link("ABCDEFG\x11", 5),
           std::string(70, 'w') + "ABCDEFG"}},
         // Text past column 80 is not shown, and the next row shows the next line.
         {5, {std::string(75, 'a') + "bcdefghij", std::string(75, 'a') + "bc"}},

@@ -6,6 +6,7 @@
 
 #include "tests/e2e/bound_reader.h"
 #include "tests/e2e/launch.h"
+#include "tests/e2e/reader_session.h"
 #include "tests/e2e/screen_expectations.h"
 
 namespace selfdoc {
@@ -30,8 +31,7 @@ TEST(Hardening, AMegabyteOfKeysOrOfPasteLeavesTheReaderAnsweringEsc) {
     };
     for (const auto& c : kCases) {
         PtyTerminal terminal(ReaderOn(reader.Path(), "xterm-256color"));
-        ASSERT_TRUE(terminal.Started()) << terminal.Error();
-        ASSERT_EQ(WaitForFrame(terminal, Frame(document, 25, 1)), "");
+        ASSERT_EQ(FirstPageShown(terminal, document), "");
         ASSERT_TRUE(terminal.Send(c.bytes)) << c.name;
         terminal.WaitQuiet(300);
         ASSERT_TRUE(terminal.Send("\x1b"));
@@ -46,11 +46,9 @@ TEST(Hardening, AMegabyteOfKeysOrOfPasteLeavesTheReaderAnsweringEsc) {
 
 TEST(Hardening, AStopFromOutsideGivesTheTerminalBackAndAContinueRedraws) {
     const NumberedDocument document;
-    BoundReader reader(kShippedReader, BlockDocument{document.Text()});
-    ASSERT_TRUE(reader.Ok()) << reader.Error();
-    PtyTerminal terminal(ReaderOn(reader.Path(), "xterm-256color"));
-    ASSERT_TRUE(terminal.Started()) << terminal.Error();
-    ASSERT_EQ(WaitForFrame(terminal, Frame(document, 25, 1)), "");
+    ReaderSession session(document);
+    ASSERT_EQ(session.Error(), "");
+    PtyTerminal& terminal = session.Terminal();
     ASSERT_TRUE(terminal.SendKey("knp"));
     ASSERT_EQ(WaitForFrame(terminal, Frame(document, 25, 23)), "");
     const size_t before = terminal.Received().size();

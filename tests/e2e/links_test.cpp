@@ -5,6 +5,7 @@
 
 #include "tests/e2e/bound_reader.h"
 #include "tests/e2e/launch.h"
+#include "tests/e2e/reader_session.h"
 #include "tests/e2e/screen_expectations.h"
 
 namespace selfdoc {
@@ -16,33 +17,14 @@ NumberedDocument LinkDocument() {
     NumberedDocument document;
     document.title = "Links";
     document.special = {
-        {30,
-         {"Line 030 chapter 1\x0F"
-          "50",
-          "Line 030 chapter 1"}},
+        {30, {Link("Line 030 chapter 1", 50), "Line 030 chapter 1"}},
         // A style code between the label digit and the marker does not break the link.
-        {31,
-         {"Line 031 \x10"
-          "chapter 2\x11\x0F"
-          "70",
-          "Line 031 chapter 2"}},
-        {32,
-         {"Line 032 broken 3\x0F"
-          "999",
-          "Line 032 broken 3"}},
+        {31, {"Line 031 \x10" + Link("chapter 2\x11", 70), "Line 031 chapter 2"}},
+        {32, {Link("Line 032 broken 3", 999), "Line 032 broken 3"}},
         // Only the first five digits of a target count: 00006.
-        {33,
-         {"Line 033 long 4\x0F"
-          "0000600",
-          "Line 033 long 4"}},
-        {34,
-         {"Line 034 label 0\x0F"
-          "40",
-          "Line 034 label 0"}},
-        {35,
-         {"Line 035 last 5\x0F"
-          "100",
-          "Line 035 last 5"}},
+        {33, {Link("Line 033 long 4", "0000600"), "Line 033 long 4"}},
+        {34, {Link("Line 034 label 0", 40), "Line 034 label 0"}},
+        {35, {Link("Line 035 last 5", 100), "Line 035 last 5"}},
     };
     return document;
 }
@@ -70,11 +52,9 @@ TEST(Links, DigitsAndMenuPicksGoToTheirLines) {
         {"Up then brings the line before it into row 2", "", 99, "kcuu1"},
     };
     const NumberedDocument document = LinkDocument();
-    BoundReader reader(kShippedReader, BlockDocument{document.Text()});
-    ASSERT_TRUE(reader.Ok()) << reader.Error();
-    PtyTerminal terminal(ReaderOn(reader.Path(), "xterm-256color"));
-    ASSERT_TRUE(terminal.Started()) << terminal.Error();
-    ASSERT_EQ(WaitForFrame(terminal, Frame(document, 25, 1)), "") << "first page";
+    ReaderSession session(document);
+    ASSERT_EQ(session.Error(), "") << "first page";
+    PtyTerminal& terminal = session.Terminal();
     for (const auto& step : kSteps) {
         ASSERT_TRUE(step.capability ? terminal.SendKey(step.capability) : terminal.Send(step.keys))
             << step.name;
@@ -101,8 +81,7 @@ TEST(Links, BadTargetShowsInvalidLineNumberForTwoSeconds) {
     ASSERT_TRUE(reader.Ok()) << reader.Error();
     for (const auto& c : kCases) {
         PtyTerminal terminal(ReaderOn(reader.Path(), "xterm-256color"));
-        ASSERT_TRUE(terminal.Started()) << c.name << ": " << terminal.Error();
-        ASSERT_EQ(WaitForFrame(terminal, Frame(document, 25, 1)), "") << c.name;
+        ASSERT_EQ(FirstPageShown(terminal, document), "") << c.name;
         if (!c.setup_keys.empty()) {
             ASSERT_TRUE(terminal.Send(c.setup_keys));
             ASSERT_EQ(WaitForFrame(terminal, Frame(document, 25, c.top_line)), "") << c.name;

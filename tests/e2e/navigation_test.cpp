@@ -6,6 +6,7 @@
 
 #include "tests/e2e/bound_reader.h"
 #include "tests/e2e/launch.h"
+#include "tests/e2e/reader_session.h"
 #include "tests/e2e/screen_expectations.h"
 
 namespace selfdoc {
@@ -74,11 +75,9 @@ class Navigation : public testing::TestWithParam<Walk> {};
 TEST_P(Navigation, EveryKeyShowsTheExpectedPage) {
     const Walk& walk = GetParam();
     const NumberedDocument document;
-    BoundReader reader(kShippedReader, BlockDocument{document.Text()});
-    ASSERT_TRUE(reader.Ok()) << reader.Error();
-    PtyTerminal terminal(ReaderOn(reader.Path(), walk.term, walk.rows));
-    ASSERT_TRUE(terminal.Started()) << terminal.Error();
-    ASSERT_EQ(WaitForFrame(terminal, Frame(document, walk.rows, 1)), "") << "first page";
+    ReaderSession session(document, walk.term, walk.rows);
+    ASSERT_EQ(session.Error(), "") << "first page";
+    PtyTerminal& terminal = session.Terminal();
 
     int skipped = 0;
     for (const Step& step : *walk.steps) {

@@ -24,6 +24,7 @@
 #include "tests/e2e/bound_reader.h"
 #include "tests/e2e/launch.h"
 #include "tests/e2e/screen_expectations.h"
+#include "tests/support/temp_folder.h"
 
 namespace selfdoc {
 
@@ -36,23 +37,6 @@ constexpr int kPromptAttr = 30;    // yellow on blue
 constexpr int kFieldAttr = 31;     // white on blue
 constexpr int kStatusAttr = 79;    // the block's default status colour
 constexpr int kMessageAttr = 240;  // black on bright white
-
-const std::string kCRLF = "\r\n";
-
-std::string Repeat(const std::string& s, int n) {
-    std::string out;
-    for (int i = 0; i < n; ++i) out += s;
-    return out;
-}
-
-// ESC "C" n, which starts every printer job.
-std::string PageLengthCommand(int lines) { return std::string{27, 'C', char(lines)}; }
-
-// The page number right-aligned in 73 columns, a point, six line ends.
-std::string Header(int page) {
-    const std::string number = std::to_string(page);
-    return std::string(73 - number.size(), ' ') + number + "." + Repeat(kCRLF, 6);
-}
 
 // The first body lines of the test documents: style codes, a tab and a link, with what each
 // destination gets of them (without the line end).
@@ -69,9 +53,7 @@ const StyledLine kStyledLines[] = {
      "Under \x03line\x04 here"},
     {"a\tb", "a        b", "a        b", "a        b", "a        b"},
     // The marker and the target's digits are never sent; the label digit is text.
-    {"see 1\x0F"
-     "3 link",
-     "see 1 link", "see 1 link", "see 1 link", "see 1 link"},
+    {Link("see 1", 3) + " link", "see 1 link", "see 1 link", "see 1 link", "see 1 link"},
     {"\x06"
      "bold\x05 \x10"
      "it\x11",
@@ -125,7 +107,7 @@ std::string WholePrinted(int line_count) {
     std::string out = PageLengthCommand(66);
     int page = 1, first = 1;
     for (;;) {
-        out += Header(page);
+        out += PageHeader(page);
         const int last = std::min(first + 53, line_count);
         out += SentLines(first, last, Sent::kEpson);
         if (last == line_count) return out + Repeat(kCRLF, 60 - (last - first + 1));
@@ -138,7 +120,7 @@ std::string WholePrinted(int line_count) {
 // The screen only, from the top of the document, without Epson codes: the 23 body rows' lines.
 std::string ScreenPrinted(int line_count) {
     const int last = std::min(23, line_count);
-    return PageLengthCommand(66) + Header(1) + SentLines(1, last, Sent::kPlain) +
+    return PageLengthCommand(66) + PageHeader(1) + SentLines(1, last, Sent::kPlain) +
            Repeat(kCRLF, 60 - last);
 }
 
@@ -153,7 +135,7 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
 }
 
 // Bytes as C escapes, so that a failure shows where two streams part.
-std::string Visible(const std::string& bytes) {
+std::string Escaped(const std::string& bytes) {
     std::string out;
     for (unsigned char c : bytes) {
         if (c >= 32 && c < 127 && c != '\\') {
@@ -271,16 +253,12 @@ std::vector<std::string> RowTexts(const PtyTerminal& terminal) {
 class PrintExport : public testing::Test {
 protected:
     void SetUp() override {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/selfdoc-print-e2e-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr) << "cannot make a temporary folder";
-        folder_ = pattern;
+        ASSERT_NE(temp_.Path(), "") << "cannot make a temporary folder";
+        folder_ = temp_.Path();
     }
     void TearDown() override {
         terminal_.reset();
         reader_.reset();
-        std::error_code ignored;
-        if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
     }
 
     std::string In(const std::string& name) const { return folder_ + "/" + name; }
@@ -337,8 +315,8 @@ protected:
             const std::string difference = step.question
                                                ? WaitForPrompt(*step.question, first_question)
                                                : WaitForPage(top_line_);
-            if (!difference.empty()) return "before \"" + Visible(step.keys) + "\": " + difference;
-            if (!terminal_->Send(step.keys)) return "cannot send \"" + Visible(step.keys) + "\"";
+            if (!difference.empty()) return "before \"" + Escaped(step.keys) + "\": " + difference;
+            if (!terminal_->Send(step.keys)) return "cannot send \"" + Escaped(step.keys) + "\"";
         }
         return "";
     }
@@ -359,6 +337,7 @@ protected:
         return "";
     }
 
+    TempFolder temp_{"selfdoc-print-e2e-"};
     std::string folder_;
     NumberedDocument document_;
     int top_line_ = 1;
@@ -420,7 +399,7 @@ TEST_F(PrintExport, PrinterStreamReachesAFileOrACommandTranslated) {
         }
         EXPECT_EQ(Terminal().Bells(), 0) << c.name;
         ASSERT_EQ(Quit(), "") << c.name;
-        EXPECT_EQ(Visible(ReadBytes(output)), Visible(c.expected)) << c.name;
+        EXPECT_EQ(Escaped(ReadBytes(output)), Escaped(c.expected)) << c.name;
     }
 }
 
@@ -524,12 +503,12 @@ TEST_F(PrintExport, ExportWritesOutfileInTheCurrentFolder) {
         ASSERT_EQ(Run(Then(kWholeToFileName, {{&kFileName, "\r"}})), "") << c.name;
         ASSERT_TRUE(Terminal().WaitFor([&] { return ReadBytes(outfile) == expected; }))
             << c.name << ": OUTFILE holds\n"
-            << Visible(ReadBytes(outfile)) << "\nexpected\n"
-            << Visible(expected);
+            << Escaped(ReadBytes(outfile)) << "\nexpected\n"
+            << Escaped(expected);
         ASSERT_EQ(WaitForPage(1), "") << c.name;
         EXPECT_EQ(Terminal().Bells(), 0) << c.name;
         ASSERT_EQ(Quit(), "") << c.name;
-        EXPECT_EQ(Visible(ReadBytes(outfile)), Visible(expected)) << c.name;
+        EXPECT_EQ(Escaped(ReadBytes(outfile)), Escaped(expected)) << c.name;
     }
 }
 
@@ -552,11 +531,11 @@ TEST_F(PrintExport, AnExistingOutfileIsReplacedOnlyAfterYes) {
     const std::string expected = SentLines(1, 40, Sent::kExported);
     EXPECT_TRUE(Terminal().WaitFor([&] { return ReadBytes(outfile) == expected; }))
         << "yes replaces it; OUTFILE holds\n"
-        << Visible(ReadBytes(outfile));
+        << Escaped(ReadBytes(outfile));
     ASSERT_EQ(WaitForPage(2), "");
     EXPECT_EQ(Terminal().Bells(), 0);
     ASSERT_EQ(Quit(), "");
-    EXPECT_EQ(Visible(ReadBytes(outfile)), Visible(expected));
+    EXPECT_EQ(Escaped(ReadBytes(outfile)), Escaped(expected));
 }
 
 TEST_F(PrintExport, ExportFailuresShowTheirMessageForTwoSeconds) {

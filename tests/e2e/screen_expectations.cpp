@@ -100,14 +100,8 @@ std::string LineLabel(int line) {
 NumberedDocument MenuPickDocument() {
     NumberedDocument document;
     document.special = {
-        {30,
-         {"Line 030 one\x0F"
-          "50",
-          "Line 030 one"}},
-        {31,
-         {"Line 031 two\x0F"
-          "70",
-          "Line 031 two"}},
+        {30, {Link("Line 030 one", 50), "Line 030 one"}},
+        {31, {Link("Line 031 two", 70), "Line 031 two"}},
     };
     return document;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/e2e/pty_terminal.h"
+#include "tests/support/test_text.h"
 
 namespace selfdoc {
 

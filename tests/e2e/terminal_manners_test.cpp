@@ -8,6 +8,7 @@
 
 #include "tests/e2e/bound_reader.h"
 #include "tests/e2e/launch.h"
+#include "tests/e2e/reader_session.h"
 #include "tests/e2e/screen_expectations.h"
 
 namespace selfdoc {
@@ -23,13 +24,11 @@ bool StatusRowShows(const PtyTerminal& terminal, int row, int last_shown_line) {
 
 TEST(TerminalManners, KeysComeFromTheTerminalWhenStandardInputIsNot) {
     const NumberedDocument document;
-    BoundReader reader(kShippedReader, BlockDocument{document.Text()});
-    ASSERT_TRUE(reader.Ok()) << reader.Error();
-    TerminalOptions options = ReaderOn(reader.Path(), "xterm-256color");
+    TerminalOptions options = ReaderOn("", "xterm-256color");
     options.stdin_from_null = true;
-    PtyTerminal terminal(options);
-    ASSERT_TRUE(terminal.Started()) << terminal.Error();
-    ASSERT_EQ(WaitForFrame(terminal, Frame(document, 25, 1)), "");
+    ReaderSession session(document, options, {});
+    ASSERT_EQ(session.Error(), "");
+    PtyTerminal& terminal = session.Terminal();
     ASSERT_TRUE(terminal.SendKey("knp"));
     ASSERT_EQ(WaitForFrame(terminal, Frame(document, 25, 23)), "") << "PgDn read from the terminal";
     ASSERT_TRUE(terminal.Send("\x1b"));
@@ -101,11 +100,9 @@ TEST(TerminalManners, WithoutAnAlternateScreenTheScreenIsLeftBlank) {
 
 TEST(TerminalManners, ResizeTakesTheNewHeightBetweenCommands) {
     const NumberedDocument document;
-    BoundReader reader(kShippedReader, BlockDocument{document.Text()});
-    ASSERT_TRUE(reader.Ok()) << reader.Error();
-    PtyTerminal terminal(ReaderOn(reader.Path(), "xterm-256color"));
-    ASSERT_TRUE(terminal.Started()) << terminal.Error();
-    ASSERT_EQ(WaitForFrame(terminal, Frame(document, 25, 1)), "");
+    ReaderSession session(document);
+    ASSERT_EQ(session.Error(), "");
+    PtyTerminal& terminal = session.Terminal();
 
     ASSERT_TRUE(terminal.SendKey("kcud1"));
     ASSERT_EQ(WaitForFrame(terminal, Frame(document, 25, 2)), "");
@@ -147,11 +144,9 @@ TEST(TerminalManners, ResizeTakesTheNewHeightBetweenCommands) {
 
 TEST(TerminalManners, TheWheelScrollsAsTheCursorKeys) {
     const NumberedDocument document;
-    BoundReader reader(kShippedReader, BlockDocument{document.Text()});
-    ASSERT_TRUE(reader.Ok()) << reader.Error();
-    PtyTerminal terminal(ReaderOn(reader.Path(), "xterm-256color"));
-    ASSERT_TRUE(terminal.Started()) << terminal.Error();
-    ASSERT_EQ(WaitForFrame(terminal, Frame(document, 25, 1)), "");
+    ReaderSession session(document);
+    ASSERT_EQ(session.Error(), "");
+    PtyTerminal& terminal = session.Terminal();
     ASSERT_TRUE(terminal.CursorKeysInApplicationMode());
     // What xterm sends for three wheel steps down, then one up, in alternate scroll mode.
     ASSERT_TRUE(terminal.Send("\x1bOB\x1bOB\x1bOB"));
@@ -225,11 +220,9 @@ TEST(TerminalManners, CtrlZStopsTheReaderAsItStopsLessAndFgBringsItBack) {
 
 TEST(TerminalManners, AWindowShrunkDuringAFindStillShowsTheField) {
     const NumberedDocument document;
-    BoundReader reader(kShippedReader, BlockDocument{document.Text()});
-    ASSERT_TRUE(reader.Ok()) << reader.Error();
-    PtyTerminal terminal(ReaderOn(reader.Path(), "xterm-256color"));
-    ASSERT_TRUE(terminal.Started()) << terminal.Error();
-    ASSERT_EQ(WaitForFrame(terminal, Frame(document, 25, 1)), "");
+    ReaderSession session(document);
+    ASSERT_EQ(session.Error(), "");
+    PtyTerminal& terminal = session.Terminal();
     ASSERT_TRUE(terminal.Send("F"));
     ASSERT_TRUE(terminal.WaitFor([&] { return terminal.RowText(24).rfind("Find:", 0) == 0; }));
     // The reader keeps its 25 rows until the find ends; the window's last row shows the field.
@@ -247,14 +240,12 @@ TEST(TerminalManners, AWindowShrunkDuringAFindStillShowsTheField) {
 
 TEST(TerminalManners, DirectColourShowsThePcPalette) {
     const NumberedDocument document;
-    BoundReader reader(kShippedReader, BlockDocument{document.Text()});
-    ASSERT_TRUE(reader.Ok()) << reader.Error();
     // Scheme 6: green text, the status row black on dark grey.
-    TerminalOptions options = ReaderOn(reader.Path(), "xterm-256color", 25, {"6"});
+    TerminalOptions options = ReaderOn("", "xterm-256color", 25, {"6"});
     options.environment = {"COLORTERM=truecolor"};
-    PtyTerminal terminal(options);
-    ASSERT_TRUE(terminal.Started()) << terminal.Error();
-    ASSERT_EQ(WaitForFrame(terminal, Frame(document, 25, 1)), "");
+    ReaderSession session(document, options, {});
+    ASSERT_EQ(session.Error(), "");
+    PtyTerminal& terminal = session.Terminal();
     const ScreenCell body = terminal.Cell(1, 0);
     EXPECT_EQ(body.fg_rgb, 0x00AA00);
     EXPECT_EQ(body.bg_rgb, 0x000000);

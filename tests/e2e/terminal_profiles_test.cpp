@@ -35,60 +35,37 @@ struct Profile {
 
 // Alt-2 as terminals send it when meta sends Esc first.
 constexpr char kEscTwo[] = "\x1b\x32";
+// Alt-2 as the 8-bit 0xB2 in a UTF-8 locale.
+constexpr char kUtf8Two[] = "\xc2\xb2";
+// A wheel notch as the cursor key a terminal sends for it (in application mode).
+constexpr char kCursorDown[] = "\x1bOB";
+constexpr char kCursorUp[] = "\x1bOA";
+// What terminals that show direct colour tell their programs.
+const std::vector<std::string> kTrueColour = {"COLORTERM=truecolor"};
+const std::vector<std::string> kNoSettings;
 
 // Debian's xterm has metaSendsEscape off: Alt-2 is the 8-bit 0xB2, which a UTF-8 locale sends
 // as C2 B2 (and so do tmux and screen inside it); the reader asks for Esc-prefixed meta, which
 // the profile does not count on. xterm, VTE, kitty and alacritty turn the wheel into cursor
 // keys on the alternate screen once asked (mode 1007); st sends Ctrl-E and Ctrl-Y.
 const Profile kProfiles[] = {
-    {"xterm, default resources", "xterm", {}, "\xc2\xb2", "\x1bOB", "\x1bOA", true, Palette::Xterm},
-    {"xterm, Latin-1 locale", "xterm", {}, "\xb2", "\x1bOB", "\x1bOA", true, Palette::Xterm},
-    {"xterm-256color", "xterm-256color", {}, "\xc2\xb2", "\x1bOB", "\x1bOA", true, Palette::Xterm},
-    {"urxvt", "rxvt-unicode-256color", {}, kEscTwo, "", "", true, Palette::Xterm},
-    {"st", "st-256color", {}, kEscTwo, "\x05", "\x19", true, Palette::Xterm},
-    {"VTE (sakura, GNOME Terminal)",
-     "xterm-256color",
-     {"COLORTERM=truecolor"},
-     kEscTwo,
-     "\x1bOB",
-     "\x1bOA",
-     true,
+    {"xterm, default resources", "xterm", kNoSettings, kUtf8Two, kCursorDown, kCursorUp, true,
      Palette::Xterm},
-    {"tmux in xterm", "tmux-256color", {}, "\xc2\xb2", "", "", true, Palette::Xterm},
-    {"GNU screen in xterm",
-     "screen",
-     {"COLORTERM=truecolor"},
-     "\xc2\xb2",
-     "",
-     "",
-     true,
+    {"xterm, Latin-1 locale", "xterm", kNoSettings, "\xb2", kCursorDown, kCursorUp, true,
      Palette::Xterm},
-    {"the Linux console", "linux", {}, kEscTwo, "", "", false, Palette::Vga},
-    {"kitty",
-     "xterm-kitty",
-     {"COLORTERM=truecolor"},
-     kEscTwo,
-     "\x1bOB",
-     "\x1bOA",
-     true,
-     Palette::Xterm,
+    {"xterm-256color", "xterm-256color", kNoSettings, kUtf8Two, kCursorDown, kCursorUp, true,
+     Palette::Xterm},
+    {"urxvt", "rxvt-unicode-256color", kNoSettings, kEscTwo, "", "", true, Palette::Xterm},
+    {"st", "st-256color", kNoSettings, kEscTwo, "\x05", "\x19", true, Palette::Xterm},
+    {"VTE (sakura, GNOME Terminal)", "xterm-256color", kTrueColour, kEscTwo, kCursorDown, kCursorUp,
+     true, Palette::Xterm},
+    {"tmux in xterm", "tmux-256color", kNoSettings, kUtf8Two, "", "", true, Palette::Xterm},
+    {"GNU screen in xterm", "screen", kTrueColour, kUtf8Two, "", "", true, Palette::Xterm},
+    {"the Linux console", "linux", kNoSettings, kEscTwo, "", "", false, Palette::Vga},
+    {"kitty", "xterm-kitty", kTrueColour, kEscTwo, kCursorDown, kCursorUp, true, Palette::Xterm,
      "xterm-256color"},
-    {"alacritty",
-     "alacritty",
-     {"COLORTERM=truecolor"},
-     kEscTwo,
-     "\x1bOB",
-     "\x1bOA",
-     true,
-     Palette::Xterm},
-    {"foot",
-     "foot",
-     {"COLORTERM=truecolor"},
-     kEscTwo,
-     "\x1bOB",
-     "\x1bOA",
-     true,
-     Palette::Xterm,
+    {"alacritty", "alacritty", kTrueColour, kEscTwo, kCursorDown, kCursorUp, true, Palette::Xterm},
+    {"foot", "foot", kTrueColour, kEscTwo, kCursorDown, kCursorUp, true, Palette::Xterm,
      "xterm-256color"},
 };
 
@@ -97,12 +74,6 @@ TerminalOptions ReaderOnProfile(const std::string& reader, const Profile& p,
     TerminalOptions options = ReaderOn(reader, p.term, 25, std::move(arguments));
     options.environment = p.environment;
     return options;
-}
-
-std::string Repeat(const std::string& bytes, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i) out += bytes;
-    return out;
 }
 
 std::string Pasted(const std::string& text, bool bracketed) {

@@ -19,6 +19,7 @@
 
 #include "tests/e2e/launch.h"
 #include "tests/e2e/screen_expectations.h"
+#include "tests/support/temp_folder.h"
 
 namespace selfdoc {
 
@@ -60,13 +61,8 @@ protected:
         ASSERT_FALSE(wine_.empty() || reader_.empty())
             << "SELFDOC_WINE64 and SELFDOC_WINDOWS_READER must be set";
         ASSERT_FALSE(Setting("WINEPREFIX").empty()) << "WINEPREFIX must be set";
-        char name[] = "/tmp/selfdoc-windows-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        folder_ = name;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        if (!folder_.empty()) fs::remove_all(folder_, ignored);
+        ASSERT_NE(temp_.Path(), "") << "cannot make a temporary folder";
+        folder_ = temp_.Path();
     }
 
     // Binds `text` (code page 437, CR line ends) into a copy of the Windows reader with the Linux
@@ -134,6 +130,7 @@ protected:
         return linux_copy;
     }
 
+    TempFolder temp_{"selfdoc-windows-"};
     std::string wine_, reader_, folder_;
 };
 

@@ -35,6 +35,8 @@ constexpr Place kPlaces[] = {
     {"console/windows", 0, Role::Host},
     {"console/web", 0, Role::Host},
     {"document", 1, Role::Layer},
+    // The document format, which the tools and the build use and the reader does not.
+    {"format", 1, Role::Layer},
     {"tools", 2, Role::Tools},
     {"viewer", 2, Role::Layer},
     {"dialogs", 3, Role::Layer},

@@ -34,17 +34,9 @@ uint8_t ByteFromMarker(const std::string& file, size_t marker, long offset) {
 }
 
 void BindFixture::SetUp() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/selfdoc-bind-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    work_ = root_ + "/work";
+    ASSERT_NE(root_.Path(), "") << "cannot make a temporary folder";
+    work_ = root_.Path() + "/work";
     std::filesystem::create_directory(work_);
-}
-
-void BindFixture::TearDown() {
-    std::error_code ignored;
-    if (!root_.empty()) std::filesystem::remove_all(root_, ignored);
 }
 
 std::vector<std::string> BindFixture::WorkEntries() const {
@@ -58,7 +50,7 @@ std::vector<std::string> BindFixture::WorkEntries() const {
 ToolRun BindFixture::Run(const std::string& program,
                          const std::vector<std::string>& arguments) const {
     // The output is captured outside the working folder, whose contents the tests inspect.
-    const std::string out_path = root_ + "/stdout", err_path = root_ + "/stderr";
+    const std::string out_path = root_.Path() + "/stdout", err_path = root_.Path() + "/stderr";
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
+
 namespace selfdoc {
 
 struct ToolRun {
@@ -26,7 +28,6 @@ uint8_t ByteFromMarker(const std::string& file, size_t marker, long offset);
 class BindFixture : public testing::Test {
 protected:
     void SetUp() override;
-    void TearDown() override;
 
     // A path in the test's working folder.
     std::string Work(const std::string& name) const { return work_ + "/" + name; }
@@ -44,7 +45,8 @@ protected:
     std::string BindText(const std::string& document, const std::vector<std::string>& options,
                          const std::string& output = "bound");
 
-    std::string root_, work_;
+    TempFolder root_{"selfdoc-bind-test-"};
+    std::string work_;
 };
 
 }  // namespace selfdoc

@@ -36,8 +36,31 @@ bool StrokeKeyboard::FetchKeys(VirtualPc& pc, int wait_ms) {
     if (wait_ms >= 0 || !pc.keyboard.empty()) return !pc.keyboard.empty();
     screens.push_back(pc.video);
     if (next_ >= strokes_.size()) return false;
-    for (int key : strokes_[next_++]) pc.PushKey(key);
+    const std::vector<int>& stroke = strokes_[next_++];
+    if (stroke.size() == 1 && stroke[0] < 0) {
+        pc.requested_rows = -stroke[0];
+        return true;
+    }
+    for (int key : stroke) pc.PushKey(key);
     return true;
+}
+
+void StrokeKeyboard::Delay(VirtualPc& pc, int ms) {
+    messages.push_back(pc.RowText(pc.rows));
+    PcHost::Delay(pc, ms);
+}
+
+std::string StrokeKeyboard::BottomRow(size_t wait) const {
+    const std::vector<Cell>& screen = screens.at(wait);
+    std::string text;
+    for (size_t i = screen.size() - kScreenColumns; i < screen.size(); ++i)
+        text += char(screen[i].ch);
+    return text;
+}
+
+uint8_t StrokeKeyboard::BottomAttr(size_t wait, int col) const {
+    const std::vector<Cell>& screen = screens.at(wait);
+    return screen.at(screen.size() - kScreenColumns + size_t(col) - 1).attr;
 }
 
 std::string NumberedLines(int n) {

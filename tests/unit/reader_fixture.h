@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "console/virtual_pc.h"
-#include "document/block_image.h"
 #include "document/document_block.h"
+#include "format/block_image.h"
+#include "tests/support/test_text.h"
 
 namespace selfdoc {
 
@@ -39,14 +40,23 @@ RunResult RunWithKeys(VirtualPc& pc, const std::vector<std::string>& arguments,
 
 // A keyboard that is typed on while the program waits: each stroke (one key, or keys typed
 // together) arrives only when the program sleeps for input, so a program that throws away the
-// keys waiting sees only the current stroke. Keeps the screen as it was before each stroke.
+// keys waiting sees only the current stroke. A stroke of one negative number, {-rows}, is the
+// user resizing the window to that many rows (with no key). Keeps the screen as it was before
+// each stroke, and the bottom row at each timed message.
 class StrokeKeyboard : public PcHost {
 public:
     explicit StrokeKeyboard(std::vector<std::vector<int>> strokes) : strokes_(std::move(strokes)) {}
     bool FetchKeys(VirtualPc& pc, int wait_ms) override;
+    void Delay(VirtualPc& pc, int ms) override;
+    // The bottom row's characters, and the attribute of one of its columns, at wait `wait`.
+    std::string BottomRow(size_t wait) const;
+    uint8_t BottomAttr(size_t wait, int col) const;
+
     // screens[i]: video memory when stroke i was typed; one more entry if the program waited
     // again after the last stroke.
     std::vector<std::vector<Cell>> screens;
+    // The bottom row's text at each timed message, in order.
+    std::vector<std::string> messages;
 
 private:
     std::vector<std::vector<int>> strokes_;

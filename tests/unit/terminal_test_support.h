@@ -1,5 +1,6 @@
-// Shared pieces of the presenter tests: readable forms of terminal bytes and PC keys for failure
-// messages, and a body scroll made by the console as the page renderer makes it.
+// Shared pieces of the presenter tests: a readable form of PC keys for failure messages (terminal
+// bytes have Visible in tests/support/test_text.h), and a body scroll made by the console as the
+// page renderer makes it.
 #pragma once
 
 #include <string>
@@ -7,24 +8,9 @@
 
 #include "console/console.h"
 #include "console/virtual_pc.h"
+#include "tests/support/test_text.h"
 
 namespace selfdoc {
-
-// Escape as \E, other control characters as ^X.
-inline std::string Visible(const std::string& bytes) {
-    std::string s;
-    for (unsigned char c : bytes) {
-        if (c == 0x1b) {
-            s += "\\E";
-        } else if (c < 0x20) {
-            s += '^';
-            s += char(c + 64);
-        } else {
-            s += char(c);
-        }
-    }
-    return s;
-}
 
 // PC keys as their codes: "0 72" for an extended key, "27" for a character.
 inline std::string Show(const std::vector<int>& keys) {

@@ -14,72 +14,12 @@ namespace {
 
 using namespace keys;
 
-const std::string kCR = "\r";
-const std::string kCRLF = "\r\n";
-
-std::string Repeat(const std::string& s, int n) {
-    std::string out;
-    for (int i = 0; i < n; ++i) out += s;
-    return out;
-}
-
-// What the printer receives at the start of a job: ESC "C" and the page length.
-std::string PageLengthCommand(int lines) { return std::string{27, 'C', char(lines)}; }
-
-// A page header: the number right-aligned in 73 columns, a point, six line ends.
-std::string Header(int page) {
-    const std::string number = std::to_string(page);
-    return std::string(73 - number.size(), ' ') + number + "." + Repeat(kCRLF, 6);
-}
-
 // "Line a\r\n" .. "Line b\r\n", as the printer gets NumberedLines.
 std::string PrintedLines(int first, int last) {
     std::string out;
     for (int i = first; i <= last; ++i) out += "Line " + std::to_string(i) + kCRLF;
     return out;
 }
-
-std::vector<int> operator+(std::vector<int> a, const std::vector<int>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-std::vector<int> Typed(const std::string& text) {
-    return std::vector<int>(text.begin(), text.end());
-}
-
-// A user at the keyboard: each stroke arrives when the program sleeps for a key. The screen is
-// kept at every such wait, and the bottom row at every timed message.
-class ScriptedUser : public PcHost {
-public:
-    explicit ScriptedUser(std::vector<std::vector<int>> strokes) : strokes_(std::move(strokes)) {}
-    bool FetchKeys(VirtualPc& pc, int wait_ms) override {
-        if (wait_ms >= 0 || !pc.keyboard.empty()) return !pc.keyboard.empty();
-        screens.push_back(pc.video);
-        if (next_ >= strokes_.size()) return false;
-        for (int key : strokes_[next_++]) pc.PushKey(key);
-        return true;
-    }
-    void Delay(VirtualPc& pc, int ms) override {
-        messages.push_back(pc.RowText(pc.rows));
-        PcHost::Delay(pc, ms);
-    }
-    std::string BottomRow(size_t wait) const {
-        std::string text;
-        for (int col = 1; col <= 80; ++col) text += char(screens.at(wait)[24 * 80 + col - 1].ch);
-        return text;
-    }
-    uint8_t BottomAttr(size_t wait, int col) const {
-        return screens.at(wait)[24 * 80 + col - 1].attr;
-    }
-
-    std::vector<std::vector<Cell>> screens;
-    std::vector<std::string> messages;
-
-private:
-    std::vector<std::vector<int>> strokes_;
-    size_t next_ = 0;
-};
 
 // The reader's runs share one disk, kept in memory, as runs in one folder would.
 class PrintTest : public testing::Test {
@@ -93,9 +33,9 @@ protected:
     }
     // Runs the reader with the keys typed stroke by stroke, as a user would.
     void RunStrokes(const std::string& text, std::vector<std::vector<int>> strokes) {
-        RunAs(std::make_unique<ScriptedUser>(std::move(strokes)), text);
+        RunAs(std::make_unique<StrokeKeyboard>(std::move(strokes)), text);
     }
-    void RunAs(std::unique_ptr<ScriptedUser> host, const std::string& text) {
+    void RunAs(std::unique_ptr<StrokeKeyboard> host, const std::string& text) {
         block.Load(text);
         user = std::move(host);
         pc = VirtualPc(AdapterKind::Vga, 25);
@@ -126,7 +66,7 @@ protected:
     BlockSwap block;
     MemoryFiles disk;
     VirtualPc pc;
-    std::unique_ptr<ScriptedUser> user;
+    std::unique_ptr<StrokeKeyboard> user;
 };
 
 // P, whole manuscript, the proposed page length, no pause, Epson codes yes.
@@ -141,33 +81,31 @@ TEST_F(PrintTest, PrinterStreamsOfWholeDocuments) {
         std::string expected;  // after the page-length command
     } kCases[] = {
         {"a short document: header, lines, line ends up to 60", "ab" + kCR + "cd" + kCR,
-         Header(1) + "ab\r\ncd\r\n" + Repeat(kCRLF, 58)},
+         PageHeader(1) + "ab\r\ncd\r\n" + Repeat(kCRLF, 58)},
         {"a form feed after 54 lines at 66, then the next page's header", NumberedLines(60),
-         Header(1) + PrintedLines(1, 54) + "\f" + Header(2) + PrintedLines(55, 60) +
+         PageHeader(1) + PrintedLines(1, 54) + "\f" + PageHeader(2) + PrintedLines(55, 60) +
              Repeat(kCRLF, 54)},
         {"exactly 54 lines: no form feed and 6 closing line ends", NumberedLines(54),
-         Header(1) + PrintedLines(1, 54) + Repeat(kCRLF, 6)},
+         PageHeader(1) + PrintedLines(1, 54) + Repeat(kCRLF, 6)},
         {"three pages", NumberedLines(120),
-         Header(1) + PrintedLines(1, 54) + "\f" + Header(2) + PrintedLines(55, 108) + "\f" +
-             Header(3) + PrintedLines(109, 120) + Repeat(kCRLF, 48)},
-        {"only a header line", "", Header(1) + Repeat(kCRLF, 60)},
+         PageHeader(1) + PrintedLines(1, 54) + "\f" + PageHeader(2) + PrintedLines(55, 108) + "\f" +
+             PageHeader(3) + PrintedLines(109, 120) + Repeat(kCRLF, 48)},
+        {"only a header line", "", PageHeader(1) + Repeat(kCRLF, 60)},
         {"a last line without its line end", "ab" + kCR + "cd",
-         Header(1) + "ab\r\ncd" + Repeat(kCRLF, 59)},
+         PageHeader(1) + "ab\r\ncd" + Repeat(kCRLF, 59)},
         {"links: label kept, marker and target dropped, a style code after the marker sent",
-         "see 1\x0F"
-         "12 and 2\x0F\x10"
-         "7x" +
+         Link("see 1", 12) +
+             " and 2\x0F\x10"
+             "7x" +
              kCR,
-         Header(1) +
+         PageHeader(1) +
              "see 1 and 2\x1B"
              "4x\r\n" +
              Repeat(kCRLF, 59)},
-        {"a link at the very end: its digits end the body",
-         "go 1\x0F"
-         "12",
-         Header(1) + "go 1" + Repeat(kCRLF, 60)},
+        {"a link at the very end: its digits end the body", Link("go 1", 12),
+         PageHeader(1) + "go 1" + Repeat(kCRLF, 60)},
         {"tabs, a line feed and high bytes pass as the table says", "a\tb\n\x82\xFF" + kCR,
-         Header(1) + "a        b\n\x82\xFF\r\n" + Repeat(kCRLF, 59)},
+         PageHeader(1) + "a        b\n\x82\xFF\r\n" + Repeat(kCRLF, 59)},
     };
     for (const auto& c : kCases) {
         Run("pTitle" + kCR + c.body, kPrintWhole);
@@ -185,13 +123,14 @@ TEST_F(PrintTest, TheLastPageIsCompletedToTheFormsOwnLength) {
         std::string expected;  // after the page-length command
     } kCases[] = {
         {20, 10,
-         Header(1) + PrintedLines(1, 8) + "\f" + Header(2) + PrintedLines(9, 10) +
+         PageHeader(1) + PrintedLines(1, 8) + "\f" + PageHeader(2) + PrintedLines(9, 10) +
              Repeat(kCRLF, 12)},
-        {20, 8, Header(1) + PrintedLines(1, 8) + Repeat(kCRLF, 6)},
+        {20, 8, PageHeader(1) + PrintedLines(1, 8) + Repeat(kCRLF, 6)},
         {13, 2,
-         Header(1) + PrintedLines(1, 1) + "\f" + Header(2) + PrintedLines(2, 2) + Repeat(kCRLF, 6)},
-        {66, 3, Header(1) + PrintedLines(1, 3) + Repeat(kCRLF, 57)},
-        {199, 1, Header(1) + PrintedLines(1, 1) + Repeat(kCRLF, 192)},
+         PageHeader(1) + PrintedLines(1, 1) + "\f" + PageHeader(2) + PrintedLines(2, 2) +
+             Repeat(kCRLF, 6)},
+        {66, 3, PageHeader(1) + PrintedLines(1, 3) + Repeat(kCRLF, 57)},
+        {199, 1, PageHeader(1) + PrintedLines(1, 1) + Repeat(kCRLF, 192)},
     };
     for (const auto& c : kCases) {
         const std::string length = std::to_string(c.page_length);
@@ -212,19 +151,19 @@ TEST_F(PrintTest, ScreenOnlySendsTheBodyRowsWithoutAskingPageLengthOrPause) {
         {"the first page: lines 1..23, ending with the bottom row's line end",
          NumberedLines(40),
          {},
-         Header(1) + PrintedLines(1, 23) + Repeat(kCRLF, 37)},
+         PageHeader(1) + PrintedLines(1, 23) + Repeat(kCRLF, 37)},
         {"after a line down: lines 2..24",
          NumberedLines(40),
          {kDown},
-         Header(1) + PrintedLines(2, 24) + Repeat(kCRLF, 37)},
+         PageHeader(1) + PrintedLines(2, 24) + Repeat(kCRLF, 37)},
         {"the end on screen: up to the document's last character",
          NumberedLines(39) + "Last",
          {kEnd},
-         Header(1) + PrintedLines(18, 39) + "Last" + Repeat(kCRLF, 38)},
+         PageHeader(1) + PrintedLines(18, 39) + "Last" + Repeat(kCRLF, 38)},
         {"a short document: all of it",
          NumberedLines(5),
          {},
-         Header(1) + PrintedLines(1, 5) + Repeat(kCRLF, 55)},
+         PageHeader(1) + PrintedLines(1, 5) + Repeat(kCRLF, 55)},
     };
     for (const auto& c : kCases) {
         Run("pTitle" + kCR + c.body, c.before + kPrintScreen);
@@ -274,7 +213,7 @@ TEST_F(PrintTest, ThePageLengthField) {
         }
         std::string expected;
         if (c.sent_length != 0)
-            expected += PageLengthCommand(c.sent_length) + Header(1) + "x\r\n" +
+            expected += PageLengthCommand(c.sent_length) + PageHeader(1) + "x\r\n" +
                         Repeat(kCRLF, c.sent_length - 6 - 1);
         EXPECT_EQ(Printed().substr(0, expected.size()), expected) << c.name;
         EXPECT_EQ(Printed().substr(expected.size(), 3), PageLengthCommand(c.kept_length))
@@ -286,18 +225,18 @@ TEST_F(PrintTest, APageLengthOf12BreaksBeforeTheFirstCharacterAndBelowNeverBreak
     // 12 is left by a cancelled field; a screen-only job then uses it.
     Run("pT" + kCR + NumberedLines(3),
         std::vector<int>{'P', 'W', '1', '2', kEnter, kEsc} + kPrintScreen);
-    EXPECT_EQ(Printed(), PageLengthCommand(12) + Header(1) + "\f" + Header(2) + PrintedLines(1, 3) +
-                             Repeat(kCRLF, 3));
+    EXPECT_EQ(Printed(), PageLengthCommand(12) + PageHeader(1) + "\f" + PageHeader(2) +
+                             PrintedLines(1, 3) + Repeat(kCRLF, 3));
 
     Run("pT" + kCR + NumberedLines(3),
         std::vector<int>{'P', 'W', '5', kEnter, kEsc} + kPrintScreen);
     // A page too short for its header gets no closing line ends.
-    EXPECT_EQ(Printed(), PageLengthCommand(5) + Header(1) + PrintedLines(1, 3));
+    EXPECT_EQ(Printed(), PageLengthCommand(5) + PageHeader(1) + PrintedLines(1, 3));
 }
 
 TEST_F(PrintTest, QuestionsReadRawKeysAndEscEndsTheJobAtEachOfThem) {
     const std::string doc = "fT" + kCR + "x" + kCR;
-    const std::string stream = PageLengthCommand(66) + Header(1) + "x\r\n" + Repeat(kCRLF, 59);
+    const std::string stream = PageLengthCommand(66) + PageHeader(1) + "x\r\n" + Repeat(kCRLF, 59);
     const struct {
         const char* name;
         std::vector<int> keys;
@@ -323,7 +262,7 @@ TEST_F(PrintTest, QuestionsReadRawKeysAndEscEndsTheJobAtEachOfThem) {
 TEST_F(PrintTest, OnlyPrintAllowedSkipsTheDestinationQuestion) {
     RunStrokes("pT" + kCR + "x" + kCR, {{'P'}, {'S'}, {'N'}});
     EXPECT_EQ(user->BottomRow(1).substr(0, 38), "<S>creen only or <W>hole manuscript ? ");
-    EXPECT_EQ(Printed(), PageLengthCommand(66) + Header(1) + "x\r\n" + Repeat(kCRLF, 59));
+    EXPECT_EQ(Printed(), PageLengthCommand(66) + PageHeader(1) + "x\r\n" + Repeat(kCRLF, 59));
 }
 
 TEST_F(PrintTest, WithoutPermissionPDoesNothing) {
@@ -357,8 +296,8 @@ TEST_F(PrintTest, PromptsAndBannersOnTheBottomRow) {
         // Only the text's own cells change: the rest of the row is the status row's.
         EXPECT_EQ(user->BottomAttr(s.wait, 79), 79) << s.text;
     }
-    EXPECT_EQ(Printed(), PageLengthCommand(66) + Header(1) + PrintedLines(1, 54) + "\f" +
-                             Header(2) + PrintedLines(55, 60) + Repeat(kCRLF, 54));
+    EXPECT_EQ(Printed(), PageLengthCommand(66) + PageHeader(1) + PrintedLines(1, 54) + "\f" +
+                             PageHeader(2) + PrintedLines(55, 60) + Repeat(kCRLF, 54));
 }
 
 TEST_F(PrintTest, TheBannerShowsWhileSending) {
@@ -385,13 +324,13 @@ TEST_F(PrintTest, PauseAfterEachPage) {
         return strokes;
     };
     RunStrokes("pT" + kCR + NumberedLines(60), answered('N'));
-    EXPECT_EQ(Printed(), PageLengthCommand(66) + Header(1) + PrintedLines(1, 54) + "\f")
+    EXPECT_EQ(Printed(), PageLengthCommand(66) + PageHeader(1) + PrintedLines(1, 54) + "\f")
         << "a no ends the job after the form feed, with no closing line ends";
     EXPECT_EQ(pc.captured_printer.jobs_closed, 1);
 
     RunStrokes("pT" + kCR + NumberedLines(60), answered('Y'));
-    EXPECT_EQ(Printed(), PageLengthCommand(66) + Header(1) + PrintedLines(1, 54) + "\f" +
-                             Header(2) + PrintedLines(55, 60) + Repeat(kCRLF, 54));
+    EXPECT_EQ(Printed(), PageLengthCommand(66) + PageHeader(1) + PrintedLines(1, 54) + "\f" +
+                             PageHeader(2) + PrintedLines(55, 60) + Repeat(kCRLF, 54));
 }
 
 TEST_F(PrintTest, EscWhileSendingStopsAfterTheCurrentCharacterOtherKeysAreDropped) {
@@ -407,7 +346,7 @@ TEST_F(PrintTest, EscWhileSendingStopsAfterTheCurrentCharacterOtherKeysAreDroppe
     };
     for (const auto& c : kCases) {
         Run("pT" + kCR + "abcdef" + kCR, kPrintScreen + c.typed_ahead);
-        EXPECT_EQ(Printed(), PageLengthCommand(66) + Header(1) + c.sent) << c.name;
+        EXPECT_EQ(Printed(), PageLengthCommand(66) + PageHeader(1) + c.sent) << c.name;
         EXPECT_EQ(pc.captured_printer.jobs_closed, 1) << c.name;
         EXPECT_EQ(pc.RowText(25), StatusRowOf("pT" + kCR + "abcdef" + kCR)) << c.name;
     }
@@ -429,7 +368,7 @@ TEST_F(PrintTest, APrinterThatIsNotReadyGetsNothing) {
     };
     for (const auto& c : kCases) {
         block.Load("pT" + kCR + "x" + kCR);
-        user = std::make_unique<ScriptedUser>(std::vector<std::vector<int>>{{'P'}, {'S'}, {'N'}});
+        user = std::make_unique<StrokeKeyboard>(std::vector<std::vector<int>>{{'P'}, {'S'}, {'N'}});
         pc = VirtualPc(AdapterKind::Vga, 25);
         pc.host = user.get();
         pc.captured_printer.status = c.status;
@@ -443,7 +382,7 @@ TEST_F(PrintTest, APrinterThatIsNotReadyGetsNothing) {
 
 TEST_F(PrintTest, AFailingPrinterIsNotReported) {
     block.Load("pT" + kCR + NumberedLines(500));
-    user = std::make_unique<ScriptedUser>(
+    user = std::make_unique<StrokeKeyboard>(
         std::vector<std::vector<int>>{{'P'}, {'W'}, {kEnter}, {'N'}, {'N'}});
     pc = VirtualPc(AdapterKind::Vga, 25);
     pc.host = user.get();
@@ -472,15 +411,10 @@ TEST_F(PrintTest, TheScreenIsAsItWasAfterEveryKindOfJob) {
 }
 
 TEST_F(PrintTest, ExportFiles) {
-    const std::string body =
-        "a\x03"
-        "b\x04\tc 1\x0F"
-        "12 d 2\x0F\x06"
-        "7e\x05" +
-        kCR +
-        "\x10i\x11"
-        "\n" +
-        kCR;
+    const std::string body = "a\x03" + Link("b\x04\tc 1", 12) +
+                             " d 2\x0F\x06"
+                             "7e\x05" +
+                             kCR + "\x10i\x11\n" + kCR;
     const struct {
         const char* name;
         std::string header;
@@ -591,17 +525,17 @@ TEST_F(PrintTest, AFullDiskIsReportedAndTheFileKeepsWhatWasWritten) {
 
 // A user who presses Esc while the export's file takes nothing: the screen is shown before the
 // job hands its bytes to the file, and the key comes at the next look for one.
-class EscWhileTheFileStalls : public ScriptedUser {
+class EscWhileTheFileStalls : public StrokeKeyboard {
 public:
     EscWhileTheFileStalls(std::vector<std::vector<int>> strokes, const MemoryFiles& disk)
-        : ScriptedUser(std::move(strokes)), disk_(disk) {}
+        : StrokeKeyboard(std::move(strokes)), disk_(disk) {}
     void Present(VirtualPc&) override { armed_ = disk_.stalled && disk_.created > 0; }
     bool FetchKeys(VirtualPc& pc, int wait_ms) override {
         if (wait_ms == 0 && armed_) {
             armed_ = false;
             pc.PushKey(kEsc);
         }
-        return ScriptedUser::FetchKeys(pc, wait_ms);
+        return StrokeKeyboard::FetchKeys(pc, wait_ms);
     }
 
 private:
@@ -697,7 +631,7 @@ TEST(PrinterCodesTest, EmitCharSetsOutputErrorFromEachCharactersWrites) {
     EXPECT_TRUE(Block().OutputError) << "a write that does not go out sets the flag";
     EmitChar('x');
     EXPECT_FALSE(Block().OutputError) << "the next character's writes start clean";
-    SendEscape(3);
+    EmitChar(6);  // emphasis on: a style sequence after the failed write
     CloseFile(PrintFile);
     LastIOResult();
 }

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "document/text_encoding.h"
+#include "format/text_encoding.h"
 
 namespace selfdoc {
 

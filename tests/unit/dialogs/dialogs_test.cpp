@@ -16,8 +16,6 @@ namespace {
 
 using namespace keys;
 
-const std::string kCR = "\r";
-
 std::string RowOf(const std::vector<Cell>& screen, int row) {
     std::string text;
     for (int col = 1; col <= 80; ++col) text += char(screen[(row - 1) * 80 + col - 1].ch);
@@ -169,10 +167,7 @@ TEST_F(HelpBoxTest, CellForCell) {
         {"colour, no picks, no printing", NumberedLines(40), AdapterKind::Vga, false,
          not_available},
         {"monochrome", NumberedLines(40), AdapterKind::Monochrome, false, not_available},
-        {"a document with menu picks",
-         "Menu 1\x0F"
-         "3" +
-             kCR + NumberedLines(40),
+        {"a document with menu picks", Link("Menu 1", 3) + kCR + NumberedLines(40),
          AdapterKind::Vga, true, not_available},
         {"printing allowed", "pTitle" + kCR + NumberedLines(40), AdapterKind::Vga, false,
          "print the document or the screen"},

@@ -14,8 +14,6 @@ namespace selfdoc {
 
 namespace {
 
-const std::string kCR = "\r";
-
 // Runs the reader on the text and leaves it waiting for a key after the given ones.
 class ViewerTest : public testing::Test {
 protected:
@@ -141,13 +139,11 @@ TEST_F(ViewerTest, RendererEdgeCases) {
         {"tabs are eight blanks", "a\tb", 0, "a        b" + std::string(70, ' ')},
         {"style codes and link targets take no column",
          "\x03"
-         "ab\x04"
-         "1\x0f"
-         "123c",
+         "ab\x04" +
+             Link("1", 123) + "c",
          0, "ab1c" + std::string(76, ' ')},
         {"only digits right after the marker are hidden",
-         "1\x0f"
-         "\x03"
+         "1\x0f\x03"
          "99x",
          0, "199x" + std::string(76, ' ')},
         {"bytes 0, 7 and 10 are glyphs",
@@ -171,16 +167,8 @@ TEST_F(ViewerTest, RendererEdgeCases) {
 }
 
 TEST_F(ViewerTest, StylesRunOnAcrossRowsUntilSwitchedOffOrTheNextPage) {
-    BlockContents doc{
-        "Plain \x10"
-        "lit" +
-        kCR + "still lit" + kCR +
-        "\x11"
-        "off" +
-        kCR +
-        "\x06"
-        "on again" +
-        kCR};
+    BlockContents doc{"Plain \x10lit" + kCR + "still lit" + kCR + "\x11off" + kCR + "\x06on again" +
+                      kCR};
     Run(doc);
     EXPECT_EQ(pc.At(1, 2).attr, 15);
     EXPECT_EQ(pc.At(7, 2).attr, 14);
@@ -200,10 +188,7 @@ TEST_F(ViewerTest, TheByteAtTextEndIsNeverDrawn) {
 }
 
 TEST_F(ViewerTest, AMarginIsDrawnInTheRunningColour) {
-    BlockContents doc{
-        "\x03"
-        "lit" +
-        kCR + "next" + kCR};
+    BlockContents doc{"\x03lit" + kCR + "next" + kCR};
     doc.left_margin = 4;
     Run(doc);
     EXPECT_EQ(Row(2).substr(0, 7), "    lit");
@@ -230,10 +215,7 @@ namespace {
 // would reach column 80 and make the console scroll the whole screen up.
 TEST(StatusRowTest, AFiveDigitLineNumberStaysOnTheStatusRow) {
     BlockSwap block;
-    block.Load(
-        "1\x0f"
-        "9990\r" +
-        std::string(9989, '\r'));
+    block.Load(Link("1", 9990) + "\r" + std::string(9989, '\r'));
     VirtualPc pc(AdapterKind::Vga, 255);
     RunWithKeys(pc, {}, {'1'});
     EXPECT_EQ(pc.RowText(255).substr(0, 7), " End   ");

@@ -7,17 +7,12 @@
 #include <string>
 
 #include "document/document_block.h"
+#include "tests/support/test_text.h"
 #include "tests/unit/bind_fixture.h"
 
 namespace selfdoc {
 
 namespace {
-
-std::string Repeat(const std::string& piece, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i) out += piece;
-    return out;
-}
 
 class BindToolTest : public BindFixture {
 protected:

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "document/document_block.h"
-#include "document/text_encoding.h"
+#include "format/text_encoding.h"
 #include "tests/unit/bind_fixture.h"
 
 namespace selfdoc {

@@ -10,34 +10,12 @@ namespace {
 
 using namespace keys;
 
-// A user who types keys and resizes the window: a stroke of {-rows} changes the screen's height
-// while the program waits, with no key.
-class ResizingUser : public PcHost {
-public:
-    explicit ResizingUser(std::vector<std::vector<int>> strokes) : strokes_(std::move(strokes)) {}
-    bool FetchKeys(VirtualPc& pc, int wait_ms) override {
-        if (wait_ms >= 0 || !pc.keyboard.empty()) return !pc.keyboard.empty();
-        if (next_ >= strokes_.size()) return false;
-        const std::vector<int>& stroke = strokes_[next_++];
-        if (stroke.size() == 1 && stroke[0] < 0) {
-            pc.requested_rows = -stroke[0];
-            return true;
-        }
-        for (int key : stroke) pc.PushKey(key);
-        return true;
-    }
-
-private:
-    std::vector<std::vector<int>> strokes_;
-    size_t next_ = 0;
-};
-
 class ResizeTest : public testing::Test {
 protected:
     void Run(std::vector<std::vector<int>> strokes,
              const std::string& text = "#Title\r" + NumberedLines(100)) {
         block.Load(text);
-        user = std::make_unique<ResizingUser>(std::move(strokes));
+        user = std::make_unique<StrokeKeyboard>(std::move(strokes));
         pc = VirtualPc(AdapterKind::Vga, 25);
         pc.host = user.get();
         RunWithKeys(pc, {}, {});
@@ -48,7 +26,7 @@ protected:
     }
     BlockSwap block;
     VirtualPc pc;
-    std::unique_ptr<ResizingUser> user;
+    std::unique_ptr<StrokeKeyboard> user;
 };
 
 TEST_F(ResizeTest, TheNewHeightIsTakenBetweenCommands) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "tests/support/test_text.h"
 #include "tools/bind_block.h"
 #include "tools/page_block.h"
 
@@ -26,9 +27,8 @@ std::string Page(const BlockImage& image, const std::string& script = "let x = 1
 }
 
 TEST(BindPageTest, TheBlockIsFoundReadAndRewrittenInPlace) {
-    const BlockImage image = SampleImage(
-        "#Title\rbody \x01 with \x0f"
-        "12 every byte\r");
+    const BlockImage image =
+        SampleImage("#Title\r" + Link("body \x01 with ", 12) + " every byte\r");
     const std::string page = Page(image);
     const BlockLocation location = FindBlock(page);
     ASSERT_EQ(location.error, "");

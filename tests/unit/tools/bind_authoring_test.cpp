@@ -5,7 +5,7 @@
 #include <regex>
 #include <string>
 
-#include "document/text_encoding.h"
+#include "format/text_encoding.h"
 #include "tests/unit/bind_fixture.h"
 
 namespace selfdoc {

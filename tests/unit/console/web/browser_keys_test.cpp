@@ -118,10 +118,7 @@ TEST(BrowserKeysTest, TextIsReadAsCharactersAndMalformedBytesAsReplacements) {
          "b",
          U"a\uFFFDb"},
         {"a sequence cut short", "a\xe2\x95", U"a\uFFFD"},
-        {"a lead byte before ASCII",
-         "\xc3"
-         "x",
-         U"\uFFFDx"},
+        {"a lead byte before ASCII", "\xc3x", U"\uFFFDx"},
     };
     for (const auto& c : cases) EXPECT_EQ(BrowserTextCharacters(c.utf8), c.characters) << c.what;
 }

@@ -22,26 +22,11 @@ namespace {
 
 using namespace keys;
 
-const std::string kCR = "\r";
-
 // A document that exports, with two menu picks and a find text in its body.
 std::string PickDocument() {
-    std::string text = "fPicks" + kCR +
-                       "1\x0F"
-                       "5 one 2\x0F"
-                       "7 two" +
-                       kCR;
+    std::string text = "fPicks" + kCR + Link("1", 5) + Link(" one 2", 7) + " two" + kCR;
     for (int i = 2; i <= 40; ++i) text += "Line " + std::to_string(i) + " needle" + kCR;
     return text;
-}
-
-std::vector<int> Typed(const std::string& text) {
-    return std::vector<int>(text.begin(), text.end());
-}
-
-std::vector<int> operator+(std::vector<int> a, const std::vector<int>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
 }
 
 // What a run leaves that a later run could see: the screen, the printer's stream, the console's

@@ -16,10 +16,7 @@ TEST(PlainOutputTest, BodyAsUtf8WithoutStylesOrLinkTargets) {
         {"lines end in LF", "one\rtwo\r", "one\ntwo\n"},
         {"the header line is not body", "#Title\rbody\r", "body\n"},
         {"tabs are eight blanks", "a\tb\r", "a        b\n"},
-        {"style codes and hidden targets are left out",
-         "see \x03"
-         "2\x04\x0f"
-         "40 now\r",
+        {"style codes and hidden targets are left out", "see \x03" + Link("2\x04", 40) + " now\r",
          "see 2 now\n"},
         {"code page 437 becomes UTF-8", "\xC9\xCD\xBB \x82\r", "╔═╗ é\n"},
         {"control characters show as their glyphs", "\x01\x07\r", "☺•\n"},

@@ -8,8 +8,6 @@ namespace {
 
 using namespace keys;
 
-const std::string kCR = "\r";
-
 // The number of the document line shown in a row ("Line n"), 0 for a blank row.
 int LineInRow(const VirtualPc& pc, int row) {
     const std::string text = pc.RowText(row);
@@ -113,10 +111,7 @@ TEST_F(NavigationTest, OnlyThePlainEscQuits) {
 }
 
 TEST_F(NavigationTest, AJumpToTheLastLineShowsItInRowTwoWithBlankRowsBelow) {
-    std::string text =
-        "go \x0f"
-        "100" +
-        kCR;
+    std::string text = Link("go ", 100) + kCR;
     for (int i = 2; i <= 100; ++i) text += "Line " + std::to_string(i) + kCR;
     Run(text, {Alt(1)});
     EXPECT_EQ(LineInRow(pc, 2), 100);
@@ -140,56 +135,18 @@ TEST_F(NavigationTest, DigitsFollowTheFirstMatchingLinkOnScreen) {
         int top;
         int beeps;
     } kCases[] = {
-        {"a plain link",
-         "see 2\x0f"
-         "40",
-         '2', 40, 0},
-        {"style codes between label and marker",
-         "see \x03"
-         "2\x04\x06\x0f"
-         "40",
-         '2', 40, 0},
-        {"the first of two links with the label",
-         "2\x0f"
-         "30 2\x0f"
-         "40",
-         '2', 30, 0},
-        {"a digit that is no label is passed over",
-         "2 then 2\x0f"
-         "45",
-         '2', 45, 0},
-        {"other characters between digit and marker break the link",
-         "2x\x0f"
-         "40",
-         '2', 1, 0},
-        {"0 is no link key",
-         "0\x0f"
-         "40",
-         '0', 1, 0},
-        {"no link with that digit",
-         "3\x0f"
-         "40",
-         '4', 1, 0},
-        {"only the first five digits of a target count",
-         "1\x0f"
-         "0004099",
-         '1', 40, 0},
-        {"target 0 is invalid",
-         "1\x0f"
-         "0",
-         '1', 1, 1},
-        {"a target past the last line is invalid",
-         "1\x0f"
-         "61",
-         '1', 1, 1},
-        {"a target without digits is invalid",
-         "1\x0f"
-         "x",
-         '1', 1, 1},
-        {"the last line is a valid target",
-         "1\x0f"
-         "60",
-         '1', 60, 0},
+        {"a plain link", Link("see 2", 40), '2', 40, 0},
+        {"style codes between label and marker", "see \x03" + Link("2\x04\x06", 40), '2', 40, 0},
+        {"the first of two links with the label", Link("2", 30) + Link(" 2", 40), '2', 30, 0},
+        {"a digit that is no label is passed over", Link("2 then 2", 45), '2', 45, 0},
+        {"other characters between digit and marker break the link", Link("2x", 40), '2', 1, 0},
+        {"0 is no link key", Link("0", 40), '0', 1, 0},
+        {"no link with that digit", Link("3", 40), '4', 1, 0},
+        {"only the first five digits of a target count", Link("1", "0004099"), '1', 40, 0},
+        {"target 0 is invalid", Link("1", 0), '1', 1, 1},
+        {"a target past the last line is invalid", Link("1", 61), '1', 1, 1},
+        {"a target without digits is invalid", "1\x0fx", '1', 1, 1},
+        {"the last line is a valid target", Link("1", 60), '1', 60, 0},
     };
     for (const auto& c : kCases) {
         Run(doc(c.first_line), {c.key});
@@ -203,10 +160,7 @@ TEST_F(NavigationTest, DigitsFollowTheFirstMatchingLinkOnScreen) {
 }
 
 TEST_F(NavigationTest, InvalidLineNumberMessageInBlackOnBrightWhite) {
-    std::string text =
-        "1\x0f"
-        "0" +
-        kCR + NumberedLines(5);
+    std::string text = Link("1", 0) + kCR + NumberedLines(5);
     block.Load(text);
     pc = VirtualPc(AdapterKind::Vga, 25);
     struct Watch : PcHost {
@@ -228,10 +182,7 @@ TEST_F(NavigationTest, InvalidLineNumberMessageInBlackOnBrightWhite) {
 TEST_F(NavigationTest, LinksOnlyCountWhileOnScreen) {
     std::string text;
     for (int i = 1; i <= 30; ++i)
-        text += (i == 25 ? std::string("Line 25 5\x0f"
-                                       "3")
-                         : "Line " + std::to_string(i)) +
-                kCR;
+        text += (i == 25 ? Link("Line 25 5", 3) : "Line " + std::to_string(i)) + kCR;
     Run(text, {'5'});
     EXPECT_EQ(LineInRow(pc, 2), 1) << "line 25 is below the screen";
     Run(text, {kDown, kDown, '5'});
@@ -243,11 +194,7 @@ TEST_F(NavigationTest, MenuPicks) {
         std::string text;
         for (int i = 1; i <= lines; ++i) {
             text += "Line " + std::to_string(i);
-            if (i == pick_line)
-                text +=
-                    " 1\x0f"
-                    "7 2\x0f"
-                    "50";
+            if (i == pick_line) text += Link(" 1", 7) + Link(" 2", 50);
             text += kCR;
         }
         return text;

@@ -5,17 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/test_text.h"
 #include "tools/bind_source.h"
 
 namespace selfdoc {
 
 namespace {
-
-std::string Repeat(const std::string& piece, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i) out += piece;
-    return out;
-}
 
 // Every message, one a line; a problem without a place of its own comes first.
 std::vector<std::string> Messages(const std::string& source, uint8_t margin = 0) {
@@ -75,8 +70,7 @@ TEST(BindChecksTest, SymbolsThatWouldBecomeTheDocumentsCodesAreErrors) {
          "ab\r\ncd\r\rxy♪z ☼\n",
          {"line 4, column 3: ♪ (U+266A) would become byte 13", "line 4, column 6: ☼ (U+263C)"}});
     ExpectMessages({"the control characters themselves are what the author meant",
-                    "1\x0F"
-                    "1 \x03x\x04 a\tb\n",
+                    Link("1", 1) + " \x03x\x04 a\tb\n",
                     {}});
 }
 
@@ -105,16 +99,13 @@ TEST(BindChecksTest, MarkupAndLinkErrors) {
          "1{link 123456}\n",
          {"line 1, column 2: {link 123456}: there is no line 123456"}},
         {"a typed link marker past the last line",
-         "ab 1\x0F"
-         "9\n",
+         Link("ab 1", 9) + "\n",
          {"line 1, column 5: this link leads to line 9, but the body has lines 1..1"}},
         {"a typed link marker: the reader reads five digits",
-         "1\x0F"
-         "0000200\n",
+         Link("1", "0000200") + "\n",
          {"line 1, column 2: this link leads to line 2, but the body has lines 1..1"}},
         {"a typed link marker without digits",
-         "1\x0F"
-         "x\n",
+         "1\x0Fx\n",
          {"line 1, column 2: a link marker (byte 15) without a line number after it"}},
         {"a digit right after a link",
          "1{link 1}2\n",
@@ -379,9 +370,7 @@ TEST(BindChecksTest, ExpandTabsLaysTabsOutAtTabStops) {
         {"marks take no column", "{b}ab{/b}\tc\n", 4,
          "\x06"
          "ab\x05  c\r"},
-        {"a link's hidden number takes none", "1{link 1}\tx\n", 4,
-         "1\x0F"
-         "1   x\r"},
+        {"a link's hidden number takes none", "1{link 1}\tx\n", 4, Link("1", 1) + "   x\r"},
         {"the header line's title too", "#a\tb\nx\n", 8, "#a      b\rx\r"},
     };
     for (const auto& c : kCases) {

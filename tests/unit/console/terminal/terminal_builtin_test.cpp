@@ -6,13 +6,13 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "console/terminal/builtin_terminfo.h"
 #include "console/virtual_pc.h"
+#include "tests/support/temp_folder.h"
 #include "tests/unit/terminal_test_support.h"
 
 namespace selfdoc {
@@ -91,8 +91,9 @@ TEST(BuiltinTerminfo, TypesOfAKnownFamilyRunOnTheirNearestBuiltInType) {
 
 TEST(BuiltinTerminfo, TheDatabaseWinsWheneverItKnowsTheType) {
     UseSystemDatabase();
-    char folder[] = "/tmp/selfdoc-terminfo-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
+    const TempFolder temp("selfdoc-terminfo-");  // removed even when the test stops early
+    const char* folder = temp.Path().c_str();
+    ASSERT_NE(temp.Path(), "");
     ASSERT_TRUE(Compile(folder,
                         "xterm-256color|an entry of the test's own,\n"
                         "\tam, cols#80, lines#24,\n"
@@ -134,7 +135,6 @@ TEST(BuiltinTerminfo, TheDatabaseWinsWheneverItKnowsTheType) {
         EXPECT_EQ(error, c.error);
     }
     unsetenv("TERMINFO");
-    std::filesystem::remove_all(folder);
 }
 
 TEST(BuiltinTerminfo, OnlyTheNamedTypesAreBuiltIn) {

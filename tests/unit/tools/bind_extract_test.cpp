@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "tests/support/test_text.h"
 #include "tools/bind_extract.h"
 #include "tools/bind_source.h"
 
@@ -18,12 +19,10 @@ TEST(BindExtractTest, TheTextAsASourceToEdit) {
         {"CR line ends become LF", "a\rb\r", "a\nb\n"},
         {"glyphs as UTF-8", "\xC9\xCD\xBB caf\x82\r", "╔═╗ café\n"},
         {"codes as control characters",
-         "1\x0F"
-         "12 \x03u\x04 \x06"
-         "b\x05 \x10i\x11\tx\r",
-         "1\x0F"
-         "12 \x03u\x04 \x06"
-         "b\x05 \x10i\x11\tx\n"},
+         Link("1", 12) + " \x03u\x04 \x06"
+                         "b\x05 \x10i\x11\tx\r",
+         Link("1", 12) + " \x03u\x04 \x06"
+                         "b\x05 \x10i\x11\tx\n"},
         {"other low bytes and 127 as their glyphs", "\x01\x14\x15\x1A\x7F\r", "☺¶§→⌂\n"},
         {"a brace doubled, so that it stays a brace", "{b} }\r", "{{b} }\n"},
     };
@@ -66,9 +65,7 @@ TEST(BindExtractTest, BindingTheSourceAgainGivesTheSameText) {
         every_byte += char(b);
         if (b % 16 == 0) every_byte += '\r';
     }
-    every_byte +=
-        "\r1\x0F"
-        "1\r";
+    every_byte += kCR + Link("1", 1) + kCR;
     const struct {
         const char* name;
         std::string text;

@@ -15,8 +15,6 @@ namespace selfdoc {
 
 namespace {
 
-const std::string kCR = "\r";
-
 class DocumentTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -124,14 +122,8 @@ TEST_F(DocumentTest, TheLargestPossibleLineTableFits) {
 TEST_F(DocumentTest, MenuPicksAreTheFirstNineMarkersInLinesOneTo99) {
     std::string text;
     for (int line = 1; line <= 98; ++line) text += "x" + kCR;
-    text +=
-        "line 99 \x0f"
-        "5" +
-        kCR;  // line 99: a pick
-    text +=
-        "line 100 \x0f"
-        "6" +
-        kCR;  // line 100: none
+    text += Link("line 99 ", 5) + kCR;   // line 99: a pick
+    text += Link("line 100 ", 6) + kCR;  // line 100: none
     ViewerState state = Index(text);
     EXPECT_EQ(Block().PickCount, 1);
     EXPECT_EQ(state.MenuPicks[1], 98 * 2 + 9);

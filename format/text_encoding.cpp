@@ -1,4 +1,4 @@
-#include "document/text_encoding.h"
+#include "format/text_encoding.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "document/block_image.h"
+#include "format/block_image.h"
 
 #include <algorithm>
 #include <cstring>

@@ -12,7 +12,6 @@ namespace {
 
 using namespace keys;
 
-const std::string kCR = "\r";
 constexpr uint8_t kFoundColour = 26;       // light green on blue
 constexpr uint8_t kFoundMonochrome = 112;  // black on light grey
 
@@ -22,11 +21,6 @@ std::vector<int> Find(const std::string& text) {
     for (unsigned char c : text) keys.push_back(c);
     keys.push_back(kEnter);
     return keys;
-}
-
-std::vector<int> operator+(std::vector<int> a, const std::vector<int>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
 }
 
 struct Highlight {
@@ -50,22 +44,13 @@ Highlight FindHighlight(const VirtualPc& pc, uint8_t attr) {
     return found;
 }
 
-// The status row at each delay: a message is on it while the program waits.
-struct MessageWatch : PcHost {
-    std::vector<std::string> shown;
-    void Delay(VirtualPc& pc, int ms) override {
-        shown.push_back(pc.RowText(pc.rows));
-        PcHost::Delay(pc, ms);
-    }
-};
-
 class FindTest : public testing::Test {
 protected:
     RunResult Run(const BlockContents& doc, const std::vector<int>& keys,
                   AdapterKind kind = AdapterKind::Vga, int rows = 25) {
         block.Load(doc);
         pc = VirtualPc(kind, rows);
-        watch.shown.clear();
+        watch.messages.clear();
         pc.host = &watch;
         return RunWithKeys(pc, {}, keys);
     }
@@ -77,13 +62,13 @@ protected:
         return row.rfind("Line ", 0) == 0 ? std::stoi(row.substr(5)) : 0;
     }
     bool NotFoundShown() const {
-        for (const std::string& row : watch.shown)
+        for (const std::string& row : watch.messages)
             if (row.rfind("    NOT FOUND   ", 0) == 0) return true;
         return false;
     }
     BlockSwap block;
     VirtualPc pc;
-    MessageWatch watch;
+    StrokeKeyboard watch{{}};  // no strokes: every key is typed ahead; keeps each message
 };
 
 TEST_F(FindTest, WhatIsFoundAndWhereItIsHighlighted) {
@@ -105,20 +90,11 @@ TEST_F(FindTest, WhatIsFoundAndWhereItIsHighlighted) {
          2, 5, "bar"},
         {"a style code is highlighted over without a gap", "\x10x\x11y\x10z" + kCR, "xyz", 2, 1,
          "xyz"},
-        {"hidden digits of a link are never found",
-         "see 1\x0F"
-         "42 here" +
-             kCR,
-         "42", 0, 0, ""},
-        {"text on both sides of a link's hidden part is found",
-         "see 1\x0F"
-         "42 here" +
-             kCR,
+        {"hidden digits of a link are never found", Link("see 1", 42) + " here" + kCR, "42", 0, 0,
+         ""},
+        {"text on both sides of a link's hidden part is found", Link("see 1", 42) + " here" + kCR,
          "1 here", 2, 5, "1 here"},
-        {"text after a link stands where the renderer drew it",
-         "a\x0F"
-         "1234 word" +
-             kCR,
+        {"text after a link stands where the renderer drew it", Link("a", 1234) + " word" + kCR,
          "word", 2, 3, "word"},
         {"tabs count 8 columns and the margin its width", "\tab\tcd" + kCR, "cd", 2, 22, "cd", 3},
         {"one character at a line's start after the margin", "x" + kCR + "yz" + kCR, "y", 3, 6, "y",
@@ -280,7 +256,7 @@ TEST_F(FindTest, RepeatStepsThroughTheOccurrences) {
 TEST_F(FindTest, RepeatBeforeAnySuccessfulFindNeverSearchesTheHeaderLine) {
     Run(BlockContents{"#Title word" + kCR + NumberedLines(30)},
         Find("word") + std::vector<int>{'R'});
-    EXPECT_EQ(watch.shown.size(), 2u) << "F and R both report NOT FOUND";
+    EXPECT_EQ(watch.messages.size(), 2u) << "F and R both report NOT FOUND";
     EXPECT_TRUE(NotFoundShown());
     EXPECT_EQ(FindHighlight(pc, kFoundColour).row, 0);
     EXPECT_EQ(TopLine(), 1);
@@ -289,8 +265,8 @@ TEST_F(FindTest, RepeatBeforeAnySuccessfulFindNeverSearchesTheHeaderLine) {
 TEST_F(FindTest, NotFoundLeavesThePageAndShowsTheMessageForTwoSeconds) {
     Run(NumberedLines(100), std::vector<int>{kPgDn} + Find("nowhere"));
     EXPECT_EQ(TopLine(), 23);
-    ASSERT_EQ(watch.shown.size(), 1u);
-    EXPECT_EQ(watch.shown[0].substr(0, 16), "    NOT FOUND   ");
+    ASSERT_EQ(watch.messages.size(), 1u);
+    EXPECT_EQ(watch.messages[0].substr(0, 16), "    NOT FOUND   ");
     EXPECT_EQ(pc.clock_ms, 2000u);
     EXPECT_EQ(pc.RowText(25).substr(17, 18), "<F>ind, <R>epeat, ");
     EXPECT_EQ(FindHighlight(pc, kFoundColour).row, 0);
@@ -339,12 +315,10 @@ TEST_F(FindTest, HighlightLiesOnTheDrawnCharactersOfRandomLines) {
                                              "\x11",
                                              "1",
                                              "2",
-                                             "\x0F"
-                                             "12",
+                                             Link("", 12),
                                              "\x0F\x10"
                                              "34",
-                                             "\x0F"
-                                             "5\x11"};
+                                             Link("", 5) + "\x11"};
     const std::string find_letters = "abAB12 ";
     int highlighted_runs = 0;
     for (int round = 0; round < 300; ++round) {
