@@ -1,7 +1,8 @@
 // The program's folders stand in layers, and a file includes only from its own folder or a lower
-// layer: app; print, search; dialogs; viewer and, beside it, the tools; document; console. The
-// terminal presenter and the host devices sit beside the console core, the only code besides the
-// tools and the main files that includes operating-system headers.
+// layer: app; print, search; dialogs; viewer and, beside it, the tools; the document format (for
+// the tools only); document; console. The terminal presenter and the host devices sit beside the
+// console core, the only code besides the tools and the main files that includes
+// operating-system headers.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -52,6 +53,10 @@ TEST_F(SourceTree, OperatingSystemHeadersOnlyInTheHostsTheToolsAndTheMainFiles) 
     EXPECT_EQ(Of(IncludeRule::SystemHeader), "");
 }
 
+TEST_F(SourceTree, OnlyTheToolsUseTheDocumentFormat) {
+    EXPECT_EQ(Of(IncludeRule::FormatInTheReader), "");
+}
+
 TEST_F(SourceTree, EveryIncludeNamesAFolderOfTheProgram) {
     EXPECT_EQ(Of(IncludeRule::OutsideTheProgram), "");
 }
@@ -73,6 +78,7 @@ protected:
              "#include <signal.h>\n#include \"console/linux/disk.h\"\n"},
             {"console/windows/host.cpp", "#include <windows.h>\n#include \"console/screen.h\"\n"},
             {"document/block.h", "#include \"console/screen.h\"\n"},
+            {"format/image.cpp", "#include \"document/block.h\"\n#include \"format/image.h\"\n"},
             {"viewer/page.cpp", "#include \"document/block.h\"\n#include \"viewer/page.h\"\n"},
             {"dialogs/editor.cpp", "#include \"viewer/page.h\"\n"},
             {"print/job.cpp", "#include \"dialogs/editor.h\"\n#include \"print/codes.h\"\n"},
@@ -82,7 +88,7 @@ protected:
              "#include <unistd.h>\n#include \"app/startup.h\"\n"
              "#include \"console/terminal/presenter.h\"\n"},
             {"tools/bind.cpp",
-             "#include <sys/stat.h>\n#include \"document/block.h\"\n"
+             "#include <sys/stat.h>\n#include \"document/block.h\"\n#include \"format/image.h\"\n"
              "#include \"console/windows/files.h\"\n#include \"tools/bind.h\"\n"},
         };
         for (const auto& [path, text] : kCleanTree) Plant(path, text);
@@ -131,6 +137,10 @@ TEST_F(PlantedTree, EachPlantedViolationIsFoundWhereItIs) {
          IncludeRule::HostFromAbove},
         {"an app file that is no main includes a host", "app/x.cpp",
          "#include \"console/linux/printer.h\"\n", IncludeRule::HostFromAbove},
+        {"the viewer includes the document format", "viewer/x.cpp", "#include \"format/image.h\"\n",
+         IncludeRule::FormatInTheReader},
+        {"the document includes its format", "document/x.cpp", "#include \"format/image.h\"\n",
+         IncludeRule::Upward},
         {"the program includes a test", "viewer/x.cpp", "#include \"tests/unit/fixture.h\"\n",
          IncludeRule::OutsideTheProgram},
         {"unistd.h in the viewer", "viewer/x.cpp", "#include <unistd.h>\n",

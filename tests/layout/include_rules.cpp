@@ -12,11 +12,12 @@ namespace {
 namespace fs = std::filesystem;
 
 enum class Role {
-    Layer,  // program logic: includes downward, no host and no operating system
-    Core,   // the console core below everything: the virtual PC and its services
-    Host,   // a host folder beside the core: the only code that meets the operating system
-    Main,   // a program entry: builds the machine with its host and real devices
-    Tools,  // the preparation tool and the build's generators: document and console only
+    Layer,   // program logic: includes downward, no host and no operating system
+    Core,    // the console core below everything: the virtual PC and its services
+    Host,    // a host folder beside the core: the only code that meets the operating system
+    Main,    // a program entry: builds the machine with its host and real devices
+    Tools,   // the preparation tool and the build's generators: format, document, console only
+    Format,  // the document format: built on the document layer, for the tools, not the reader
 };
 
 struct Place {
@@ -26,7 +27,8 @@ struct Place {
 };
 
 // A file stands at the longest path of this table that holds it. The tools sit above the
-// document layer and beside the viewer, so that they use the document and console layers only.
+// document format and beside the viewer, so that they use the format, document and console
+// layers only.
 // clang-format off
 constexpr Place kPlaces[] = {
     {"console", 0, Role::Core},
@@ -35,17 +37,16 @@ constexpr Place kPlaces[] = {
     {"console/windows", 0, Role::Host},
     {"console/web", 0, Role::Host},
     {"document", 1, Role::Layer},
-    // The document format, which the tools and the build use and the reader does not.
-    {"format", 1, Role::Layer},
-    {"tools", 2, Role::Tools},
-    {"viewer", 2, Role::Layer},
-    {"dialogs", 3, Role::Layer},
-    {"print", 4, Role::Layer},
-    {"search", 4, Role::Layer},
-    {"app", 5, Role::Layer},
-    {"app/main.cpp", 5, Role::Main},
-    {"app/windows_main.cpp", 5, Role::Main},
-    {"app/web_main.cpp", 5, Role::Main},
+    {"format", 2, Role::Format},
+    {"tools", 3, Role::Tools},
+    {"viewer", 3, Role::Layer},
+    {"dialogs", 4, Role::Layer},
+    {"print", 5, Role::Layer},
+    {"search", 5, Role::Layer},
+    {"app", 6, Role::Layer},
+    {"app/main.cpp", 6, Role::Main},
+    {"app/windows_main.cpp", 6, Role::Main},
+    {"app/web_main.cpp", 6, Role::Main},
 };
 // clang-format on
 
@@ -114,11 +115,16 @@ bool BreaksRule(const Place& from, const std::string& target, IncludeRule& rule)
         rule = IncludeRule::Sideways;
         return true;
     }
+    if (to->role == Role::Format && from.role != Role::Format && from.role != Role::Tools) {
+        rule = IncludeRule::FormatInTheReader;
+        return true;
+    }
     if (to->role != Role::Host || to->path == from.path) return false;
     switch (from.role) {
         case Role::Core: rule = IncludeRule::CoreIncludesHost; return true;
         case Role::Host: rule = IncludeRule::HostIncludesHost; return !HostUseAllowed(from, *to);
-        case Role::Layer: rule = IncludeRule::HostFromAbove; return true;
+        case Role::Layer:
+        case Role::Format: rule = IncludeRule::HostFromAbove; return true;
         case Role::Main:
         case Role::Tools: return false;
     }
@@ -158,6 +164,7 @@ const char* IncludeRuleName(IncludeRule rule) {
         case IncludeRule::CoreIncludesHost: return "the console core includes a host folder";
         case IncludeRule::HostIncludesHost: return "a host folder includes another";
         case IncludeRule::HostFromAbove: return "a host folder reached from above the console";
+        case IncludeRule::FormatInTheReader: return "the reader includes the document format";
         case IncludeRule::OutsideTheProgram: return "outside the program's folders";
         case IncludeRule::SystemHeader: return "an operating-system header";
     }

@@ -1,7 +1,8 @@
 // The rules of the program's folders, checked on the includes of every source file in a tree:
 // includes run downward through the layers and never sideways; the console core includes no host
-// folder; only the main files and the tools reach a host from above the console; operating-system
-// headers appear only in the host folders, the tools and the main files.
+// folder; only the main files and the tools reach a host from above the console; only the tools
+// reach the document format; operating-system headers appear only in the host folders, the tools
+// and the main files.
 #pragma once
 
 #include <filesystem>
@@ -16,6 +17,7 @@ enum class IncludeRule {
     CoreIncludesHost,   // the console core includes a host folder
     HostIncludesHost,   // a host folder includes another, where no reason is given for it
     HostFromAbove,      // a layer above the console, not a main file, includes a host folder
+    FormatInTheReader,  // the reader's code includes the document format, which it does not link
     OutsideTheProgram,  // a quoted include names no folder of the program
     SystemHeader,       // an operating-system header outside the hosts, tools and main files
 };
