@@ -52,6 +52,7 @@ constexpr int kNumberColumns = 8;
 FrameWriter::FrameWriter(TerminalCaps caps, int columns, int rows)
     : caps_(std::move(caps)),
       mode_(ColourModeOf(caps_)),
+      pens_(mode_, caps_),
       motion_(caps_),
       csr_(caps_.csr),
       indn_(caps_.indn),
@@ -60,7 +61,6 @@ FrameWriter::FrameWriter(TerminalCaps caps, int columns, int rows)
       il_(caps_.il),
       ich_(caps_.ich),
       ech_(caps_.ech) {
-    Intern(Pen{});  // id 0
     for (int n = 1; n <= kScreenColumns && !ech_.empty(); ++n)
         ech_length_[size_t(n)] = ech_.Length(n);
     for (int ch = 0; ch < 256; ++ch) glyph_of_[size_t(ch)] = uint16_t(Cp437ToUnicode(uint8_t(ch)));
@@ -126,56 +126,19 @@ std::string FrameWriter::RestoreBytes() const {
     return out;
 }
 
-FrameWriter::PenId FrameWriter::Intern(const Pen& pen) {
-    const uint64_t key = (uint64_t(uint16_t(pen.fg)) << 32) | (uint64_t(uint16_t(pen.bg)) << 16) |
-                         (pen.bold ? 1 : 0) | (pen.blink ? 2 : 0) | (pen.reverse ? 4 : 0) |
-                         (pen.underline ? 8 : 0);
-    const auto found = pen_ids_.find(key);
-    if (found != pen_ids_.end()) return found->second;
-    const PenId id = PenId(pens_.size());
-    PenInfo info;
-    info.pen = pen;
-    info.look = pen.reverse || pen.underline ? 0x10000u + id : uint32_t(pen.bg + 2);
-    info.erasable = !pen.reverse && !pen.underline && (caps_.bce || pen.bg < 0);
-    pens_.push_back(info);
-    pen_ids_.emplace(key, id);
-    return id;
-}
-
-// The pens of attributes are made as the screen first shows them.
-void FrameWriter::PreparePens(bool blink_enabled) {
-    const size_t b = blink_enabled ? 1 : 0;
-    if (!pens_ready_[b]) {
-        pen_of_[b].fill(kNoPen);
-        pens_ready_[b] = true;
-    }
-    attr_pens_ = &pen_of_[b];
-    attr_blink_ = blink_enabled;
-}
-
-FrameWriter::PenId FrameWriter::AttributePen(uint8_t attr) const {
-    PenId& pen = (*attr_pens_)[attr];
-    if (pen == kNoPen)
-        pen = const_cast<FrameWriter*>(this)->Intern(
-            PenForAttribute(attr, attr_blink_, mode_, caps_));
-    return pen;
-}
-
 // Rows below the virtual screen show what clearing the terminal left there.
-void FrameWriter::WantedRow(const VirtualPc& pc, int row, Shown* wanted) const {
+void FrameWriter::WantedRow(const VirtualPc& pc, int row, Shown* wanted) {
     const int columns = VisibleColumns();
     if (row >= ScreenRows(pc)) {
         std::fill(wanted, wanted + columns, Shown{u' ', 0});
         return;
     }
     const Cell* cells = VideoRow(pc, row);
-    const std::array<PenId, 256>& pens = *attr_pens_;
     const bool black_is_blank = mode_ == ColourMode::None;
     for (int col = 0; col < columns; ++col) {
         const Cell cell = cells[col];
         wanted[col].glyph = black_is_blank && cell.attr == 0 ? u' ' : glyph_of_[cell.ch];
-        const PenId pen = pens[cell.attr];
-        wanted[col].pen = pen != kNoPen ? pen : AttributePen(cell.attr);
+        wanted[col].pen = pens_.ForAttribute(cell.attr);
     }
 }
 
@@ -193,7 +156,7 @@ uint64_t FrameWriter::RowHash(const Cell* cells, int from_column) {
 
 std::string FrameWriter::Frame(const VirtualPc& pc) {
     out_.clear();
-    PreparePens(pc.blink_enabled);
+    pens_.SetBlink(pc.blink_enabled);
     const int screen_rows = std::min(ScreenRows(pc), rows_);
     // Another blink state changes the pens of whole rows; another height which rows are blank.
     if (pc.blink_enabled != drawn_blink_ || ScreenRows(pc) != drawn_screen_rows_) {
@@ -369,14 +332,14 @@ void FrameWriter::FindMovedRows(const VirtualPc& pc, int n) {
 // their blanks want (see ScrollRows), so text alone costs. On a wider one they come in the
 // terminal's default colours, which the columns past the virtual screen must keep: then blanks of
 // another look cost too, a run of them an erase of characters where the terminal has it.
-long FrameWriter::CostOverScrolledInBlanks(const Cell* cells) const {
+long FrameWriter::CostOverScrolledInBlanks(const Cell* cells) {
     if (columns_ <= kScreenColumns) return DrawCost(cells, nullptr);
     const bool mono = mode_ == ColourMode::None;
     const auto blank = [&](const Cell& c) {
         return glyph_of_[c.ch] == u' ' || (mono && c.attr == 0);
     };
     const auto default_look = [&](uint8_t attr) {
-        return pens_[AttributePen(attr)].look == pens_[0].look;
+        return pens_[pens_.ForAttribute(attr)].look == pens_[0].look;
     };
     // The blank end of the row, in one attribute: free in the default look, else one erase.
     int end = kScreenColumns;
@@ -419,7 +382,7 @@ bool FrameWriter::ScrollRows(const VirtualPc& pc, int top, int bottom, int up) {
         const int fill_row = up > 0 ? bottom : top;
         if (fill_row < ScreenRows(pc)) {
             const Cell last = VideoRow(pc, fill_row)[kScreenColumns - 1];
-            const PenId fill = AttributePen(last.attr);
+            const PenId fill = pens_.ForAttribute(last.attr);
             const bool blank =
                 glyph_of_[last.ch] == u' ' || (mode_ == ColourMode::None && last.attr == 0);
             const bool shown_alike =
@@ -616,13 +579,13 @@ int FrameWriter::EraseBlankRun(const Shown* wanted, int row, int col, int end, b
 
 // A pen that shows blanks as `pen` does and costs the least to change to: the current one with
 // only the background changed, unless it reverses or underlines.
-FrameWriter::PenId FrameWriter::BlankPen(PenId pen) {
+PenId FrameWriter::BlankPen(PenId pen) {
     if (!pen_known_) return pen;
     Pen blank = pens_[pen_].pen;
     if (blank.reverse || blank.underline || pens_[pen].pen.reverse || pens_[pen].pen.underline)
         return pen;
     blank.bg = pens_[pen].pen.bg;
-    return Intern(blank);
+    return pens_.Intern(blank);
 }
 
 // Rewriting the cells between the cursor and `to_col` as they are: possible when the current
@@ -645,14 +608,7 @@ void FrameWriter::MoveTo(int row, int col) {
 
 void FrameWriter::UsePen(PenId pen) {
     if (pen_known_ && pen_ == pen) return;
-    const uint32_t key = (uint32_t(pen_known_ ? pen_ : 0xFFFF) << 16) | pen;
-    auto it = pen_changes_.find(key);
-    if (it == pen_changes_.end()) {
-        it =
-            pen_changes_.emplace(key, PenChange(pens_[pen_].pen, pen_known_, pens_[pen].pen, caps_))
-                .first;
-    }
-    out_ += it->second;
+    out_ += pens_.Change(pen_known_, pen_, pen);
     pen_ = pen;
     pen_known_ = true;
 }

@@ -16,6 +16,7 @@
 #include "console/terminal/cap_template.h"
 #include "console/terminal/cursor_motion.h"
 #include "console/terminal/pen.h"
+#include "console/terminal/pen_table.h"
 #include "console/terminal/terminal_caps.h"
 #include "console/virtual_pc.h"
 
@@ -25,6 +26,9 @@ class FrameWriter {
 public:
     // A terminal of `columns` x `rows` cells described by `caps`.
     FrameWriter(TerminalCaps caps, int columns, int rows);
+    // Its parts refer to its terminal description.
+    FrameWriter(const FrameWriter&) = delete;
+    FrameWriter& operator=(const FrameWriter&) = delete;
 
     // The terminal changed size: the next frame clears it and draws everything again.
     void Resize(int columns, int rows);
@@ -49,18 +53,10 @@ public:
     bool UsesAlternateScreen() const { return !caps_.smcup.empty() && !caps_.rmcup.empty(); }
 
 private:
-    using PenId = uint16_t;
     // One cell as the terminal shows it: a glyph (0 while unknown) written in a pen.
     struct Shown {
         uint16_t glyph = 0;
         PenId pen = 0;
-    };
-    struct PenInfo {
-        Pen pen;
-        // Blanks of pens with the same look show the same: the background alone, unless the
-        // pen reverses or underlines.
-        uint32_t look = 0;
-        bool erasable = false;  // erasing to the end of the line in this pen shows its blanks
     };
     using RowSet = std::array<uint64_t, (kMaxScreenRows + 63) / 64>;
     static bool Has(const RowSet& set, int row) {
@@ -78,11 +74,7 @@ private:
                (shown.pen == wanted.pen ||
                 (shown.glyph == u' ' && pens_[shown.pen].look == pens_[wanted.pen].look));
     }
-    PenId Intern(const Pen& pen);
-    void PreparePens(bool blink_enabled);
-    PenId AttributePen(uint8_t attr) const;
-    static constexpr PenId kNoPen = 0xFFFF;
-    void WantedRow(const VirtualPc& pc, int row, Shown* wanted) const;
+    void WantedRow(const VirtualPc& pc, int row, Shown* wanted);
     // From `from_column` on (a multiple of 4, so that it hashes whole words).
     static uint64_t RowHash(const Cell* cells, int from_column = 0);
 
@@ -91,7 +83,7 @@ private:
     // Whether a scroll was sent.
     bool ApplyScrolls(const VirtualPc& pc, int screen_rows);
     void FindMovedRows(const VirtualPc& pc, int screen_rows);
-    long CostOverScrolledInBlanks(const Cell* cells) const;
+    long CostOverScrolledInBlanks(const Cell* cells);
     bool ScrollRows(const VirtualPc& pc, int top, int bottom, int up);
     std::string ScrollByRegion(int top, int bottom, int up, CursorPosition& cursor) const;
     std::string ScrollByLines(int top, int bottom, int up) const;
@@ -110,6 +102,7 @@ private:
 
     TerminalCaps caps_;
     ColourMode mode_;
+    PenTable pens_;
     MotionCaps motion_;
     CapTemplate csr_, indn_, rin_, dl_, il_, ich_, ech_;
     std::array<size_t, kScreenColumns + 1> ech_length_{};  // of erasing n characters
@@ -138,16 +131,7 @@ private:
     bool cursor_shown_known_ = false;
     bool cursor_shown_ = true;
 
-    // Pens: id 0 is the terminal's default; pen_of_[blink][attr] the pen of an attribute
-    // (kNoPen until it is first shown).
-    std::vector<PenInfo> pens_;
-    std::unordered_map<uint64_t, PenId> pen_ids_;
-    mutable std::array<std::array<PenId, 256>, 2> pen_of_{};
-    std::array<bool, 2> pens_ready_{};
-    std::array<PenId, 256>* attr_pens_ = nullptr;
-    bool attr_blink_ = true;
     std::array<uint16_t, 256> glyph_of_{};
-    std::unordered_map<uint32_t, std::string> pen_changes_;
     std::string out_;
 };
 
