@@ -74,12 +74,7 @@ void FrameWriter::Resize(int columns, int rows) {
     // Rows below the last one the virtual screen can have are cleared and never written: they
     // need no copy.
     tracked_rows_ = std::min(rows_, kMaxScreenRows);
-    cells_.assign(size_t(VisibleColumns()) * size_t(tracked_rows_), Shown{});
-    drawn_.assign(size_t(kScreenColumns) * size_t(tracked_rows_), Cell{});
-    slot_.resize(size_t(tracked_rows_));
-    for (int r = 0; r < tracked_rows_; ++r) slot_[size_t(r)] = uint16_t(r);
-    synced_.assign(size_t(tracked_rows_), 0);
-    hash_.assign(size_t(tracked_rows_), 0);
+    shadow_.Resize(VisibleColumns(), tracked_rows_);
     repaint_needed_ = true;
     region_dirty_ = true;
     region_ = ScrollRegion{0, rows_ - 1};
@@ -142,25 +137,13 @@ void FrameWriter::WantedRow(const VirtualPc& pc, int row, Shown* wanted) {
     }
 }
 
-uint64_t FrameWriter::RowHash(const Cell* cells, int from_column) {
-    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(cells);
-    uint64_t h = 0xcbf29ce484222325u;
-    for (size_t i = size_t(from_column) * sizeof(Cell); i < kRowBytes; i += 8) {
-        uint64_t word;
-        std::memcpy(&word, bytes + i, 8);
-        h = (h ^ word) * 0x100000001b3u;
-        h ^= h >> 29;
-    }
-    return h | 1;  // 0 stands for a row whose contents are not known
-}
-
 std::string FrameWriter::Frame(const VirtualPc& pc) {
     out_.clear();
     pens_.SetBlink(pc.blink_enabled);
     const int screen_rows = std::min(ScreenRows(pc), rows_);
     // Another blink state changes the pens of whole rows; another height which rows are blank.
     if (pc.blink_enabled != drawn_blink_ || ScreenRows(pc) != drawn_screen_rows_) {
-        std::fill(synced_.begin(), synced_.end(), 0);
+        shadow_.ForgetDrawn();
         drawn_blink_ = pc.blink_enabled;
         drawn_screen_rows_ = ScreenRows(pc);
     }
@@ -176,23 +159,18 @@ std::string FrameWriter::Frame(const VirtualPc& pc) {
     }
     Shown wanted[kScreenColumns];
     for (int row = 0; row < tracked_rows_; ++row) {
-        const uint16_t slot = slot_[size_t(row)];
         if (row >= screen_rows) {
-            if (synced_[slot]) continue;
+            if (shadow_.Synced(row)) continue;
             WantedRow(pc, row, wanted);
-            synced_[slot] = UpdateRow(wanted, row);
-            hash_[slot] = 0;
+            shadow_.DrewBlank(row, UpdateRow(wanted, row));
             continue;
         }
         if (!changed_[row]) continue;
-        const Cell* cells = VideoRow(pc, row);
         WantedRow(pc, row, wanted);
         const bool complete = UpdateRow(wanted, row);
-        std::memcpy(DrawnRow(row), cells, kRowBytes);
-        hash_[slot] = RowHash(cells);
-        synced_[slot] = complete;
+        shadow_.Drew(row, VideoRow(pc, row), complete);
     }
-    visit_ = RowSet{};
+    shadow_.ClearVisits();
     UpdateCursor(pc);
     return std::move(out_);
 }
@@ -207,10 +185,8 @@ void FrameWriter::Repaint(const VirtualPc& pc) {
     region_dirty_ = false;
     region_ = ScrollRegion{0, rows_ - 1};
     repaint_needed_ = false;
-    for (int r = 0; r < tracked_rows_; ++r) slot_[size_t(r)] = uint16_t(r);
-    std::fill(synced_.begin(), synced_.end(), 0);
     if (caps_.clear.empty()) {
-        std::fill(cells_.begin(), cells_.end(), Shown{});
+        shadow_.Reset(Shown{});
         return;
     }
     PenId clear_pen = 0;
@@ -248,7 +224,7 @@ void FrameWriter::Repaint(const VirtualPc& pc) {
     }
     UsePen(clear_pen);
     out_ += caps_.clear;
-    std::fill(cells_.begin(), cells_.end(), Shown{u' ', clear_pen});
+    shadow_.Reset(Shown{u' ', clear_pen});
     cursor_ = CursorPosition{true, 0, 0};
 }
 
@@ -256,9 +232,9 @@ void FrameWriter::Repaint(const VirtualPc& pc) {
 // scrolled and its cells differ from the ones it was drawn from.
 void FrameWriter::MarkChangedRows(const VirtualPc& pc, int first, int last) {
     for (int r = first; r <= last; ++r) {
-        const uint16_t slot = slot_[size_t(r)];
-        changed_[r] = !synced_[slot] || ((Has(visit_, r) || pc.RowChanged(r + 1)) &&
-                                         std::memcmp(DrawnRow(r), VideoRow(pc, r), kRowBytes) != 0);
+        changed_[r] =
+            !shadow_.Synced(r) || ((shadow_.Visited(r) || pc.RowChanged(r + 1)) &&
+                                   std::memcmp(shadow_.Drawn(r), VideoRow(pc, r), kRowBytes) != 0);
     }
 }
 
@@ -293,8 +269,7 @@ void FrameWriter::FindMovedRows(const VirtualPc& pc, int n) {
     uint64_t old_hash[kMaxScreenRows], new_hash[kMaxScreenRows];
     int changed_count = 0;
     for (int r = 0; r < n; ++r) {
-        const uint16_t slot = slot_[size_t(r)];
-        old_hash[r] = synced_[slot] ? hash_[slot] : 0;
+        old_hash[r] = shadow_.KnownHash(r);
         new_hash[r] = changed_[r] ? RowHash(VideoRow(pc, r)) : old_hash[r];
         changed_count += changed_[r];
     }
@@ -305,15 +280,15 @@ void FrameWriter::FindMovedRows(const VirtualPc& pc, int n) {
     const auto cost = [&](int r, int from) -> long {
         const Cell* cells = VideoRow(pc, r);
         if (from < 0) return CostOverScrolledInBlanks(cells);
-        if (!synced_[slot_[size_t(from)]]) return DrawCost(cells, nullptr) + 3;
-        return DrawCost(cells, DrawnRow(from));
+        if (!shadow_.Synced(from)) return DrawCost(cells, nullptr) + 3;
+        return DrawCost(cells, shadow_.Drawn(from));
     };
     // Rows alike but for a line number at their start vote for their shift too.
     // Only a run of several changed rows is searched for them.
     uint64_t old_alike[kMaxScreenRows], new_alike[kMaxScreenRows];
     const int alike_rows = changed_count >= 4 ? n : 0;
     for (int r = 0; r < alike_rows; ++r) {
-        old_alike[r] = old_hash[r] != 0 ? RowHash(DrawnRow(r), kNumberColumns) : 0;
+        old_alike[r] = old_hash[r] != 0 ? RowHash(shadow_.Drawn(r), kNumberColumns) : 0;
         new_alike[r] = changed_[r] ? RowHash(VideoRow(pc, r), kNumberColumns) : old_alike[r];
     }
     const size_t rows = size_t(n);
@@ -404,15 +379,8 @@ bool FrameWriter::ScrollRows(const VirtualPc& pc, int top, int bottom, int up) {
         cursor_ = CursorPosition{};
     }
 
-    const auto first = slot_.begin() + top, last = slot_.begin() + bottom + 1;
-    std::rotate(first, up > 0 ? first + n : last - n, last);
-    const int freed_top = up > 0 ? bottom - n + 1 : top;
-    const Shown fill = pen_known_ && pens_[pen_].erasable ? Shown{u' ', pen_} : Shown{};
-    for (int r = freed_top; r < freed_top + n; ++r) {
-        std::fill(ShadowRow(r), ShadowRow(r) + VisibleColumns(), fill);
-        synced_[slot_[size_t(r)]] = 0;
-    }
-    for (int r = top; r <= bottom; ++r) Add(visit_, r);
+    shadow_.Scroll(top, bottom, up,
+                   pen_known_ && pens_[pen_].erasable ? Shown{u' ', pen_} : Shown{});
     return true;
 }
 
@@ -481,7 +449,7 @@ std::string FrameWriter::ScrollByLines(int top, int bottom, int up) const {
 // Sends what differs in one row; false when a cell had to be left out (see WriteGuardedCell).
 bool FrameWriter::UpdateRow(const Shown* wanted, int row) {
     const int columns = VisibleColumns();
-    Shown* shown = ShadowRow(row);
+    Shown* shown = shadow_.Row(row);
     int first = 0;
     while (first < columns && LooksSame(shown[first], wanted[first])) ++first;
     if (first == columns) return true;
@@ -557,7 +525,7 @@ int FrameWriter::EraseBlankRun(const Shown* wanted, int row, int col, int end, b
     erased = false;
     const PenId pen = wanted[col].pen;
     if (ech_.empty() || wanted[col].glyph != u' ' || !pens_[pen].erasable) return col + 1;
-    const Shown* shown = ShadowRow(row);
+    const Shown* shown = shadow_.Row(row);
     const uint32_t look = pens_[pen].look;
     int run_end = col;
     while (run_end < end && wanted[run_end].glyph == u' ' &&
@@ -572,7 +540,7 @@ int FrameWriter::EraseBlankRun(const Shown* wanted, int row, int col, int end, b
     MoveTo(row, col);
     if (!(pen_known_ && pens_[pen_].erasable && pens_[pen_].look == look)) UsePen(BlankPen(pen));
     ech_.Append(out_, run_end - col);
-    std::fill(ShadowRow(row) + col, ShadowRow(row) + run_end, Shown{u' ', pen_});
+    std::fill(shadow_.Row(row) + col, shadow_.Row(row) + run_end, Shown{u' ', pen_});
     erased = true;
     return run_end;
 }
@@ -592,7 +560,7 @@ PenId FrameWriter::BlankPen(PenId pen) {
 // pen shows each of them as it is shown now.
 bool FrameWriter::CanBridge(int row, int from_col, int to_col) {
     if (!pen_known_) return false;
-    const Shown* shown = ShadowRow(row);
+    const Shown* shown = shadow_.Row(row);
     for (int col = from_col; col < to_col; ++col) {
         if (!LooksSame(shown[col], Shown{shown[col].glyph, pen_})) return false;
     }
@@ -629,7 +597,7 @@ bool FrameWriter::WriteCell(int row, int col, const Shown& cell) {
         cell.glyph == u' ' && pen_known_ && pens_[pen_].look == pens_[cell.pen].look;
     if (!blank_alike) UsePen(cell.pen);
     WriteGlyph(cell.glyph);
-    ShadowRow(row)[col] = Shown{cell.glyph, pen_};
+    shadow_.Row(row)[col] = Shown{cell.glyph, pen_};
     // After the last column the terminal may have wrapped, or wait to wrap.
     if (col + 1 >= columns_) {
         cursor_ = CursorPosition{};
@@ -648,7 +616,7 @@ bool FrameWriter::NeedsWrapGuard(int row, int col) const {
 }
 
 bool FrameWriter::WriteGuardedCell(int row, int col, const Shown& cell) {
-    Shown* shown = ShadowRow(row);
+    Shown* shown = shadow_.Row(row);
     if (!caps_.rmam.empty() && !caps_.smam.empty()) {
         MoveTo(row, col);
         UsePen(cell.pen);

@@ -17,6 +17,7 @@
 #include "console/terminal/cursor_motion.h"
 #include "console/terminal/pen.h"
 #include "console/terminal/pen_table.h"
+#include "console/terminal/shadow_screen.h"
 #include "console/terminal/terminal_caps.h"
 #include "console/virtual_pc.h"
 
@@ -49,34 +50,17 @@ public:
     // size.
     std::string RestoreBytes() const;
     // Cells of the copy of the terminal kept: at most the rows the virtual screen can have.
-    size_t ShadowCells() const { return cells_.size(); }
+    size_t ShadowCells() const { return shadow_.Cells(); }
     bool UsesAlternateScreen() const { return !caps_.smcup.empty() && !caps_.rmcup.empty(); }
 
 private:
-    // One cell as the terminal shows it: a glyph (0 while unknown) written in a pen.
-    struct Shown {
-        uint16_t glyph = 0;
-        PenId pen = 0;
-    };
-    using RowSet = std::array<uint64_t, (kMaxScreenRows + 63) / 64>;
-    static bool Has(const RowSet& set, int row) {
-        return (set[size_t(row) >> 6] >> (row & 63) & 1) != 0;
-    }
-    static void Add(RowSet& set, int row) { set[size_t(row) >> 6] |= uint64_t(1) << (row & 63); }
-
     int VisibleColumns() const;
-    Shown* ShadowRow(int row) {
-        return &cells_[size_t(slot_[size_t(row)]) * size_t(VisibleColumns())];
-    }
-    Cell* DrawnRow(int row) { return &drawn_[size_t(slot_[size_t(row)]) * kScreenColumns]; }
     bool LooksSame(const Shown& shown, const Shown& wanted) const {
         return shown.glyph == wanted.glyph && shown.glyph != 0 &&
                (shown.pen == wanted.pen ||
                 (shown.glyph == u' ' && pens_[shown.pen].look == pens_[wanted.pen].look));
     }
     void WantedRow(const VirtualPc& pc, int row, Shown* wanted);
-    // From `from_column` on (a multiple of 4, so that it hashes whole words).
-    static uint64_t RowHash(const Cell* cells, int from_column = 0);
 
     void Repaint(const VirtualPc& pc);
     void MarkChangedRows(const VirtualPc& pc, int first, int last);
@@ -110,14 +94,7 @@ private:
     int rows_;
     int tracked_rows_;  // rows of the terminal the shadow covers
 
-    // The shadow, row by row through slot_ (a scroll moves slot numbers, not cells); per slot
-    // the video row it was drawn from, whether it shows exactly that row, and the row's hash.
-    std::vector<Shown> cells_;
-    std::vector<Cell> drawn_;
-    std::vector<uint16_t> slot_;
-    std::vector<uint8_t> synced_;
-    std::vector<uint64_t> hash_;
-    RowSet visit_{};  // rows to look at in this frame besides the ones the console marked
+    ShadowScreen shadow_;
     bool changed_[kMaxScreenRows] = {};  // rows of this frame to draw
     int drawn_screen_rows_ = -1;
     bool drawn_blink_ = true;
