@@ -4,16 +4,18 @@
 // and blocks of rows that now stand some rows higher or lower, become terminal scrolls; then
 // only the cells that differ are sent, with the cheapest cursor moves and pen changes.
 // Everything that depends only on the terminal (pens, motion and scroll strings) is made once.
-// It only makes bytes; writing them is the presenter's job, so it can be measured without a tty.
+// The parts: the copy and its row tracking (ShadowScreen), the pens (PenTable), the cells of a
+// row (CellWriter) and the choice of a block to scroll (FindRowsToScroll); the writer decides
+// per frame which rows to look at and which scrolls to send. It only makes bytes; writing them is
+// the presenter's job, so it can be measured without a tty.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
-#include <vector>
 
 #include "console/terminal/cap_template.h"
+#include "console/terminal/cell_writer.h"
 #include "console/terminal/cursor_motion.h"
 #include "console/terminal/pen.h"
 #include "console/terminal/pen_table.h"
@@ -54,12 +56,7 @@ public:
     bool UsesAlternateScreen() const { return !caps_.smcup.empty() && !caps_.rmcup.empty(); }
 
 private:
-    int VisibleColumns() const;
-    bool LooksSame(const Shown& shown, const Shown& wanted) const {
-        return shown.glyph == wanted.glyph && shown.glyph != 0 &&
-               (shown.pen == wanted.pen ||
-                (shown.glyph == u' ' && pens_[shown.pen].look == pens_[wanted.pen].look));
-    }
+    int VisibleColumns() const { return term_.VisibleColumns(); }
     void WantedRow(const VirtualPc& pc, int row, Shown* wanted);
 
     void Repaint(const VirtualPc& pc);
@@ -71,45 +68,27 @@ private:
     bool ScrollRows(const VirtualPc& pc, int top, int bottom, int up);
     std::string ScrollByRegion(int top, int bottom, int up, CursorPosition& cursor) const;
     std::string ScrollByLines(int top, int bottom, int up) const;
-    bool UpdateRow(const Shown* wanted, int row);
-    int EraseBlankRun(const Shown* wanted, int row, int col, int end, bool& erased);
     void UpdateCursor(const VirtualPc& pc);
-
-    void MoveTo(int row, int col);
-    void UsePen(PenId pen);
-    PenId BlankPen(PenId pen);
-    bool WriteCell(int row, int col, const Shown& cell);
-    void WriteGlyph(uint16_t glyph);
-    bool NeedsWrapGuard(int row, int col) const;
-    bool WriteGuardedCell(int row, int col, const Shown& cell);
-    bool CanBridge(int row, int from_col, int to_col);
 
     TerminalCaps caps_;
     ColourMode mode_;
     PenTable pens_;
     MotionCaps motion_;
-    CapTemplate csr_, indn_, rin_, dl_, il_, ich_, ech_;
-    std::array<size_t, kScreenColumns + 1> ech_length_{};  // of erasing n characters
-    int columns_;
-    int rows_;
+    CapTemplate csr_, indn_, rin_, dl_, il_;
     int tracked_rows_;  // rows of the terminal the shadow covers
 
     ShadowScreen shadow_;
+    CellWriter cells_;
+    TerminalState& term_;                // the cell writer's
     bool changed_[kMaxScreenRows] = {};  // rows of this frame to draw
     int drawn_screen_rows_ = -1;
     bool drawn_blink_ = true;
 
     bool repaint_needed_ = true;
-    bool region_dirty_ = false;  // the scroll region may not be the full screen
-    ScrollRegion region_;
-    CursorPosition cursor_;
-    bool pen_known_ = false;
-    PenId pen_ = 0;
     bool cursor_shown_known_ = false;
     bool cursor_shown_ = true;
 
     std::array<uint16_t, 256> glyph_of_{};
-    std::string out_;
 };
 
 }  // namespace selfdoc
