@@ -19,20 +19,6 @@ namespace {
 static_assert(sizeof(Cell) == 2, "a row of video memory is compared and hashed as bytes");
 constexpr size_t kRowBytes = sizeof(Cell) * kScreenColumns;
 
-// n repetitions of `step`, or the parameterised form when that is shorter; empty when neither
-// exists.
-std::string StepsOrParam(const std::string& step, const CapTemplate& param, int n) {
-    std::string best;
-    if (!step.empty()) {
-        for (int i = 0; i < n; ++i) best += step;
-    }
-    if (!param.empty()) {
-        std::string p = param(n);
-        if (best.empty() || p.size() < best.size()) best = std::move(p);
-    }
-    return best;
-}
-
 // The rows of the virtual screen that video memory really holds.
 int ScreenRows(const VirtualPc& pc) {
     return std::min(pc.rows, int(pc.video.size() / kScreenColumns));
@@ -54,11 +40,8 @@ FrameWriter::FrameWriter(TerminalCaps caps, int columns, int rows)
       mode_(ColourModeOf(caps_)),
       pens_(mode_, caps_),
       motion_(caps_),
-      csr_(caps_.csr),
-      indn_(caps_.indn),
-      rin_(caps_.rin),
-      dl_(caps_.dl),
-      il_(caps_.il),
+      scrolls_(caps_, motion_),
+      csr_(scrolls_.Csr()),
       cells_(caps_, motion_, csr_, pens_, shadow_),
       term_(cells_.State()) {
     for (int ch = 0; ch < 256; ++ch) glyph_of_[size_t(ch)] = uint16_t(Cp437ToUnicode(uint8_t(ch)));
@@ -339,10 +322,11 @@ bool FrameWriter::ScrollRows(const VirtualPc& pc, int top, int bottom, int up) {
     if (n >= height) return false;
 
     CursorPosition by_region_cursor;
-    const std::string by_region = ScrollByRegion(top, bottom, up, by_region_cursor);
+    const std::string by_region = scrolls_.ByRegion(term_, top, bottom, up, by_region_cursor);
     // Deleting lines alone can only be cheaper for rows that reach the last one.
-    const std::string by_lines =
-        by_region.empty() || bottom == term_.rows - 1 ? ScrollByLines(top, bottom, up) : "";
+    const std::string by_lines = by_region.empty() || bottom == term_.rows - 1
+                                     ? scrolls_.ByLines(term_, top, bottom, up)
+                                     : "";
     if (by_region.empty() && by_lines.empty()) return false;
 
     // A scroll fills the new lines with the current pen (background colour, even reverse video on
@@ -379,68 +363,6 @@ bool FrameWriter::ScrollRows(const VirtualPc& pc, int top, int bottom, int up) {
     shadow_.Scroll(top, bottom, up,
                    term_.pen_known && pens_[term_.pen].erasable ? Shown{u' ', term_.pen} : Shown{});
     return true;
-}
-
-// Through the scroll region: set it to the rows (it stays set for the next scroll), then a line
-// feed on its bottom row or a reverse line feed on its top row. Setting the region moves the
-// cursor home on many terminals, so the position is unknown after it.
-std::string FrameWriter::ScrollByRegion(int top, int bottom, int up, CursorPosition& cursor) const {
-    const int n = std::abs(up);
-    const std::string& step = up > 0 ? caps_.ind : caps_.ri;
-    const CapTemplate& param = up > 0 ? indn_ : rin_;
-    if (csr_.empty()) return "";
-    const std::string scroll = StepsOrParam(step, param, n);
-    if (scroll.empty()) return "";
-    std::string out;
-    const ScrollRegion region{top, bottom};
-    cursor = term_.cursor;
-    if (term_.region.top != top || term_.region.bottom != bottom) {
-        csr_.Append(out, top, bottom);
-        cursor = CursorPosition{};
-    }
-    const int row = up > 0 ? bottom : top;
-    const int col = cursor.known && cursor.row == row ? cursor.col : 0;
-    AppendCheapestMove(out, motion_, region, cursor, row, col);
-    out += scroll;
-    // A line feed or reverse line feed at the margin leaves the cursor where it was; what the
-    // parameterised forms do with it varies.
-    cursor = step.empty() || scroll.size() != step.size() * size_t(n)
-                 ? CursorPosition{}
-                 : CursorPosition{true, row, col};
-    return out;
-}
-
-// Without a scroll region: delete lines at the top and insert them at the bottom (or the other
-// way round). Only while the region is the full screen, so the lines below `bottom` stay put.
-std::string FrameWriter::ScrollByLines(int top, int bottom, int up) const {
-    if (term_.region.top != 0 || term_.region.bottom != term_.rows - 1) return "";
-    const int n = std::abs(up);
-    const std::string remove = StepsOrParam(caps_.dl1, dl_, n);
-    const std::string insert = StepsOrParam(caps_.il1, il_, n);
-    const bool to_last_row = bottom == term_.rows - 1;
-    if (remove.empty() && (up > 0 || !to_last_row)) return "";
-    if (insert.empty() && (up < 0 || !to_last_row)) return "";
-    const ScrollRegion full{0, term_.rows - 1};
-    std::string out;
-    if (up > 0) {
-        AppendCheapestMove(out, motion_, full, term_.cursor, top, 0);
-        out += remove;
-        if (!to_last_row) {
-            motion_.cup.Append(out, bottom - n + 1, 0);
-            out += insert;
-        }
-    } else {
-        if (!to_last_row) {
-            AppendCheapestMove(out, motion_, full, term_.cursor, bottom - n + 1, 0);
-            out += remove;
-            motion_.cup.Append(out, top, 0);
-            out += insert;
-        } else {
-            AppendCheapestMove(out, motion_, full, term_.cursor, top, 0);
-            out += insert;
-        }
-    }
-    return out;
 }
 
 // The BIOS cursor is shown when its start line is not below its end line and within the cell;

@@ -19,7 +19,9 @@
 #include "console/terminal/cursor_motion.h"
 #include "console/terminal/pen.h"
 #include "console/terminal/pen_table.h"
+#include "console/terminal/scroll_sequences.h"
 #include "console/terminal/shadow_screen.h"
+#include "console/terminal/terminal_state.h"
 #include "console/terminal/terminal_caps.h"
 #include "console/virtual_pc.h"
 
@@ -66,16 +68,15 @@ private:
     void FindMovedRows(const VirtualPc& pc, int screen_rows);
     long CostOverScrolledInBlanks(const Cell* cells);
     bool ScrollRows(const VirtualPc& pc, int top, int bottom, int up);
-    std::string ScrollByRegion(int top, int bottom, int up, CursorPosition& cursor) const;
-    std::string ScrollByLines(int top, int bottom, int up) const;
     void UpdateCursor(const VirtualPc& pc);
 
     TerminalCaps caps_;
     ColourMode mode_;
     PenTable pens_;
     MotionCaps motion_;
-    CapTemplate csr_, indn_, rin_, dl_, il_;
-    int tracked_rows_;  // rows of the terminal the shadow covers
+    ScrollSequences scrolls_;
+    const CapTemplate& csr_;  // sets the scroll region
+    int tracked_rows_;        // rows of the terminal the shadow covers
 
     ShadowScreen shadow_;
     CellWriter cells_;
