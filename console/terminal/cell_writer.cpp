@@ -140,7 +140,7 @@ PenId CellWriter::BlankPen(PenId pen) {
 
 // Rewriting the cells between the cursor and `to_col` as they are: possible when the current
 // pen shows each of them as it is shown now.
-bool CellWriter::CanBridge(int row, int from_col, int to_col) {
+inline bool CellWriter::CanBridge(int row, int from_col, int to_col) {
     if (!term_.pen_known) return false;
     const Shown* shown = shadow_.Row(row);
     for (int col = from_col; col < to_col; ++col) {
@@ -163,7 +163,7 @@ void CellWriter::UsePen(PenId pen) {
     term_.pen_known = true;
 }
 
-void CellWriter::WriteGlyph(uint16_t glyph) {
+inline void CellWriter::WriteGlyph(uint16_t glyph) {
     if (glyph < 0x80) {
         term_.out += char(glyph);
     } else {
@@ -172,7 +172,7 @@ void CellWriter::WriteGlyph(uint16_t glyph) {
 }
 
 // A blank is written in the current pen when that shows it alike, saving a pen change.
-bool CellWriter::WriteCell(int row, int col, const Shown& cell) {
+inline bool CellWriter::WriteCell(int row, int col, const Shown& cell) {
     if (NeedsWrapGuard(row, col)) return WriteGuardedCell(row, col, cell);
     MoveTo(row, col);
     const bool blank_alike =
@@ -192,7 +192,7 @@ bool CellWriter::WriteCell(int row, int col, const Shown& cell) {
 // Writing the terminal's last column wraps to the next line. In the bottom-right cell that would
 // scroll the screen; in the scroll region's bottom row it scrolls the region unless the wrap is
 // deferred (xenl).
-bool CellWriter::NeedsWrapGuard(int row, int col) const {
+inline bool CellWriter::NeedsWrapGuard(int row, int col) const {
     if (!caps_.am || col != term_.columns - 1) return false;
     return row == term_.rows - 1 || (!caps_.xenl && row == term_.region.bottom);
 }

@@ -174,10 +174,11 @@ void FrameWriter::Repaint(const VirtualPc& pc) {
         // Pens are made as their attributes first show, so the count grows with them.
         std::vector<int> blanks_by_pen(pens_.size());
         Shown wanted[kScreenColumns];
+        const int columns = VisibleColumns();
         for (int row = 0; row < tracked_rows_; ++row) {
             WantedRow(pc, row, wanted);
             if (blanks_by_pen.size() < pens_.size()) blanks_by_pen.resize(pens_.size());
-            for (int col = 0; col < VisibleColumns(); ++col) {
+            for (int col = 0; col < columns; ++col) {
                 if (wanted[col].glyph == u' ') ++blanks_by_pen[wanted[col].pen];
             }
         }
