@@ -334,7 +334,7 @@ bool FrameWriter::ScrollRows(const VirtualPc& pc, int top, int bottom, int up) {
     // some terminals): the pen the first new row's blanks want, so that they need not be sent.
     // Beyond the virtual screen's columns the terminal's default must stay.
     if (term_.columns > kScreenColumns) {
-        if (!(term_.pen_known && term_.pen == 0)) cells_.UsePen(0);
+        cells_.UsePen(pens_.DefaultBackground(term_.pen_known, term_.pen));
     } else {
         const int fill_row = up > 0 ? bottom : top;
         if (fill_row < ScreenRows(pc)) {

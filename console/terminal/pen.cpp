@@ -263,19 +263,8 @@ void AppendMerged(std::string& out, size_t from, std::string_view piece) {
     out.append(piece);
 }
 
-}  // namespace
-
-std::string PenChange(const Pen& from, bool from_known, const Pen& to, const TerminalCaps& caps) {
-    if (from_known && from == to) return "";
-    std::string out;
-    Pen now = from;
-    const bool mode_goes_off = (now.bold && !to.bold) || (now.blink && !to.blink) ||
-                               (now.reverse && !to.reverse) || (now.underline && !to.underline);
-    const bool colour_goes_default = (now.fg >= 0 && to.fg < 0) || (now.bg >= 0 && to.bg < 0);
-    if (!from_known || mode_goes_off || colour_goes_default) {
-        out += caps.sgr0;
-        now = Pen{};
-    }
+// The bytes that add to pen `now` what `to` has and it lacks, after `out`.
+std::string AddToPen(std::string out, const Pen& now, const Pen& to, const TerminalCaps& caps) {
     if (to.bold && !now.bold) AppendMerged(out, 0, caps.bold);
     if (to.blink && !now.blink) AppendMerged(out, 0, caps.blink);
     if (to.reverse && !now.reverse) AppendMerged(out, 0, caps.rev);
@@ -298,6 +287,36 @@ std::string PenChange(const Pen& from, bool from_known, const Pen& to, const Ter
         AppendMerged(out, 0, ExpandCap(caps.setab, to.bg));
     }
     return out;
+}
+
+}  // namespace
+
+std::string PenChange(const Pen& from, bool from_known, const Pen& to, const TerminalCaps& caps) {
+    if (from_known && from == to) return "";
+    const bool mode_goes_off = (from.bold && !to.bold) || (from.blink && !to.blink) ||
+                               (from.reverse && !to.reverse) || (from.underline && !to.underline);
+    const bool fg_goes_default = from.fg >= 0 && to.fg < 0;
+    const bool bg_goes_default = from.bg >= 0 && to.bg < 0;
+    if (from_known && !mode_goes_off && !fg_goes_default && !bg_goes_default)
+        return AddToPen("", from, to, caps);
+    std::string reset = AddToPen(caps.sgr0, Pen{}, to, caps);
+    // Where the terminal's default colours are the ECMA-48 ones, one colour goes back to its
+    // default alone, keeping the modes and the other colour: shorter when those are many.
+    if (from_known && !mode_goes_off && caps.op == "\x1b[39;49m") {
+        Pen now = from;
+        std::string out;
+        if (fg_goes_default) {
+            out += "\x1b[39m";
+            now.fg = -1;
+        }
+        if (bg_goes_default) {
+            AppendMerged(out, 0, "\x1b[49m");
+            now.bg = -1;
+        }
+        std::string alone = AddToPen(std::move(out), now, to, caps);
+        if (alone.size() < reset.size()) return alone;
+    }
+    return reset;
 }
 
 }  // namespace selfdoc

@@ -43,4 +43,19 @@ const std::string& PenTable::Change(bool from_known, PenId from, PenId to) {
     return it->second;
 }
 
+PenId PenTable::DefaultBackground(bool current_known, PenId current) {
+    if (!current_known) return kDefault;
+    // Blinking blanks show a bright background on some consoles.
+    Pen plain = entries_[current].pen;
+    if (plain.reverse || plain.underline || plain.blink) return kDefault;
+    plain.bg = -1;
+    const PenId candidate = Intern(plain);
+    if (candidate == current) return current;
+    const size_t via_default =
+        Change(true, current, kDefault).size() + Change(true, kDefault, current).size();
+    const size_t via_candidate =
+        Change(true, current, candidate).size() + Change(true, candidate, current).size();
+    return via_candidate < via_default ? candidate : kDefault;
+}
+
 }  // namespace selfdoc

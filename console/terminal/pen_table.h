@@ -52,6 +52,10 @@ public:
 
     // The bytes from pen `from` (unknown when !from_known) to pen `to`.
     const std::string& Change(bool from_known, PenId from, PenId to);
+    // A pen whose blanks show as the default pen's do and that costs the least to change to from
+    // `current` (unknown when !current_known) and back: the default pen, or `current` with only
+    // its background the terminal's default.
+    PenId DefaultBackground(bool current_known, PenId current);
 
 private:
     static constexpr PenId kNone = 0xFFFF;

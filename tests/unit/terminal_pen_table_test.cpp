@@ -131,6 +131,36 @@ TEST(PenTable, ChangesAreThoseBetweenThePens) {
     }
 }
 
+TEST(PenTable, TheDefaultBackgroundKeepsWhatItCanOfTheCurrentPen) {
+    const TerminalCaps caps = CapsFor("xterm-256color");
+    TerminalCaps no_default_pair = caps;
+    no_default_pair.op.clear();
+    Pen reverse = Colours(231, 16);
+    reverse.reverse = true;
+    Pen blink = Colours(231, 16);
+    blink.blink = true;
+    struct Case {
+        const char* name;
+        const TerminalCaps& caps;
+        bool known;
+        Pen current;
+        Pen wanted;
+    };
+    const Case cases[] = {
+        {"the background alone goes back", caps, true, Colours(231, 16), Colours(231, -1)},
+        {"already there", caps, true, Colours(231, -1), Colours(231, -1)},
+        {"unknown", caps, false, Colours(231, 16), Pen{}},
+        {"reversed", caps, true, reverse, Pen{}},
+        {"blinking", caps, true, blink, Pen{}},
+        {"only through the reset", no_default_pair, true, Colours(231, 16), Pen{}},
+    };
+    for (const Case& c : cases) {
+        PenTable pens(ColourModeOf(c.caps), c.caps);
+        const PenId current = pens.Intern(c.current);
+        EXPECT_EQ(pens[pens.DefaultBackground(c.known, current)].pen, c.wanted) << c.name;
+    }
+}
+
 }  // namespace
 
 }  // namespace selfdoc
