@@ -2,28 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 namespace selfdoc {
-
-namespace {
-
-static_assert(sizeof(Cell) == 2, "a row of video memory is compared and hashed as bytes");
-constexpr size_t kRowBytes = sizeof(Cell) * kScreenColumns;
-
-}  // namespace
-
-uint64_t RowHash(const Cell* cells, int from_column) {
-    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(cells);
-    uint64_t h = 0xcbf29ce484222325u;
-    for (size_t i = size_t(from_column) * sizeof(Cell); i < kRowBytes; i += 8) {
-        uint64_t word;
-        std::memcpy(&word, bytes + i, 8);
-        h = (h ^ word) * 0x100000001b3u;
-        h ^= h >> 29;
-    }
-    return h | 1;  // 0 stands for a row whose contents are not known
-}
 
 void ShadowScreen::Resize(int columns, int rows) {
     columns_ = columns;
@@ -39,13 +19,6 @@ void ShadowScreen::Reset(Shown cell) {
     for (size_t r = 0; r < slot_.size(); ++r) slot_[r] = uint16_t(r);
     ForgetDrawn();
     std::fill(cells_.begin(), cells_.end(), cell);
-}
-
-void ShadowScreen::Drew(int row, const Cell* cells, bool complete) {
-    const uint16_t slot = slot_[size_t(row)];
-    std::memcpy(&drawn_[size_t(slot) * kScreenColumns], cells, kRowBytes);
-    hash_[slot] = RowHash(cells);
-    synced_[slot] = complete;
 }
 
 void ShadowScreen::Scroll(int top, int bottom, int up, Shown fill) {

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "console/terminal/pen_table.h"
@@ -18,9 +20,21 @@ struct Shown {
     PenId pen = 0;
 };
 
+static_assert(sizeof(Cell) == 2, "a row of video memory is compared and hashed as bytes");
+
 // The hash of a row of video memory from `from_column` on (a multiple of 4, so that it hashes
 // whole words); never 0.
-uint64_t RowHash(const Cell* cells, int from_column = 0);
+inline uint64_t RowHash(const Cell* cells, int from_column = 0) {
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(cells);
+    uint64_t h = 0xcbf29ce484222325u;
+    for (size_t i = size_t(from_column) * sizeof(Cell); i < sizeof(Cell) * kScreenColumns; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes + i, 8);
+        h = (h ^ word) * 0x100000001b3u;
+        h ^= h >> 29;
+    }
+    return h | 1;  // 0 stands for a row whose contents are not known
+}
 
 class ShadowScreen {
 public:
@@ -49,7 +63,12 @@ public:
     }
 
     // The row was drawn from video row `cells`, all of it unless !complete.
-    void Drew(int row, const Cell* cells, bool complete);
+    void Drew(int row, const Cell* cells, bool complete) {
+        const uint16_t slot = slot_[size_t(row)];
+        std::memcpy(&drawn_[size_t(slot) * kScreenColumns], cells, sizeof(Cell) * kScreenColumns);
+        hash_[slot] = RowHash(cells);
+        synced_[slot] = complete;
+    }
     // The row, below the virtual screen, was drawn blank, all of it unless !complete.
     void DrewBlank(int row, bool complete) {
         const uint16_t slot = slot_[size_t(row)];
