@@ -291,6 +291,8 @@ std::string AddToPen(std::string out, const Pen& now, const Pen& to, const Termi
 
 }  // namespace
 
+bool SetsColourBackAlone(const TerminalCaps& caps) { return caps.op == "\x1b[39;49m"; }
+
 std::string PenChange(const Pen& from, bool from_known, const Pen& to, const TerminalCaps& caps) {
     if (from_known && from == to) return "";
     const bool mode_goes_off = (from.bold && !to.bold) || (from.blink && !to.blink) ||
@@ -299,24 +301,25 @@ std::string PenChange(const Pen& from, bool from_known, const Pen& to, const Ter
     const bool bg_goes_default = from.bg >= 0 && to.bg < 0;
     if (from_known && !mode_goes_off && !fg_goes_default && !bg_goes_default)
         return AddToPen("", from, to, caps);
-    std::string reset = AddToPen(caps.sgr0, Pen{}, to, caps);
-    // Where the terminal's default colours are the ECMA-48 ones, one colour goes back to its
-    // default alone, keeping the modes and the other colour: shorter when those are many.
-    if (from_known && !mode_goes_off && caps.op == "\x1b[39;49m") {
+    // One colour going back to its default alone keeps the modes and the other colour: shorter
+    // than the reset when those are many.
+    std::string alone;
+    if (from_known && !mode_goes_off && SetsColourBackAlone(caps)) {
         Pen now = from;
-        std::string out;
         if (fg_goes_default) {
-            out += "\x1b[39m";
+            alone += "\x1b[39m";
             now.fg = -1;
         }
         if (bg_goes_default) {
-            AppendMerged(out, 0, "\x1b[49m");
+            AppendMerged(alone, 0, "\x1b[49m");
             now.bg = -1;
         }
-        std::string alone = AddToPen(std::move(out), now, to, caps);
-        if (alone.size() < reset.size()) return alone;
+        alone = AddToPen(std::move(alone), now, to, caps);
+        // The reset alone is at least as long: no need to make it.
+        if (alone.size() < caps.sgr0.size()) return alone;
     }
-    return reset;
+    std::string reset = AddToPen(caps.sgr0, Pen{}, to, caps);
+    return !alone.empty() && alone.size() < reset.size() ? alone : reset;
 }
 
 }  // namespace selfdoc

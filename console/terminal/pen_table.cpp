@@ -45,17 +45,25 @@ const std::string& PenTable::Change(bool from_known, PenId from, PenId to) {
 
 PenId PenTable::DefaultBackground(bool current_known, PenId current) {
     if (!current_known) return kDefault;
+    if (default_background_.size() <= current) default_background_.resize(current + 1u, kNone);
+    PenId& chosen = default_background_[current];
+    if (chosen == kNone) chosen = ChooseDefaultBackground(current);
+    return chosen;
+}
+
+// There and back, setting the background back alone ("\E[49m" and the background again) is
+// shorter than the reset and the whole pen again, since the pen has a foreground or a mode to
+// send again (else it is the default pen with another background, and the candidate is the
+// default pen). Without it the way to the candidate is the reset too, so the default pen is the
+// shorter.
+PenId PenTable::ChooseDefaultBackground(PenId current) {
     // Blinking blanks show a bright background on some consoles.
     Pen plain = entries_[current].pen;
-    if (plain.reverse || plain.underline || plain.blink) return kDefault;
+    if (plain.reverse || plain.underline || plain.blink || !SetsColourBackAlone(caps_))
+        return kDefault;
+    if (plain.bg < 0) return current;
     plain.bg = -1;
-    const PenId candidate = Intern(plain);
-    if (candidate == current) return current;
-    const size_t via_default =
-        Change(true, current, kDefault).size() + Change(true, kDefault, current).size();
-    const size_t via_candidate =
-        Change(true, current, candidate).size() + Change(true, candidate, current).size();
-    return via_candidate < via_default ? candidate : kDefault;
+    return Intern(plain);
 }
 
 }  // namespace selfdoc

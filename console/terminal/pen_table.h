@@ -54,11 +54,12 @@ public:
     const std::string& Change(bool from_known, PenId from, PenId to);
     // A pen whose blanks show as the default pen's do and that costs the least to change to from
     // `current` (unknown when !current_known) and back: the default pen, or `current` with only
-    // its background the terminal's default.
+    // its background the terminal's default. Chosen once per pen.
     PenId DefaultBackground(bool current_known, PenId current);
 
 private:
     static constexpr PenId kNone = 0xFFFF;
+    PenId ChooseDefaultBackground(PenId current);
 
     ColourMode mode_;
     const TerminalCaps& caps_;
@@ -70,6 +71,7 @@ private:
     std::array<PenId, 256>* attribute_pens_ = nullptr;
     bool blink_ = true;
     std::unordered_map<uint32_t, std::string> changes_;
+    std::vector<PenId> default_background_;  // per pen, DefaultBackground's (kNone: not yet)
 };
 
 }  // namespace selfdoc

@@ -135,6 +135,8 @@ TEST(PenTable, TheDefaultBackgroundKeepsWhatItCanOfTheCurrentPen) {
     const TerminalCaps caps = CapsFor("xterm-256color");
     TerminalCaps no_default_pair = caps;
     no_default_pair.op.clear();
+    TerminalCaps short_reset = caps;
+    short_reset.sgr0 = "\x1b[m";
     Pen reverse = Colours(231, 16);
     reverse.reverse = true;
     Pen blink = Colours(231, 16);
@@ -153,6 +155,7 @@ TEST(PenTable, TheDefaultBackgroundKeepsWhatItCanOfTheCurrentPen) {
         {"reversed", caps, true, reverse, Pen{}},
         {"blinking", caps, true, blink, Pen{}},
         {"only through the reset", no_default_pair, true, Colours(231, 16), Pen{}},
+        {"a foreground, the reset short", short_reset, true, Colours(231, 16), Colours(231, -1)},
     };
     for (const Case& c : cases) {
         PenTable pens(ColourModeOf(c.caps), c.caps);
