@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "console/cp437.h"
 #include "console/terminal/moved_rows.h"
@@ -16,22 +18,6 @@ namespace {
 
 static_assert(sizeof(Cell) == 2, "a row of video memory is compared and hashed as bytes");
 constexpr size_t kRowBytes = sizeof(Cell) * kScreenColumns;
-
-size_t Utf8Length(uint16_t ch) { return ch < 0x80 ? 1 : ch < 0x800 ? 2 : 3; }
-
-// n repetitions of `step`, or the parameterised form when that is shorter; empty when neither
-// exists.
-std::string StepsOrParam(const std::string& step, const CapTemplate& param, int n) {
-    std::string best;
-    if (!step.empty()) {
-        for (int i = 0; i < n; ++i) best += step;
-    }
-    if (!param.empty()) {
-        std::string p = param(n);
-        if (best.empty() || p.size() < best.size()) best = std::move(p);
-    }
-    return best;
-}
 
 // The rows of the virtual screen that video memory really holds.
 int ScreenRows(const VirtualPc& pc) {
@@ -52,42 +38,30 @@ constexpr int kNumberColumns = 8;
 FrameWriter::FrameWriter(TerminalCaps caps, int columns, int rows)
     : caps_(std::move(caps)),
       mode_(ColourModeOf(caps_)),
+      pens_(mode_, caps_),
       motion_(caps_),
-      csr_(caps_.csr),
-      indn_(caps_.indn),
-      rin_(caps_.rin),
-      dl_(caps_.dl),
-      il_(caps_.il),
-      ich_(caps_.ich),
-      ech_(caps_.ech) {
-    Intern(Pen{});  // id 0
-    for (int n = 1; n <= kScreenColumns && !ech_.empty(); ++n)
-        ech_length_[size_t(n)] = ech_.Length(n);
+      scrolls_(caps_, motion_),
+      csr_(scrolls_.Csr()),
+      cells_(caps_, motion_, csr_, pens_, shadow_),
+      term_(cells_.State()) {
     for (int ch = 0; ch < 256; ++ch) glyph_of_[size_t(ch)] = uint16_t(Cp437ToUnicode(uint8_t(ch)));
     Resize(columns, rows);
-    region_dirty_ = false;  // a terminal starts with its full screen as the scroll region
+    term_.region_dirty = false;  // a terminal starts with its full screen as the scroll region
 }
 
 void FrameWriter::Resize(int columns, int rows) {
-    columns_ = std::max(columns, 1);
-    rows_ = std::max(rows, 1);
+    term_.columns = std::max(columns, 1);
+    term_.rows = std::max(rows, 1);
     // Rows below the last one the virtual screen can have are cleared and never written: they
     // need no copy.
-    tracked_rows_ = std::min(rows_, kMaxScreenRows);
-    cells_.assign(size_t(VisibleColumns()) * size_t(tracked_rows_), Shown{});
-    drawn_.assign(size_t(kScreenColumns) * size_t(tracked_rows_), Cell{});
-    slot_.resize(size_t(tracked_rows_));
-    for (int r = 0; r < tracked_rows_; ++r) slot_[size_t(r)] = uint16_t(r);
-    synced_.assign(size_t(tracked_rows_), 0);
-    hash_.assign(size_t(tracked_rows_), 0);
+    tracked_rows_ = std::min(term_.rows, kMaxScreenRows);
+    shadow_.Resize(VisibleColumns(), tracked_rows_);
     repaint_needed_ = true;
-    region_dirty_ = true;
-    region_ = ScrollRegion{0, rows_ - 1};
-    cursor_ = CursorPosition{};
+    term_.region_dirty = true;
+    term_.region = ScrollRegion{0, term_.rows - 1};
+    term_.cursor = CursorPosition{};
     cursor_shown_known_ = false;
 }
-
-int FrameWriter::VisibleColumns() const { return std::min(columns_, kScreenColumns); }
 
 // xterm's alternate scroll mode: on the alternate screen the mouse wheel sends cursor up and
 // down. Terminals that lack it ignore the request.
@@ -114,7 +88,7 @@ std::string FrameWriter::Begin() {
 }
 
 std::string FrameWriter::RestoreBytes() const {
-    std::string out = csr_(0, rows_ - 1);
+    std::string out = csr_(0, term_.rows - 1);
     out += caps_.sgr0;
     if (UsesAlternateScreen())
         return out + caps_.cnorm + caps_.rmkx + kKeyModesOff + kAlternateScrollOff + caps_.rmcup;
@@ -126,78 +100,29 @@ std::string FrameWriter::RestoreBytes() const {
     return out;
 }
 
-FrameWriter::PenId FrameWriter::Intern(const Pen& pen) {
-    const uint64_t key = (uint64_t(uint16_t(pen.fg)) << 32) | (uint64_t(uint16_t(pen.bg)) << 16) |
-                         (pen.bold ? 1 : 0) | (pen.blink ? 2 : 0) | (pen.reverse ? 4 : 0) |
-                         (pen.underline ? 8 : 0);
-    const auto found = pen_ids_.find(key);
-    if (found != pen_ids_.end()) return found->second;
-    const PenId id = PenId(pens_.size());
-    PenInfo info;
-    info.pen = pen;
-    info.look = pen.reverse || pen.underline ? 0x10000u + id : uint32_t(pen.bg + 2);
-    info.erasable = !pen.reverse && !pen.underline && (caps_.bce || pen.bg < 0);
-    pens_.push_back(info);
-    pen_ids_.emplace(key, id);
-    return id;
-}
-
-// The pens of attributes are made as the screen first shows them.
-void FrameWriter::PreparePens(bool blink_enabled) {
-    const size_t b = blink_enabled ? 1 : 0;
-    if (!pens_ready_[b]) {
-        pen_of_[b].fill(kNoPen);
-        pens_ready_[b] = true;
-    }
-    attr_pens_ = &pen_of_[b];
-    attr_blink_ = blink_enabled;
-}
-
-FrameWriter::PenId FrameWriter::AttributePen(uint8_t attr) const {
-    PenId& pen = (*attr_pens_)[attr];
-    if (pen == kNoPen)
-        pen = const_cast<FrameWriter*>(this)->Intern(
-            PenForAttribute(attr, attr_blink_, mode_, caps_));
-    return pen;
-}
-
 // Rows below the virtual screen show what clearing the terminal left there.
-void FrameWriter::WantedRow(const VirtualPc& pc, int row, Shown* wanted) const {
+void FrameWriter::WantedRow(const VirtualPc& pc, int row, Shown* wanted) {
     const int columns = VisibleColumns();
     if (row >= ScreenRows(pc)) {
         std::fill(wanted, wanted + columns, Shown{u' ', 0});
         return;
     }
     const Cell* cells = VideoRow(pc, row);
-    const std::array<PenId, 256>& pens = *attr_pens_;
     const bool black_is_blank = mode_ == ColourMode::None;
     for (int col = 0; col < columns; ++col) {
         const Cell cell = cells[col];
         wanted[col].glyph = black_is_blank && cell.attr == 0 ? u' ' : glyph_of_[cell.ch];
-        const PenId pen = pens[cell.attr];
-        wanted[col].pen = pen != kNoPen ? pen : AttributePen(cell.attr);
+        wanted[col].pen = pens_.ForAttribute(cell.attr);
     }
-}
-
-uint64_t FrameWriter::RowHash(const Cell* cells, int from_column) {
-    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(cells);
-    uint64_t h = 0xcbf29ce484222325u;
-    for (size_t i = size_t(from_column) * sizeof(Cell); i < kRowBytes; i += 8) {
-        uint64_t word;
-        std::memcpy(&word, bytes + i, 8);
-        h = (h ^ word) * 0x100000001b3u;
-        h ^= h >> 29;
-    }
-    return h | 1;  // 0 stands for a row whose contents are not known
 }
 
 std::string FrameWriter::Frame(const VirtualPc& pc) {
-    out_.clear();
-    PreparePens(pc.blink_enabled);
-    const int screen_rows = std::min(ScreenRows(pc), rows_);
+    term_.out.clear();
+    pens_.SetBlink(pc.blink_enabled);
+    const int screen_rows = std::min(ScreenRows(pc), term_.rows);
     // Another blink state changes the pens of whole rows; another height which rows are blank.
     if (pc.blink_enabled != drawn_blink_ || ScreenRows(pc) != drawn_screen_rows_) {
-        std::fill(synced_.begin(), synced_.end(), 0);
+        shadow_.ForgetDrawn();
         drawn_blink_ = pc.blink_enabled;
         drawn_screen_rows_ = ScreenRows(pc);
     }
@@ -213,53 +138,47 @@ std::string FrameWriter::Frame(const VirtualPc& pc) {
     }
     Shown wanted[kScreenColumns];
     for (int row = 0; row < tracked_rows_; ++row) {
-        const uint16_t slot = slot_[size_t(row)];
         if (row >= screen_rows) {
-            if (synced_[slot]) continue;
+            if (shadow_.Synced(row)) continue;
             WantedRow(pc, row, wanted);
-            synced_[slot] = UpdateRow(wanted, row);
-            hash_[slot] = 0;
+            shadow_.DrewBlank(row, cells_.UpdateRow(wanted, row));
             continue;
         }
         if (!changed_[row]) continue;
-        const Cell* cells = VideoRow(pc, row);
         WantedRow(pc, row, wanted);
-        const bool complete = UpdateRow(wanted, row);
-        std::memcpy(DrawnRow(row), cells, kRowBytes);
-        hash_[slot] = RowHash(cells);
-        synced_[slot] = complete;
+        const bool complete = cells_.UpdateRow(wanted, row);
+        shadow_.Drew(row, VideoRow(pc, row), complete);
     }
-    visit_ = RowSet{};
+    shadow_.ClearVisits();
     UpdateCursor(pc);
-    return std::move(out_);
+    return std::move(term_.out);
 }
 
 // Clears the terminal. Where erasing fills with the current background and touches nothing
 // beyond the virtual screen, it clears in the most common look of blanks so they need not be sent.
 void FrameWriter::Repaint(const VirtualPc& pc) {
-    if (region_dirty_ && !csr_.empty()) {
-        csr_.Append(out_, 0, rows_ - 1);
-        cursor_ = CursorPosition{};
+    if (term_.region_dirty && !csr_.empty()) {
+        csr_.Append(term_.out, 0, term_.rows - 1);
+        term_.cursor = CursorPosition{};
     }
-    region_dirty_ = false;
-    region_ = ScrollRegion{0, rows_ - 1};
+    term_.region_dirty = false;
+    term_.region = ScrollRegion{0, term_.rows - 1};
     repaint_needed_ = false;
-    for (int r = 0; r < tracked_rows_; ++r) slot_[size_t(r)] = uint16_t(r);
-    std::fill(synced_.begin(), synced_.end(), 0);
     if (caps_.clear.empty()) {
-        std::fill(cells_.begin(), cells_.end(), Shown{});
+        shadow_.Reset(Shown{});
         return;
     }
     PenId clear_pen = 0;
-    if (mode_ != ColourMode::None && caps_.bce && columns_ <= kScreenColumns &&
-        ScreenRows(pc) >= rows_) {
+    if (mode_ != ColourMode::None && caps_.bce && term_.columns <= kScreenColumns &&
+        ScreenRows(pc) >= term_.rows) {
         // Pens are made as their attributes first show, so the count grows with them.
         std::vector<int> blanks_by_pen(pens_.size());
         Shown wanted[kScreenColumns];
+        const int columns = VisibleColumns();
         for (int row = 0; row < tracked_rows_; ++row) {
             WantedRow(pc, row, wanted);
             if (blanks_by_pen.size() < pens_.size()) blanks_by_pen.resize(pens_.size());
-            for (int col = 0; col < VisibleColumns(); ++col) {
+            for (int col = 0; col < columns; ++col) {
                 if (wanted[col].glyph == u' ') ++blanks_by_pen[wanted[col].pen];
             }
         }
@@ -283,19 +202,19 @@ void FrameWriter::Repaint(const VirtualPc& pc) {
             }
         }
     }
-    UsePen(clear_pen);
-    out_ += caps_.clear;
-    std::fill(cells_.begin(), cells_.end(), Shown{u' ', clear_pen});
-    cursor_ = CursorPosition{true, 0, 0};
+    cells_.UsePen(clear_pen);
+    term_.out += caps_.clear;
+    shadow_.Reset(Shown{u' ', clear_pen});
+    term_.cursor = CursorPosition{true, 0, 0};
 }
 
 // A row needs drawing when the terminal may not show it as drawn, or when it was marked or
 // scrolled and its cells differ from the ones it was drawn from.
 void FrameWriter::MarkChangedRows(const VirtualPc& pc, int first, int last) {
     for (int r = first; r <= last; ++r) {
-        const uint16_t slot = slot_[size_t(r)];
-        changed_[r] = !synced_[slot] || ((Has(visit_, r) || pc.RowChanged(r + 1)) &&
-                                         std::memcmp(DrawnRow(r), VideoRow(pc, r), kRowBytes) != 0);
+        changed_[r] =
+            !shadow_.Synced(r) || ((shadow_.Visited(r) || pc.RowChanged(r + 1)) &&
+                                   std::memcmp(shadow_.Drawn(r), VideoRow(pc, r), kRowBytes) != 0);
     }
 }
 
@@ -330,8 +249,7 @@ void FrameWriter::FindMovedRows(const VirtualPc& pc, int n) {
     uint64_t old_hash[kMaxScreenRows], new_hash[kMaxScreenRows];
     int changed_count = 0;
     for (int r = 0; r < n; ++r) {
-        const uint16_t slot = slot_[size_t(r)];
-        old_hash[r] = synced_[slot] ? hash_[slot] : 0;
+        old_hash[r] = shadow_.KnownHash(r);
         new_hash[r] = changed_[r] ? RowHash(VideoRow(pc, r)) : old_hash[r];
         changed_count += changed_[r];
     }
@@ -342,15 +260,15 @@ void FrameWriter::FindMovedRows(const VirtualPc& pc, int n) {
     const auto cost = [&](int r, int from) -> long {
         const Cell* cells = VideoRow(pc, r);
         if (from < 0) return CostOverScrolledInBlanks(cells);
-        if (!synced_[slot_[size_t(from)]]) return DrawCost(cells, nullptr) + 3;
-        return DrawCost(cells, DrawnRow(from));
+        if (!shadow_.Synced(from)) return DrawCost(cells, nullptr) + 3;
+        return DrawCost(cells, shadow_.Drawn(from));
     };
     // Rows alike but for a line number at their start vote for their shift too.
     // Only a run of several changed rows is searched for them.
     uint64_t old_alike[kMaxScreenRows], new_alike[kMaxScreenRows];
     const int alike_rows = changed_count >= 4 ? n : 0;
     for (int r = 0; r < alike_rows; ++r) {
-        old_alike[r] = old_hash[r] != 0 ? RowHash(DrawnRow(r), kNumberColumns) : 0;
+        old_alike[r] = old_hash[r] != 0 ? RowHash(shadow_.Drawn(r), kNumberColumns) : 0;
         new_alike[r] = changed_[r] ? RowHash(VideoRow(pc, r), kNumberColumns) : old_alike[r];
     }
     const size_t rows = size_t(n);
@@ -369,14 +287,14 @@ void FrameWriter::FindMovedRows(const VirtualPc& pc, int n) {
 // their blanks want (see ScrollRows), so text alone costs. On a wider one they come in the
 // terminal's default colours, which the columns past the virtual screen must keep: then blanks of
 // another look cost too, a run of them an erase of characters where the terminal has it.
-long FrameWriter::CostOverScrolledInBlanks(const Cell* cells) const {
-    if (columns_ <= kScreenColumns) return DrawCost(cells, nullptr);
+long FrameWriter::CostOverScrolledInBlanks(const Cell* cells) {
+    if (term_.columns <= kScreenColumns) return DrawCost(cells, nullptr);
     const bool mono = mode_ == ColourMode::None;
     const auto blank = [&](const Cell& c) {
         return glyph_of_[c.ch] == u' ' || (mono && c.attr == 0);
     };
     const auto default_look = [&](uint8_t attr) {
-        return pens_[AttributePen(attr)].look == pens_[0].look;
+        return pens_[pens_.ForAttribute(attr)].look == pens_[0].look;
     };
     // The blank end of the row, in one attribute: free in the default look, else one erase.
     int end = kScreenColumns;
@@ -385,7 +303,8 @@ long FrameWriter::CostOverScrolledInBlanks(const Cell* cells) const {
     long cost = 0;
     if (end < kScreenColumns && !default_look(tail_attr)) {
         const long run = kScreenColumns - end;
-        cost = ech_.empty() ? run : std::min(run, long(ech_length_[size_t(run)]));
+        const size_t erase = cells_.EraseLength(int(run));
+        cost = erase == 0 ? run : std::min(run, long(erase));
     }
     // Before it, blanks of the default look at the start cost nothing; from the first other
     // cell on, every cell is written.
@@ -404,343 +323,46 @@ bool FrameWriter::ScrollRows(const VirtualPc& pc, int top, int bottom, int up) {
     if (n >= height) return false;
 
     CursorPosition by_region_cursor;
-    const std::string by_region = ScrollByRegion(top, bottom, up, by_region_cursor);
+    const std::string by_region = scrolls_.ByRegion(term_, top, bottom, up, by_region_cursor);
     // Deleting lines alone can only be cheaper for rows that reach the last one.
-    const std::string by_lines =
-        by_region.empty() || bottom == rows_ - 1 ? ScrollByLines(top, bottom, up) : "";
+    const std::string by_lines = by_region.empty() || bottom == term_.rows - 1
+                                     ? scrolls_.ByLines(term_, top, bottom, up)
+                                     : "";
     if (by_region.empty() && by_lines.empty()) return false;
 
     // A scroll fills the new lines with the current pen (background colour, even reverse video on
     // some terminals): the pen the first new row's blanks want, so that they need not be sent.
     // Beyond the virtual screen's columns the terminal's default must stay.
-    if (columns_ > kScreenColumns) {
-        if (!(pen_known_ && pen_ == 0)) UsePen(0);
+    if (term_.columns > kScreenColumns) {
+        cells_.UsePen(pens_.DefaultBackground(term_.pen_known, term_.pen));
     } else {
         const int fill_row = up > 0 ? bottom : top;
         if (fill_row < ScreenRows(pc)) {
             const Cell last = VideoRow(pc, fill_row)[kScreenColumns - 1];
-            const PenId fill = AttributePen(last.attr);
+            const PenId fill = pens_.ForAttribute(last.attr);
             const bool blank =
                 glyph_of_[last.ch] == u' ' || (mode_ == ColourMode::None && last.attr == 0);
-            const bool shown_alike =
-                pen_known_ && pens_[pen_].erasable && pens_[pen_].look == pens_[fill].look;
-            if (blank && pens_[fill].erasable && !shown_alike) UsePen(fill);
+            const bool shown_alike = term_.pen_known && pens_[term_.pen].erasable &&
+                                     pens_[term_.pen].look == pens_[fill].look;
+            if (blank && pens_[fill].erasable && !shown_alike) cells_.UsePen(fill);
         }
     }
     // The region stays set for the scrolls that follow, so it is preferred unless deleting lines
     // does the scroll for less.
     const bool lines_cheaper =
-        bottom == rows_ - 1 && !by_lines.empty() && by_lines.size() < by_region.size();
+        bottom == term_.rows - 1 && !by_lines.empty() && by_lines.size() < by_region.size();
     if (!by_region.empty() && !lines_cheaper) {
-        out_ += by_region;
-        region_ = ScrollRegion{top, bottom};
-        region_dirty_ = top != 0 || bottom != rows_ - 1;
-        cursor_ = by_region_cursor;
+        term_.out += by_region;
+        term_.region = ScrollRegion{top, bottom};
+        term_.region_dirty = top != 0 || bottom != term_.rows - 1;
+        term_.cursor = by_region_cursor;
     } else {
-        out_ += by_lines;
-        cursor_ = CursorPosition{};
+        term_.out += by_lines;
+        term_.cursor = CursorPosition{};
     }
 
-    const auto first = slot_.begin() + top, last = slot_.begin() + bottom + 1;
-    std::rotate(first, up > 0 ? first + n : last - n, last);
-    const int freed_top = up > 0 ? bottom - n + 1 : top;
-    const Shown fill = pen_known_ && pens_[pen_].erasable ? Shown{u' ', pen_} : Shown{};
-    for (int r = freed_top; r < freed_top + n; ++r) {
-        std::fill(ShadowRow(r), ShadowRow(r) + VisibleColumns(), fill);
-        synced_[slot_[size_t(r)]] = 0;
-    }
-    for (int r = top; r <= bottom; ++r) Add(visit_, r);
-    return true;
-}
-
-// Through the scroll region: set it to the rows (it stays set for the next scroll), then a line
-// feed on its bottom row or a reverse line feed on its top row. Setting the region moves the
-// cursor home on many terminals, so the position is unknown after it.
-std::string FrameWriter::ScrollByRegion(int top, int bottom, int up, CursorPosition& cursor) const {
-    const int n = std::abs(up);
-    const std::string& step = up > 0 ? caps_.ind : caps_.ri;
-    const CapTemplate& param = up > 0 ? indn_ : rin_;
-    if (csr_.empty()) return "";
-    const std::string scroll = StepsOrParam(step, param, n);
-    if (scroll.empty()) return "";
-    std::string out;
-    const ScrollRegion region{top, bottom};
-    cursor = cursor_;
-    if (region_.top != top || region_.bottom != bottom) {
-        csr_.Append(out, top, bottom);
-        cursor = CursorPosition{};
-    }
-    const int row = up > 0 ? bottom : top;
-    const int col = cursor.known && cursor.row == row ? cursor.col : 0;
-    AppendCheapestMove(out, motion_, region, cursor, row, col);
-    out += scroll;
-    // A line feed or reverse line feed at the margin leaves the cursor where it was; what the
-    // parameterised forms do with it varies.
-    cursor = step.empty() || scroll.size() != step.size() * size_t(n)
-                 ? CursorPosition{}
-                 : CursorPosition{true, row, col};
-    return out;
-}
-
-// Without a scroll region: delete lines at the top and insert them at the bottom (or the other
-// way round). Only while the region is the full screen, so the lines below `bottom` stay put.
-std::string FrameWriter::ScrollByLines(int top, int bottom, int up) const {
-    if (region_.top != 0 || region_.bottom != rows_ - 1) return "";
-    const int n = std::abs(up);
-    const std::string remove = StepsOrParam(caps_.dl1, dl_, n);
-    const std::string insert = StepsOrParam(caps_.il1, il_, n);
-    const bool to_last_row = bottom == rows_ - 1;
-    if (remove.empty() && (up > 0 || !to_last_row)) return "";
-    if (insert.empty() && (up < 0 || !to_last_row)) return "";
-    const ScrollRegion full{0, rows_ - 1};
-    std::string out;
-    if (up > 0) {
-        AppendCheapestMove(out, motion_, full, cursor_, top, 0);
-        out += remove;
-        if (!to_last_row) {
-            motion_.cup.Append(out, bottom - n + 1, 0);
-            out += insert;
-        }
-    } else {
-        if (!to_last_row) {
-            AppendCheapestMove(out, motion_, full, cursor_, bottom - n + 1, 0);
-            out += remove;
-            motion_.cup.Append(out, top, 0);
-            out += insert;
-        } else {
-            AppendCheapestMove(out, motion_, full, cursor_, top, 0);
-            out += insert;
-        }
-    }
-    return out;
-}
-
-// Sends what differs in one row; false when a cell had to be left out (see WriteGuardedCell).
-bool FrameWriter::UpdateRow(const Shown* wanted, int row) {
-    const int columns = VisibleColumns();
-    Shown* shown = ShadowRow(row);
-    int first = 0;
-    while (first < columns && LooksSame(shown[first], wanted[first])) ++first;
-    if (first == columns) return true;
-
-    // Erasing to the end of the line reaches the terminal's last column, so it is used only when
-    // that column belongs to the virtual screen, and only where the erase shows the wanted blanks.
-    const auto can_erase = [&](PenId pen) {
-        return !caps_.el.empty() && columns_ <= kScreenColumns && pens_[pen].erasable;
-    };
-    // A run of blanks up to the end of the line, all of one look: erase it when that is shorter
-    // than writing the blanks that differ.
-    int erase_from = columns;
-    const PenId tail_pen = wanted[columns - 1].pen;
-    if (wanted[columns - 1].glyph == u' ' && can_erase(tail_pen)) {
-        const uint32_t look = pens_[tail_pen].look;
-        int tail = columns;
-        while (tail > 0 && wanted[tail - 1].glyph == u' ' &&
-               pens_[wanted[tail - 1].pen].look == look)
-            --tail;
-        int differing = 0, first_differing = -1;
-        for (int col = std::max(tail, first); col < columns; ++col) {
-            if (LooksSame(shown[col], wanted[col])) continue;
-            ++differing;
-            if (first_differing < 0) first_differing = col;
-        }
-        const bool guarded_cell_differs =
-            NeedsWrapGuard(row, columns - 1) && !LooksSame(shown[columns - 1], wanted[columns - 1]);
-        if (differing > 0 && (size_t(differing) > caps_.el.size() || guarded_cell_differs)) {
-            erase_from = first_differing;
-        }
-    }
-
-    bool complete = true;
-    int written_run_end = 0;  // a run of blanks before it was found cheaper to write
-    for (int col = first; col < erase_from; ++col) {
-        if (LooksSame(shown[col], wanted[col])) continue;
-        if (col >= written_run_end) {
-            bool erased = false;
-            const int run_end = EraseBlankRun(wanted, row, col, erase_from, erased);
-            if (erased) {
-                col = run_end - 1;
-                continue;
-            }
-            written_run_end = run_end;
-        }
-        if (cursor_.known && cursor_.row == row && cursor_.col < col &&
-            CanBridge(row, cursor_.col, col)) {
-            size_t bridge_bytes = 0;
-            for (int c = cursor_.col; c < col; ++c) bridge_bytes += Utf8Length(shown[c].glyph);
-            if (bridge_bytes <= motion_.shortest_column_move ||
-                bridge_bytes <= CheapestMoveLength(motion_, region_, cursor_, row, col)) {
-                for (int c = cursor_.col; c < col; ++c) WriteGlyph(shown[c].glyph);
-                cursor_.col = col;
-            }
-        }
-        complete = WriteCell(row, col, wanted[col]) && complete;
-    }
-    if (erase_from < columns) {
-        MoveTo(row, erase_from);
-        if (!(pen_known_ && can_erase(pen_) && pens_[pen_].look == pens_[tail_pen].look))
-            UsePen(BlankPen(tail_pen));
-        out_ += caps_.el;
-        std::fill(shown + erase_from, shown + columns, Shown{u' ', pen_});
-    }
-    return complete;
-}
-
-// A run of blanks of one look from `col` (whose cell differs) on, before `end`: erased as
-// characters, which leaves the cursor in place, when that is shorter than writing the blanks
-// that differ and moving past the rest. Returns the column after the run (col + 1 when the cell
-// is no such blank), with `erased` telling whether it was erased.
-int FrameWriter::EraseBlankRun(const Shown* wanted, int row, int col, int end, bool& erased) {
-    erased = false;
-    const PenId pen = wanted[col].pen;
-    if (ech_.empty() || wanted[col].glyph != u' ' || !pens_[pen].erasable) return col + 1;
-    const Shown* shown = ShadowRow(row);
-    const uint32_t look = pens_[pen].look;
-    int run_end = col;
-    while (run_end < end && wanted[run_end].glyph == u' ' &&
-           (wanted[run_end].pen == pen || pens_[wanted[run_end].pen].look == look))
-        ++run_end;
-    int last_differing = run_end - 1;
-    while (last_differing > col && LooksSame(shown[last_differing], wanted[last_differing]))
-        --last_differing;
-    const size_t written = size_t(last_differing - col + 1);
-    const size_t move_on = run_end < VisibleColumns() ? motion_.shortest_column_move + 3 : 0;
-    if (written <= ech_length_[size_t(run_end - col)] + move_on) return run_end;
-    MoveTo(row, col);
-    if (!(pen_known_ && pens_[pen_].erasable && pens_[pen_].look == look)) UsePen(BlankPen(pen));
-    ech_.Append(out_, run_end - col);
-    std::fill(ShadowRow(row) + col, ShadowRow(row) + run_end, Shown{u' ', pen_});
-    erased = true;
-    return run_end;
-}
-
-// A pen that shows blanks as `pen` does and costs the least to change to: the current one with
-// only the background changed, unless it reverses or underlines.
-FrameWriter::PenId FrameWriter::BlankPen(PenId pen) {
-    if (!pen_known_) return pen;
-    Pen blank = pens_[pen_].pen;
-    if (blank.reverse || blank.underline || pens_[pen].pen.reverse || pens_[pen].pen.underline)
-        return pen;
-    blank.bg = pens_[pen].pen.bg;
-    return Intern(blank);
-}
-
-// Rewriting the cells between the cursor and `to_col` as they are: possible when the current
-// pen shows each of them as it is shown now.
-bool FrameWriter::CanBridge(int row, int from_col, int to_col) {
-    if (!pen_known_) return false;
-    const Shown* shown = ShadowRow(row);
-    for (int col = from_col; col < to_col; ++col) {
-        if (!LooksSame(shown[col], Shown{shown[col].glyph, pen_})) return false;
-    }
-    return true;
-}
-
-void FrameWriter::MoveTo(int row, int col) {
-    if (cursor_.known && cursor_.row == row && cursor_.col == col) return;
-    if (!caps_.msgr && !(pen_known_ && pen_ == 0)) UsePen(0);
-    AppendCheapestMove(out_, motion_, region_, cursor_, row, col);
-    cursor_ = CursorPosition{true, row, col};
-}
-
-void FrameWriter::UsePen(PenId pen) {
-    if (pen_known_ && pen_ == pen) return;
-    const uint32_t key = (uint32_t(pen_known_ ? pen_ : 0xFFFF) << 16) | pen;
-    auto it = pen_changes_.find(key);
-    if (it == pen_changes_.end()) {
-        it =
-            pen_changes_.emplace(key, PenChange(pens_[pen_].pen, pen_known_, pens_[pen].pen, caps_))
-                .first;
-    }
-    out_ += it->second;
-    pen_ = pen;
-    pen_known_ = true;
-}
-
-void FrameWriter::WriteGlyph(uint16_t glyph) {
-    if (glyph < 0x80) {
-        out_ += char(glyph);
-    } else {
-        AppendUtf8(out_, glyph);
-    }
-}
-
-// A blank is written in the current pen when that shows it alike, saving a pen change.
-bool FrameWriter::WriteCell(int row, int col, const Shown& cell) {
-    if (NeedsWrapGuard(row, col)) return WriteGuardedCell(row, col, cell);
-    MoveTo(row, col);
-    const bool blank_alike =
-        cell.glyph == u' ' && pen_known_ && pens_[pen_].look == pens_[cell.pen].look;
-    if (!blank_alike) UsePen(cell.pen);
-    WriteGlyph(cell.glyph);
-    ShadowRow(row)[col] = Shown{cell.glyph, pen_};
-    // After the last column the terminal may have wrapped, or wait to wrap.
-    if (col + 1 >= columns_) {
-        cursor_ = CursorPosition{};
-    } else {
-        cursor_.col = col + 1;
-    }
-    return true;
-}
-
-// Writing the terminal's last column wraps to the next line. In the bottom-right cell that would
-// scroll the screen; in the scroll region's bottom row it scrolls the region unless the wrap is
-// deferred (xenl).
-bool FrameWriter::NeedsWrapGuard(int row, int col) const {
-    if (!caps_.am || col != columns_ - 1) return false;
-    return row == rows_ - 1 || (!caps_.xenl && row == region_.bottom);
-}
-
-bool FrameWriter::WriteGuardedCell(int row, int col, const Shown& cell) {
-    Shown* shown = ShadowRow(row);
-    if (!caps_.rmam.empty() && !caps_.smam.empty()) {
-        MoveTo(row, col);
-        UsePen(cell.pen);
-        out_ += caps_.rmam;
-        WriteGlyph(cell.glyph);
-        out_ += caps_.smam;
-        shown[col] = Shown{cell.glyph, pen_};
-    } else if (col > 0 && shown[col - 1].glyph != 0 &&
-               (!caps_.ich1.empty() || !ich_.empty() ||
-                (!caps_.smir.empty() && !caps_.rmir.empty()))) {
-        // Write the cell one column early, then insert the cell before it in front of it, which
-        // pushes it into the last column without the cursor ever going past it. Terminals ignore
-        // the insert-character command outside the scroll region; insert mode works anywhere.
-        const bool insert_mode = !caps_.smir.empty() && !caps_.rmir.empty();
-        const bool in_region = row >= region_.top && row <= region_.bottom;
-        const bool insert_character =
-            (!caps_.ich1.empty() || !ich_.empty()) && (in_region || !insert_mode);
-        if (insert_character && !in_region) {
-            csr_.Append(out_, 0, rows_ - 1);
-            region_ = ScrollRegion{0, rows_ - 1};
-            region_dirty_ = false;
-            cursor_ = CursorPosition{};
-        }
-        const Shown before = shown[col - 1];
-        MoveTo(row, col - 1);
-        UsePen(cell.pen);
-        WriteGlyph(cell.glyph);
-        cursor_.col = col;
-        MoveTo(row, col - 1);
-        UsePen(before.pen);
-        if (insert_character && !caps_.ich1.empty()) {
-            out_ += caps_.ich1;
-            WriteGlyph(before.glyph);
-        } else if (insert_character) {
-            ich_.Append(out_, 1);
-            WriteGlyph(before.glyph);
-        } else {
-            out_ += caps_.smir;
-            WriteGlyph(before.glyph);
-            out_ += caps_.rmir;
-        }
-        shown[col] = Shown{cell.glyph, cell.pen};
-    } else {
-        // No way to write it without scrolling: that one cell is left out, and the shadow keeps
-        // what the terminal shows there, so it is drawn once a scroll moves it elsewhere.
-        return false;
-    }
-    cursor_ = CursorPosition{};
+    shadow_.Scroll(top, bottom, up,
+                   term_.pen_known && pens_[term_.pen].erasable ? Shown{u' ', term_.pen} : Shown{});
     return true;
 }
 
@@ -749,16 +371,16 @@ bool FrameWriter::WriteGuardedCell(int row, int col, const Shown& cell) {
 void FrameWriter::UpdateCursor(const VirtualPc& pc) {
     const int row = pc.cursor_row - 1;
     const int col = pc.cursor_col - 1;
-    const bool on_screen =
-        row >= 0 && row < std::min(ScreenRows(pc), rows_) && col >= 0 && col < VisibleColumns();
+    const bool on_screen = row >= 0 && row < std::min(ScreenRows(pc), term_.rows) && col >= 0 &&
+                           col < VisibleColumns();
     const bool shown = on_screen && pc.cursor_top <= pc.cursor_bottom && pc.cursor_top < 32;
     if (shown) {
-        MoveTo(row, col);
-        if (!cursor_shown_known_ || !cursor_shown_) out_ += caps_.cnorm;
+        cells_.MoveTo(row, col);
+        if (!cursor_shown_known_ || !cursor_shown_) term_.out += caps_.cnorm;
         cursor_shown_known_ = true;
         cursor_shown_ = true;
     } else if (!caps_.civis.empty() && (!cursor_shown_known_ || cursor_shown_)) {
-        out_ += caps_.civis;
+        term_.out += caps_.civis;
         cursor_shown_known_ = true;
         cursor_shown_ = false;
     }

@@ -4,18 +4,24 @@
 // and blocks of rows that now stand some rows higher or lower, become terminal scrolls; then
 // only the cells that differ are sent, with the cheapest cursor moves and pen changes.
 // Everything that depends only on the terminal (pens, motion and scroll strings) is made once.
-// It only makes bytes; writing them is the presenter's job, so it can be measured without a tty.
+// The parts: the copy and its row tracking (ShadowScreen), the pens (PenTable), the cells of a
+// row (CellWriter) and the choice of a block to scroll (FindRowsToScroll); the writer decides
+// per frame which rows to look at and which scrolls to send. It only makes bytes; writing them is
+// the presenter's job, so it can be measured without a tty.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
-#include <vector>
 
 #include "console/terminal/cap_template.h"
+#include "console/terminal/cell_writer.h"
 #include "console/terminal/cursor_motion.h"
 #include "console/terminal/pen.h"
+#include "console/terminal/pen_table.h"
+#include "console/terminal/scroll_sequences.h"
+#include "console/terminal/shadow_screen.h"
+#include "console/terminal/terminal_state.h"
 #include "console/terminal/terminal_caps.h"
 #include "console/virtual_pc.h"
 
@@ -25,6 +31,9 @@ class FrameWriter {
 public:
     // A terminal of `columns` x `rows` cells described by `caps`.
     FrameWriter(TerminalCaps caps, int columns, int rows);
+    // Its parts refer to its terminal description.
+    FrameWriter(const FrameWriter&) = delete;
+    FrameWriter& operator=(const FrameWriter&) = delete;
 
     // The terminal changed size: the next frame clears it and draws everything again.
     void Resize(int columns, int rows);
@@ -45,110 +54,42 @@ public:
     // size.
     std::string RestoreBytes() const;
     // Cells of the copy of the terminal kept: at most the rows the virtual screen can have.
-    size_t ShadowCells() const { return cells_.size(); }
+    size_t ShadowCells() const { return shadow_.Cells(); }
     bool UsesAlternateScreen() const { return !caps_.smcup.empty() && !caps_.rmcup.empty(); }
 
 private:
-    using PenId = uint16_t;
-    // One cell as the terminal shows it: a glyph (0 while unknown) written in a pen.
-    struct Shown {
-        uint16_t glyph = 0;
-        PenId pen = 0;
-    };
-    struct PenInfo {
-        Pen pen;
-        // Blanks of pens with the same look show the same: the background alone, unless the
-        // pen reverses or underlines.
-        uint32_t look = 0;
-        bool erasable = false;  // erasing to the end of the line in this pen shows its blanks
-    };
-    using RowSet = std::array<uint64_t, (kMaxScreenRows + 63) / 64>;
-    static bool Has(const RowSet& set, int row) {
-        return (set[size_t(row) >> 6] >> (row & 63) & 1) != 0;
-    }
-    static void Add(RowSet& set, int row) { set[size_t(row) >> 6] |= uint64_t(1) << (row & 63); }
-
-    int VisibleColumns() const;
-    Shown* ShadowRow(int row) {
-        return &cells_[size_t(slot_[size_t(row)]) * size_t(VisibleColumns())];
-    }
-    Cell* DrawnRow(int row) { return &drawn_[size_t(slot_[size_t(row)]) * kScreenColumns]; }
-    bool LooksSame(const Shown& shown, const Shown& wanted) const {
-        return shown.glyph == wanted.glyph && shown.glyph != 0 &&
-               (shown.pen == wanted.pen ||
-                (shown.glyph == u' ' && pens_[shown.pen].look == pens_[wanted.pen].look));
-    }
-    PenId Intern(const Pen& pen);
-    void PreparePens(bool blink_enabled);
-    PenId AttributePen(uint8_t attr) const;
-    static constexpr PenId kNoPen = 0xFFFF;
-    void WantedRow(const VirtualPc& pc, int row, Shown* wanted) const;
-    // From `from_column` on (a multiple of 4, so that it hashes whole words).
-    static uint64_t RowHash(const Cell* cells, int from_column = 0);
+    int VisibleColumns() const { return term_.VisibleColumns(); }
+    void WantedRow(const VirtualPc& pc, int row, Shown* wanted);
 
     void Repaint(const VirtualPc& pc);
     void MarkChangedRows(const VirtualPc& pc, int first, int last);
     // Whether a scroll was sent.
     bool ApplyScrolls(const VirtualPc& pc, int screen_rows);
     void FindMovedRows(const VirtualPc& pc, int screen_rows);
-    long CostOverScrolledInBlanks(const Cell* cells) const;
+    long CostOverScrolledInBlanks(const Cell* cells);
     bool ScrollRows(const VirtualPc& pc, int top, int bottom, int up);
-    std::string ScrollByRegion(int top, int bottom, int up, CursorPosition& cursor) const;
-    std::string ScrollByLines(int top, int bottom, int up) const;
-    bool UpdateRow(const Shown* wanted, int row);
-    int EraseBlankRun(const Shown* wanted, int row, int col, int end, bool& erased);
     void UpdateCursor(const VirtualPc& pc);
-
-    void MoveTo(int row, int col);
-    void UsePen(PenId pen);
-    PenId BlankPen(PenId pen);
-    bool WriteCell(int row, int col, const Shown& cell);
-    void WriteGlyph(uint16_t glyph);
-    bool NeedsWrapGuard(int row, int col) const;
-    bool WriteGuardedCell(int row, int col, const Shown& cell);
-    bool CanBridge(int row, int from_col, int to_col);
 
     TerminalCaps caps_;
     ColourMode mode_;
+    PenTable pens_;
     MotionCaps motion_;
-    CapTemplate csr_, indn_, rin_, dl_, il_, ich_, ech_;
-    std::array<size_t, kScreenColumns + 1> ech_length_{};  // of erasing n characters
-    int columns_;
-    int rows_;
-    int tracked_rows_;  // rows of the terminal the shadow covers
+    ScrollSequences scrolls_;
+    const CapTemplate& csr_;  // sets the scroll region
+    int tracked_rows_;        // rows of the terminal the shadow covers
 
-    // The shadow, row by row through slot_ (a scroll moves slot numbers, not cells); per slot
-    // the video row it was drawn from, whether it shows exactly that row, and the row's hash.
-    std::vector<Shown> cells_;
-    std::vector<Cell> drawn_;
-    std::vector<uint16_t> slot_;
-    std::vector<uint8_t> synced_;
-    std::vector<uint64_t> hash_;
-    RowSet visit_{};  // rows to look at in this frame besides the ones the console marked
+    ShadowScreen shadow_;
+    CellWriter cells_;
+    TerminalState& term_;                // the cell writer's
     bool changed_[kMaxScreenRows] = {};  // rows of this frame to draw
     int drawn_screen_rows_ = -1;
     bool drawn_blink_ = true;
 
     bool repaint_needed_ = true;
-    bool region_dirty_ = false;  // the scroll region may not be the full screen
-    ScrollRegion region_;
-    CursorPosition cursor_;
-    bool pen_known_ = false;
-    PenId pen_ = 0;
     bool cursor_shown_known_ = false;
     bool cursor_shown_ = true;
 
-    // Pens: id 0 is the terminal's default; pen_of_[blink][attr] the pen of an attribute
-    // (kNoPen until it is first shown).
-    std::vector<PenInfo> pens_;
-    std::unordered_map<uint64_t, PenId> pen_ids_;
-    mutable std::array<std::array<PenId, 256>, 2> pen_of_{};
-    std::array<bool, 2> pens_ready_{};
-    std::array<PenId, 256>* attr_pens_ = nullptr;
-    bool attr_blink_ = true;
     std::array<uint16_t, 256> glyph_of_{};
-    std::unordered_map<uint32_t, std::string> pen_changes_;
-    std::string out_;
 };
 
 }  // namespace selfdoc

@@ -263,19 +263,8 @@ void AppendMerged(std::string& out, size_t from, std::string_view piece) {
     out.append(piece);
 }
 
-}  // namespace
-
-std::string PenChange(const Pen& from, bool from_known, const Pen& to, const TerminalCaps& caps) {
-    if (from_known && from == to) return "";
-    std::string out;
-    Pen now = from;
-    const bool mode_goes_off = (now.bold && !to.bold) || (now.blink && !to.blink) ||
-                               (now.reverse && !to.reverse) || (now.underline && !to.underline);
-    const bool colour_goes_default = (now.fg >= 0 && to.fg < 0) || (now.bg >= 0 && to.bg < 0);
-    if (!from_known || mode_goes_off || colour_goes_default) {
-        out += caps.sgr0;
-        now = Pen{};
-    }
+// The bytes that add to pen `now` what `to` has and it lacks, after `out`.
+std::string AddToPen(std::string out, const Pen& now, const Pen& to, const TerminalCaps& caps) {
     if (to.bold && !now.bold) AppendMerged(out, 0, caps.bold);
     if (to.blink && !now.blink) AppendMerged(out, 0, caps.blink);
     if (to.reverse && !now.reverse) AppendMerged(out, 0, caps.rev);
@@ -298,6 +287,39 @@ std::string PenChange(const Pen& from, bool from_known, const Pen& to, const Ter
         AppendMerged(out, 0, ExpandCap(caps.setab, to.bg));
     }
     return out;
+}
+
+}  // namespace
+
+bool SetsColourBackAlone(const TerminalCaps& caps) { return caps.op == "\x1b[39;49m"; }
+
+std::string PenChange(const Pen& from, bool from_known, const Pen& to, const TerminalCaps& caps) {
+    if (from_known && from == to) return "";
+    const bool mode_goes_off = (from.bold && !to.bold) || (from.blink && !to.blink) ||
+                               (from.reverse && !to.reverse) || (from.underline && !to.underline);
+    const bool fg_goes_default = from.fg >= 0 && to.fg < 0;
+    const bool bg_goes_default = from.bg >= 0 && to.bg < 0;
+    if (from_known && !mode_goes_off && !fg_goes_default && !bg_goes_default)
+        return AddToPen("", from, to, caps);
+    // One colour going back to its default alone keeps the modes and the other colour: shorter
+    // than the reset when those are many.
+    std::string alone;
+    if (from_known && !mode_goes_off && SetsColourBackAlone(caps)) {
+        Pen now = from;
+        if (fg_goes_default) {
+            alone += "\x1b[39m";
+            now.fg = -1;
+        }
+        if (bg_goes_default) {
+            AppendMerged(alone, 0, "\x1b[49m");
+            now.bg = -1;
+        }
+        alone = AddToPen(std::move(alone), now, to, caps);
+        // The reset alone is at least as long: no need to make it.
+        if (alone.size() < caps.sgr0.size()) return alone;
+    }
+    std::string reset = AddToPen(caps.sgr0, Pen{}, to, caps);
+    return !alone.empty() && alone.size() < reset.size() ? alone : reset;
 }
 
 }  // namespace selfdoc

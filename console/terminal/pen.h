@@ -71,6 +71,10 @@ std::vector<const Palette16*> ModePalettes(ColourMode mode);
 // nothing (black on black).
 char32_t GlyphForCell(uint8_t ch, uint8_t attr, ColourMode mode);
 
+// Whether one colour can go back to the terminal's default alone, keeping the modes and the
+// other colour: where the terminal's default pair is the ECMA-48 one (39 and 49 in one).
+bool SetsColourBackAlone(const TerminalCaps& caps);
+
 // Bytes that take the terminal from pen `from` (unknown when !from_known) to pen `to`. Modes
 // can only be turned off all at once (sgr0), which also resets the colours. Rendition sequences
 // that follow each other are sent as one.

@@ -41,7 +41,7 @@ TerminalCaps CapsFromDescription(const CapabilityString& string_cap,
         {"cnorm", &TerminalCaps::cnorm}, {"smkx", &TerminalCaps::smkx},
         {"rmkx", &TerminalCaps::rmkx},   {"bel", &TerminalCaps::bel},
         {"smcup", &TerminalCaps::smcup}, {"rmcup", &TerminalCaps::rmcup},
-        {"ech", &TerminalCaps::ech},
+        {"ech", &TerminalCaps::ech},     {"op", &TerminalCaps::op},
     };
     for (const auto& s : kStrings) c.*s.field = string_cap(s.name);
     c.bce = flag_cap("bce");

@@ -18,6 +18,7 @@ struct TerminalCaps {
     std::string ech;  // erasing characters from the cursor on, which leaves the cursor there
     // Video modes and colours.
     std::string sgr0, bold, blink, rev, smul, setaf, setab;
+    std::string op;  // both colours back to the terminal's default
     // Cursor visibility, keypad transmit mode, bell, the alternate screen.
     std::string civis, cnorm, smkx, rmkx, bel, smcup, rmcup;
     bool bce = false;            // erasing fills with the current background colour

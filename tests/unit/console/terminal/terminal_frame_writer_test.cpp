@@ -306,6 +306,17 @@ TEST_F(FrameWriterTest, WideTerminalIsNeverErasedBeyondColumnEighty) {
     EXPECT_EQ(Next(), "^M     ") << "blanks written, no erase to the end of the line";
 }
 
+TEST_F(FrameWriterTest, AScrollOnAWideTerminalSetsOnlyTheBackgroundBack) {
+    // The lines a scroll brings in must be blank in the terminal's default colours past column
+    // 80; the text's foreground stays set for the new line.
+    Start("xterm-256color", 132, 25);
+    for (int row = 2; row <= 24; ++row) Put(pc, 1, row, "line " + std::to_string(row), 0x1F);
+    Next();
+    ScrollBodyRows(pc, true);
+    Put(pc, 1, 24, "new line", 0x1F);
+    EXPECT_EQ(Next(), "\\E[49m\\E[2;24r\\E[24d^M^J\\E[48;5;19mnew line\\E[48;5;16m\\E[72X");
+}
+
 TEST_F(FrameWriterTest, BlankRunsAreErasedAsCharacters) {
     // Blue body blanks on a terminal wider than the screen: erased as characters, which reach
     // no column past 80, in the first frame, in the row a scroll brings in and in the middle of
@@ -484,6 +495,35 @@ TEST(Pens, ModesGoOffThroughTheResetAndColoursAreSentAgain) {
     EXPECT_EQ(Visible(PenChange(plain_yellow, false, plain_yellow, caps)), "\\E(B\\E[;33;44m")
         << "an unknown pen is reset first";
     EXPECT_EQ(PenChange(plain_yellow, true, plain_yellow, caps), "");
+}
+
+TEST(Pens, AColourGoesBackToItsDefaultAloneWhereThatIsShorter) {
+    const TerminalCaps caps = CapsFor("xterm-256color");
+    TerminalCaps no_default_pair = caps;
+    no_default_pair.op.clear();
+    const Pen white_on_black{231, 16};
+    const Pen bold_yellow{3, 4, true};
+    struct Case {
+        const char* name;
+        Pen from;
+        bool from_known;
+        Pen to;
+        const TerminalCaps& caps;
+        const char* bytes;
+    };
+    const Case cases[] = {
+        {"background", white_on_black, true, Pen{231, -1}, caps, "\\E[49m"},
+        {"foreground", white_on_black, true, Pen{-1, 16}, caps, "\\E[39m"},
+        {"both: the reset is shorter", white_on_black, true, Pen{}, caps, "\\E(B\\E[m"},
+        {"the modes stay", bold_yellow, true, Pen{3, -1, true}, caps, "\\E[49m"},
+        {"and another foreground", Pen{1, 4}, true, Pen{2, -1}, caps, "\\E[49;32m"},
+        {"a mode goes off", bold_yellow, true, Pen{3, -1}, caps, "\\E(B\\E[;33m"},
+        {"unknown pen", white_on_black, false, Pen{231, -1}, caps, "\\E(B\\E[;38;5;231m"},
+        {"no default pair", white_on_black, true, Pen{231, -1}, no_default_pair,
+         "\\E(B\\E[;38;5;231m"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Visible(PenChange(c.from, c.from_known, c.to, c.caps)), c.bytes) << c.name;
 }
 
 TEST(Pens, TextNeverTakesTheColourOfItsBackground) {

@@ -1,0 +1,253 @@
+#include "console/terminal/cell_writer.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "console/cp437.h"
+
+namespace selfdoc {
+
+namespace {
+
+size_t Utf8Length(uint16_t ch) { return ch < 0x80 ? 1 : ch < 0x800 ? 2 : 3; }
+
+}  // namespace
+
+CellWriter::CellWriter(const TerminalCaps& caps, const MotionCaps& motion, const CapTemplate& csr,
+                       PenTable& pens, ShadowScreen& shadow)
+    : caps_(caps),
+      motion_(motion),
+      csr_(csr),
+      pens_(pens),
+      shadow_(shadow),
+      ich_(caps.ich),
+      ech_(caps.ech) {
+    for (int n = 1; n <= kScreenColumns && !ech_.empty(); ++n)
+        ech_length_[size_t(n)] = ech_.Length(n);
+}
+
+// Sends what differs in one row; false when a cell had to be left out (see WriteGuardedCell).
+bool CellWriter::UpdateRow(const Shown* wanted, int row) {
+    const int columns = term_.VisibleColumns();
+    Shown* shown = shadow_.Row(row);
+    int first = 0;
+    while (first < columns && LooksSame(shown[first], wanted[first])) ++first;
+    if (first == columns) return true;
+
+    // Erasing to the end of the line reaches the terminal's last column, so it is used only when
+    // that column belongs to the virtual screen, and only where the erase shows the wanted blanks.
+    const auto can_erase = [&](PenId pen) {
+        return !caps_.el.empty() && term_.columns <= kScreenColumns && pens_[pen].erasable;
+    };
+    // A run of blanks up to the end of the line, all of one look: erase it when that is shorter
+    // than writing the blanks that differ.
+    int erase_from = columns;
+    const PenId tail_pen = wanted[columns - 1].pen;
+    if (wanted[columns - 1].glyph == u' ' && can_erase(tail_pen)) {
+        const uint32_t look = pens_[tail_pen].look;
+        int tail = columns;
+        while (tail > 0 && wanted[tail - 1].glyph == u' ' &&
+               pens_[wanted[tail - 1].pen].look == look)
+            --tail;
+        int differing = 0, first_differing = -1;
+        for (int col = std::max(tail, first); col < columns; ++col) {
+            if (LooksSame(shown[col], wanted[col])) continue;
+            ++differing;
+            if (first_differing < 0) first_differing = col;
+        }
+        const bool guarded_cell_differs =
+            NeedsWrapGuard(row, columns - 1) && !LooksSame(shown[columns - 1], wanted[columns - 1]);
+        if (differing > 0 && (size_t(differing) > caps_.el.size() || guarded_cell_differs)) {
+            erase_from = first_differing;
+        }
+    }
+
+    bool complete = true;
+    int written_run_end = 0;  // a run of blanks before it was found cheaper to write
+    for (int col = first; col < erase_from; ++col) {
+        if (LooksSame(shown[col], wanted[col])) continue;
+        if (col >= written_run_end) {
+            bool erased = false;
+            const int run_end = EraseBlankRun(wanted, row, col, erase_from, erased);
+            if (erased) {
+                col = run_end - 1;
+                continue;
+            }
+            written_run_end = run_end;
+        }
+        if (term_.cursor.known && term_.cursor.row == row && term_.cursor.col < col &&
+            CanBridge(row, term_.cursor.col, col)) {
+            size_t bridge_bytes = 0;
+            for (int c = term_.cursor.col; c < col; ++c) bridge_bytes += Utf8Length(shown[c].glyph);
+            if (bridge_bytes <= motion_.shortest_column_move ||
+                bridge_bytes <= CheapestMoveLength(motion_, term_.region, term_.cursor, row, col)) {
+                for (int c = term_.cursor.col; c < col; ++c) WriteGlyph(shown[c].glyph);
+                term_.cursor.col = col;
+            }
+        }
+        complete = WriteCell(row, col, wanted[col]) && complete;
+    }
+    if (erase_from < columns) {
+        MoveTo(row, erase_from);
+        if (!(term_.pen_known && can_erase(term_.pen) &&
+              pens_[term_.pen].look == pens_[tail_pen].look))
+            UsePen(BlankPen(tail_pen));
+        term_.out += caps_.el;
+        std::fill(shown + erase_from, shown + columns, Shown{u' ', term_.pen});
+    }
+    return complete;
+}
+
+// A run of blanks of one look from `col` (whose cell differs) on, before `end`: erased as
+// characters, which leaves the cursor in place, when that is shorter than writing the blanks
+// that differ and moving past the rest. Returns the column after the run (col + 1 when the cell
+// is no such blank), with `erased` telling whether it was erased.
+int CellWriter::EraseBlankRun(const Shown* wanted, int row, int col, int end, bool& erased) {
+    erased = false;
+    const PenId pen = wanted[col].pen;
+    if (ech_.empty() || wanted[col].glyph != u' ' || !pens_[pen].erasable) return col + 1;
+    const Shown* shown = shadow_.Row(row);
+    const uint32_t look = pens_[pen].look;
+    int run_end = col;
+    while (run_end < end && wanted[run_end].glyph == u' ' &&
+           (wanted[run_end].pen == pen || pens_[wanted[run_end].pen].look == look))
+        ++run_end;
+    int last_differing = run_end - 1;
+    while (last_differing > col && LooksSame(shown[last_differing], wanted[last_differing]))
+        --last_differing;
+    const size_t written = size_t(last_differing - col + 1);
+    const size_t move_on = run_end < term_.VisibleColumns() ? motion_.shortest_column_move + 3 : 0;
+    if (written <= ech_length_[size_t(run_end - col)] + move_on) return run_end;
+    MoveTo(row, col);
+    if (!(term_.pen_known && pens_[term_.pen].erasable && pens_[term_.pen].look == look))
+        UsePen(BlankPen(pen));
+    ech_.Append(term_.out, run_end - col);
+    std::fill(shadow_.Row(row) + col, shadow_.Row(row) + run_end, Shown{u' ', term_.pen});
+    erased = true;
+    return run_end;
+}
+
+// A pen that shows blanks as `pen` does and costs the least to change to: the current one with
+// only the background changed, unless it reverses or underlines.
+PenId CellWriter::BlankPen(PenId pen) {
+    if (!term_.pen_known) return pen;
+    Pen blank = pens_[term_.pen].pen;
+    if (blank.reverse || blank.underline || pens_[pen].pen.reverse || pens_[pen].pen.underline)
+        return pen;
+    blank.bg = pens_[pen].pen.bg;
+    return pens_.Intern(blank);
+}
+
+// Rewriting the cells between the cursor and `to_col` as they are: possible when the current
+// pen shows each of them as it is shown now.
+inline bool CellWriter::CanBridge(int row, int from_col, int to_col) {
+    if (!term_.pen_known) return false;
+    const Shown* shown = shadow_.Row(row);
+    for (int col = from_col; col < to_col; ++col) {
+        if (!LooksSame(shown[col], Shown{shown[col].glyph, term_.pen})) return false;
+    }
+    return true;
+}
+
+void CellWriter::MoveTo(int row, int col) {
+    if (term_.cursor.known && term_.cursor.row == row && term_.cursor.col == col) return;
+    if (!caps_.msgr && !(term_.pen_known && term_.pen == 0)) UsePen(0);
+    AppendCheapestMove(term_.out, motion_, term_.region, term_.cursor, row, col);
+    term_.cursor = CursorPosition{true, row, col};
+}
+
+void CellWriter::UsePen(PenId pen) {
+    if (term_.pen_known && term_.pen == pen) return;
+    term_.out += pens_.Change(term_.pen_known, term_.pen, pen);
+    term_.pen = pen;
+    term_.pen_known = true;
+}
+
+inline void CellWriter::WriteGlyph(uint16_t glyph) {
+    if (glyph < 0x80) {
+        term_.out += char(glyph);
+    } else {
+        AppendUtf8(term_.out, glyph);
+    }
+}
+
+// A blank is written in the current pen when that shows it alike, saving a pen change.
+inline bool CellWriter::WriteCell(int row, int col, const Shown& cell) {
+    if (NeedsWrapGuard(row, col)) return WriteGuardedCell(row, col, cell);
+    MoveTo(row, col);
+    const bool blank_alike =
+        cell.glyph == u' ' && term_.pen_known && pens_[term_.pen].look == pens_[cell.pen].look;
+    if (!blank_alike) UsePen(cell.pen);
+    WriteGlyph(cell.glyph);
+    shadow_.Row(row)[col] = Shown{cell.glyph, term_.pen};
+    // After the last column the terminal may have wrapped, or wait to wrap.
+    if (col + 1 >= term_.columns) {
+        term_.cursor = CursorPosition{};
+    } else {
+        term_.cursor.col = col + 1;
+    }
+    return true;
+}
+
+// Writing the terminal's last column wraps to the next line. In the bottom-right cell that would
+// scroll the screen; in the scroll region's bottom row it scrolls the region unless the wrap is
+// deferred (xenl).
+inline bool CellWriter::NeedsWrapGuard(int row, int col) const {
+    if (!caps_.am || col != term_.columns - 1) return false;
+    return row == term_.rows - 1 || (!caps_.xenl && row == term_.region.bottom);
+}
+
+bool CellWriter::WriteGuardedCell(int row, int col, const Shown& cell) {
+    Shown* shown = shadow_.Row(row);
+    if (!caps_.rmam.empty() && !caps_.smam.empty()) {
+        MoveTo(row, col);
+        UsePen(cell.pen);
+        term_.out += caps_.rmam;
+        WriteGlyph(cell.glyph);
+        term_.out += caps_.smam;
+        shown[col] = Shown{cell.glyph, term_.pen};
+    } else if (col > 0 && shown[col - 1].glyph != 0 &&
+               (!caps_.ich1.empty() || !ich_.empty() ||
+                (!caps_.smir.empty() && !caps_.rmir.empty()))) {
+        // Write the cell one column early, then insert the cell before it in front of it, which
+        // pushes it into the last column without the cursor ever going past it. Terminals ignore
+        // the insert-character command outside the scroll region; insert mode works anywhere.
+        const bool insert_mode = !caps_.smir.empty() && !caps_.rmir.empty();
+        const bool in_region = row >= term_.region.top && row <= term_.region.bottom;
+        const bool insert_character =
+            (!caps_.ich1.empty() || !ich_.empty()) && (in_region || !insert_mode);
+        if (insert_character && !in_region) {
+            csr_.Append(term_.out, 0, term_.rows - 1);
+            term_.region = ScrollRegion{0, term_.rows - 1};
+            term_.region_dirty = false;
+            term_.cursor = CursorPosition{};
+        }
+        const Shown before = shown[col - 1];
+        MoveTo(row, col - 1);
+        UsePen(cell.pen);
+        WriteGlyph(cell.glyph);
+        term_.cursor.col = col;
+        MoveTo(row, col - 1);
+        UsePen(before.pen);
+        if (insert_character && !caps_.ich1.empty()) {
+            term_.out += caps_.ich1;
+            WriteGlyph(before.glyph);
+        } else if (insert_character) {
+            ich_.Append(term_.out, 1);
+            WriteGlyph(before.glyph);
+        } else {
+            term_.out += caps_.smir;
+            WriteGlyph(before.glyph);
+            term_.out += caps_.rmir;
+        }
+        shown[col] = Shown{cell.glyph, cell.pen};
+    } else {
+        // No way to write it without scrolling: that one cell is left out, and the shadow keeps
+        // what the terminal shows there, so it is drawn once a scroll moves it elsewhere.
+        return false;
+    }
+    term_.cursor = CursorPosition{};
+    return true;
+}
+
+}  // namespace selfdoc

@@ -1,0 +1,66 @@
+// Sends the cells of a row that differ from what the terminal shows, in the fewest bytes it
+// finds: runs of blanks erased where that is shorter, cells between bridged by rewriting them,
+// the cheapest cursor moves and pen changes, and the terminal's last column written without a
+// scroll. It keeps what the terminal's cursor, pen and scroll region are.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "console/terminal/cap_template.h"
+#include "console/terminal/cursor_motion.h"
+#include "console/terminal/pen_table.h"
+#include "console/terminal/shadow_screen.h"
+#include "console/terminal/terminal_state.h"
+#include "console/terminal/terminal_caps.h"
+#include "console/virtual_pc.h"
+
+namespace selfdoc {
+
+class CellWriter {
+public:
+    // Everything given is kept by reference and must outlive the writer; `csr` sets the scroll
+    // region.
+    CellWriter(const TerminalCaps& caps, const MotionCaps& motion, const CapTemplate& csr,
+               PenTable& pens, ShadowScreen& shadow);
+    CellWriter(const CellWriter&) = delete;
+    CellWriter& operator=(const CellWriter&) = delete;
+
+    // Also changed by whoever else sends bytes to the terminal (scrolls, the cursor).
+    TerminalState& State() { return term_; }
+
+    // Sends what differs between `wanted` and what terminal row `row` shows; false when a cell
+    // had to be left out (see WriteGuardedCell).
+    bool UpdateRow(const Shown* wanted, int row);
+    void MoveTo(int row, int col);
+    void UsePen(PenId pen);
+    // The bytes of erasing n characters (1..80), 0 when the terminal cannot.
+    size_t EraseLength(int n) const { return ech_length_[size_t(n)]; }
+
+private:
+    // Whether the terminal shows the wanted cell where it shows `shown`.
+    bool LooksSame(const Shown& shown, const Shown& wanted) const {
+        return shown.glyph == wanted.glyph && shown.glyph != 0 &&
+               (shown.pen == wanted.pen ||
+                (shown.glyph == u' ' && pens_.SameLook(shown.pen, wanted.pen)));
+    }
+    int EraseBlankRun(const Shown* wanted, int row, int col, int end, bool& erased);
+    PenId BlankPen(PenId pen);
+    bool WriteCell(int row, int col, const Shown& cell);
+    void WriteGlyph(uint16_t glyph);
+    bool NeedsWrapGuard(int row, int col) const;
+    bool WriteGuardedCell(int row, int col, const Shown& cell);
+    bool CanBridge(int row, int from_col, int to_col);
+
+    const TerminalCaps& caps_;
+    const MotionCaps& motion_;
+    const CapTemplate& csr_;
+    PenTable& pens_;
+    ShadowScreen& shadow_;
+    CapTemplate ich_, ech_;
+    std::array<size_t, kScreenColumns + 1> ech_length_{};  // of erasing n characters
+    TerminalState term_;
+};
+
+}  // namespace selfdoc
