@@ -15,8 +15,9 @@ int64_t NowMs() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-}  // namespace
-
+// What a host shows for a byte the program wrote to its standard output before the screen is
+// taken over: the bell, line feed and carriage return act as themselves, every other byte is its
+// code page 437 glyph.
 char32_t StandardOutputCharacter(uint8_t ch) {
     switch (ch) {
         case 7:
@@ -25,6 +26,8 @@ char32_t StandardOutputCharacter(uint8_t ch) {
         default: return Cp437ToUnicode(ch);
     }
 }
+
+}  // namespace
 
 void RequestRows(VirtualPc& pc, int host_rows) {
     const int rows = std::clamp(host_rows, 1, kMaxScreenRows);

@@ -45,11 +45,6 @@ private:
     bool refused_ = false;
 };
 
-// What a host shows for a byte the program wrote to its standard output before the screen is
-// taken over: the bell, line feed and carriage return act as themselves, every other byte is its
-// code page 437 glyph.
-char32_t StandardOutputCharacter(uint8_t ch);
-
 // Asks the program to take the host screen's height (requested_rows, 0 when the program's
 // screen has it). The program takes it between commands; until then the screen is shown as it
 // stands, cut or with blank rows below.

@@ -109,12 +109,16 @@ void FastWrite(uint8_t col, uint8_t row, uint8_t attr, std::string_view text) {
     }
 }
 
+namespace {
+
 void SetCursorShape(uint8_t top, uint8_t bottom) {
     Registers regs;
     regs.SetAh(0x01);
     regs.cx = uint16_t((top << 8) | bottom);
     CallInterrupt(0x10, regs);
 }
+
+}  // namespace
 
 void CursorOff() { SetCursorShape(14, 0); }
 

@@ -26,7 +26,6 @@ void SetUpCursor();
 // Writes text into consecutive cells from (col, row) on, running on into the next row past
 // column 80. Text that would run past the last cell of the screen is cut there.
 void FastWrite(uint8_t col, uint8_t row, uint8_t attr, std::string_view text);
-void SetCursorShape(uint8_t top, uint8_t bottom);
 void CursorOff();
 void CursorOn();
 // What attribute bit 7 can be made to mean depends on the adapter: bright backgrounds on a CGA

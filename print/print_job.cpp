@@ -17,6 +17,10 @@ namespace selfdoc {
 
 namespace {
 
+// Defined below, beside the printer's ready check.
+void ShowPrintingBanner();
+void PrintPageHeader(ViewerState& state);
+
 using key_code::kEsc;
 
 constexpr uint8_t kBeep = 7;
@@ -197,8 +201,8 @@ void SendBody(ViewerState& state, long first, long last, bool pause_each_page) {
     if (LastIOResult() != 0 && !EscEndedTheWrite() && ToFile) ReportFullDisk();
 }
 
-}  // namespace
-
+// True when the printer on the first parallel port can take data: not busy, selected, paper
+// present, no error.
 bool PrinterReady() {
     Registers regs;
     regs.SetAh(kReadStatus);
@@ -207,6 +211,7 @@ bool PrinterReady() {
     return (regs.Ah() & kReadyMask) == kReadyValue;
 }
 
+// The page number right-aligned in 73 columns, a point, and six line ends in all.
 void PrintPageHeader(ViewerState& state) {
     WriteInteger(PrintFile, state.PageNumber, kHeaderNumberWidth);
     WriteChar(PrintFile, '.');
@@ -214,6 +219,8 @@ void PrintPageHeader(ViewerState& state) {
 }
 
 void ShowPrintingBanner() { ShowPrompt("  PRINTING (press Esc to cancel)  "); }
+
+}  // namespace
 
 void PrintDocument(ViewerState& state) {
     OutputCloser closer;

@@ -10,12 +10,4 @@ namespace selfdoc {
 // or field, on Esc while sending, and on every failure, always with the output closed.
 void PrintDocument(ViewerState& state);
 
-// True when the printer on the first parallel port can take data: not busy, selected, paper
-// present, no error.
-bool PrinterReady();
-
-// The page number right-aligned in 73 columns, a point, and six line ends in all.
-void PrintPageHeader(ViewerState& state);
-void ShowPrintingBanner();
-
 }  // namespace selfdoc

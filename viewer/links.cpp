@@ -11,12 +11,14 @@
 namespace selfdoc {
 
 namespace {
+
 constexpr int kMaxTargetDigits = 5;
 constexpr uint8_t kBeep = 7;
-}  // namespace
 
 bool HasMenuPicks() { return Block().PickCount > 0; }
 
+// Shows the line whose number follows the link marker at p in row 2, or reports
+// "Invalid line number".
 void GoToLine(ViewerState& state, uint16_t p) {
     std::string digits;
     for (long q = long(p) + 1; IsDigit(TextAt(q)) && q <= kTextAreaSize; ++q) {
@@ -32,6 +34,8 @@ void GoToLine(ViewerState& state, uint16_t p) {
     WriteChar(kBeep);
     ShowMessage("Invalid line number");
 }
+
+}  // namespace
 
 void FollowLink(ViewerState& state) {
     const int body_rows = ScreenRows - 2;

@@ -8,12 +8,8 @@
 
 namespace selfdoc {
 
-// Shows the line whose number follows the link marker at p in row 2, or reports
-// "Invalid line number".
-void GoToLine(ViewerState& state, uint16_t p);
 // Follows the first link on screen whose label is the digit in LastKey.
 void FollowLink(ViewerState& state);
 void MenuPick(ViewerState& state, int k);
-bool HasMenuPicks();
 
 }  // namespace selfdoc

@@ -38,8 +38,12 @@ void SleepMs(long ms) {
     }
 }
 
-// The signal is blocked around the call, and one that the call itself raised is taken off before
-// the mask is restored. A SIGPIPE that was pending already is someone else's and stays pending.
+namespace {
+
+// write() that cannot raise SIGPIPE in this process, whatever its disposition; errno is the
+// write's. The signal is blocked around the call, and one that the call itself raised is taken off
+// before the mask is restored. A SIGPIPE that was pending already is someone else's and stays
+// pending.
 ssize_t WriteWithoutSigpipe(int fd, const char* data, size_t size) {
     sigset_t pipe_only;
     sigemptyset(&pipe_only);
@@ -62,6 +66,8 @@ ssize_t WriteWithoutSigpipe(int fd, const char* data, size_t size) {
     errno = write_errno;
     return n;
 }
+
+}  // namespace
 
 int StallingWriter::Write(int fd, std::string_view bytes, const std::function<bool()>& give_up) {
     if (stalled_) return io_result::kWriteFault;

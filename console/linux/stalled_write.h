@@ -27,10 +27,6 @@ private:
     bool stalled_ = false;
 };
 
-// write() that cannot raise SIGPIPE in this process, whatever its disposition. errno is the
-// write's.
-ssize_t WriteWithoutSigpipe(int fd, const char* data, size_t size);
-
 // Sleeps for ms milliseconds, resuming after signals.
 void SleepMs(long ms);
 

@@ -25,11 +25,29 @@ uint32_t PcColourRgb(int pc_colour) {
     return kPalette[pc_colour & 15];
 }
 
+namespace {
+
+// PC colour number (1 blue, 2 green, 4 red, 8 bright) to the ANSI one (1 red, 2 green, 4 blue).
 int PcToAnsiColour(int pc_colour) {
     return ((pc_colour & 1) << 2) | (pc_colour & 2) | ((pc_colour & 4) >> 2) | (pc_colour & 8);
 }
 
-namespace {
+// The PC colours (foreground, background) shown for `fg` on `bg` in `mode`: the colours
+// themselves where, in the mode's form, their contrast on every palette the mode meets
+// (ModePalettes) is at least 3:1 or 0.9 times their contrast on the PC, whichever is less; else
+// the pair nearest to them that has it. In 8 colours a bright background is not shown.
+struct ColourPair {
+    int fg, bg;
+};
+ColourPair ReadableColours(int fg, int bg, ColourMode mode);
+
+// The red, green and blue a terminal with `palette` shows for PC colour `pc_colour` in the form
+// `mode` gives it: as a foreground (8 colours: bright ones as bold, which xterm and the Linux
+// console show bright) or as a background.
+uint32_t ShownRgb(int pc_colour, bool foreground, ColourMode mode, const Palette16& palette);
+// The palettes a mode is checked against: xterm's and the Linux console's for 8 and 16
+// colours, xterm's for 256, the PC's for direct colour.
+std::vector<const Palette16*> ModePalettes(ColourMode mode);
 
 // Black on black shows nothing. With the bright or blink bit, a monochrome adapter would not show
 // it either, but the colour screens do (dark grey text, a dark grey background), and so does
@@ -154,8 +172,6 @@ private:
     std::array<std::array<std::optional<ColourPair>, 16>, 16> chosen_{};
 };
 
-}  // namespace
-
 uint32_t ShownRgb(int c, bool foreground, ColourMode mode, const Palette16& palette) {
     if (mode == ColourMode::Direct) return PcColourRgb(c);
     return Colour256(PaletteEntry(c, foreground, mode), palette);
@@ -184,6 +200,8 @@ ColourPair ReadableColours(int fg, int bg, ColourMode mode) {
     static PairChooser colours256(ColourMode::Colours256);
     return colours256.Pair(fg & 15, bg & 15);
 }
+
+}  // namespace
 
 Pen PenForAttribute(uint8_t attr, bool blink_enabled, ColourMode mode, const TerminalCaps& caps) {
     Pen pen;

@@ -36,9 +36,6 @@ struct Pen {
 
 constexpr int16_t kDirectColour = 0x100;
 
-// PC colour number (1 blue, 2 green, 4 red, 8 bright) to the ANSI one (1 red, 2 green, 4 blue).
-int PcToAnsiColour(int pc_colour);
-
 // The red, green and blue of PC colour 0..15, as 0xRRGGBB.
 uint32_t PcColourRgb(int pc_colour);
 
@@ -49,23 +46,6 @@ uint32_t PcColourRgb(int pc_colour);
 // On a monochrome terminal, coloured text is set apart by underline where brightness alone
 // would not tell it from white text.
 Pen PenForAttribute(uint8_t attr, bool blink_enabled, ColourMode mode, const TerminalCaps& caps);
-
-// The PC colours (foreground, background) shown for `fg` on `bg` in `mode`: the colours
-// themselves where, in the mode's form, their contrast on every palette the mode meets
-// (ModePalettes) is at least 3:1 or 0.9 times their contrast on the PC, whichever is less; else
-// the pair nearest to them that has it. In 8 colours a bright background is not shown.
-struct ColourPair {
-    int fg, bg;
-};
-ColourPair ReadableColours(int fg, int bg, ColourMode mode);
-
-// The red, green and blue a terminal with `palette` shows for PC colour `pc_colour` in the form
-// `mode` gives it: as a foreground (8 colours: bright ones as bold, which xterm and the Linux
-// console show bright) or as a background.
-uint32_t ShownRgb(int pc_colour, bool foreground, ColourMode mode, const Palette16& palette);
-// The palettes a mode is checked against: xterm's and the Linux console's for 8 and 16
-// colours, xterm's for 256, the PC's for direct colour.
-std::vector<const Palette16*> ModePalettes(ColourMode mode);
 
 // The glyph a cell shows: its code page 437 character; blank where a monochrome screen shows
 // nothing (black on black).

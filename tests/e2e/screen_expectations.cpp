@@ -58,8 +58,8 @@ std::u32string Fit(std::u32string row, size_t columns) {
     return row;
 }
 
-}  // namespace
-
+// The code page 437 glyph of a byte, as the PC shows it (0 as a blank). Bytes 128..255 come from
+// the C library's CP437 converter, the control pictures from a table of their own.
 char32_t Cp437Glyph(uint8_t byte) {
     static const std::array<char32_t, 128> kHigh = HighGlyphs();
     if (byte < 32) return kControlGlyphs[byte];
@@ -67,6 +67,8 @@ char32_t Cp437Glyph(uint8_t byte) {
     if (byte < 128) return byte;
     return kHigh[byte - 128];
 }
+
+}  // namespace
 
 std::string ToUtf8(std::u32string_view text) {
     std::string out;

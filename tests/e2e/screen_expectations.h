@@ -13,9 +13,6 @@
 
 namespace selfdoc {
 
-// The code page 437 glyph of a byte, as the PC shows it (0 as a blank). Bytes 128..255 come from
-// the C library's CP437 converter, the control pictures from a table of their own.
-char32_t Cp437Glyph(uint8_t byte);
 std::string ToUtf8(std::u32string_view text);
 // The glyphs of code page 437 bytes, as UTF-8.
 std::string Cp437ToUtf8(std::string_view bytes);
