@@ -1,9 +1,16 @@
-// What a disk answers for names in one small scene, the same for the machine's disk in memory and
-// the host's real disk: "old" is a file, "folder" a folder, nothing else exists. A test builds the
-// scene on its device, names taken relative to where it put it.
+// What a disk answers, the same for the machine's disk in memory and the host's real disk: for
+// names in one small scene ("old" is a file, "folder" a folder, nothing else exists; a test builds
+// the scene on its device, names taken relative to where it put it), and for the text file
+// services writing through it.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
 #include "console/devices.h"
+#include "console/text_file.h"
 
 namespace selfdoc {
 
@@ -21,5 +28,38 @@ inline constexpr FileDeviceCase kFileDeviceCases[] = {
     {"missing/new", io_result::kFileNotFound, io_result::kFileNotFound},
     {"old/new", io_result::kPathNotFound, io_result::kPathNotFound},
 };
+
+// Writes a file in `folder` (empty, or ending in a separator) through the text file services,
+// checking the line end they write and the results they report for a missing file, a closed one
+// and a missing folder. `contents` reads a file back from the disk under test.
+inline void ExpectLineEndsAndFailureResults(
+    TextFile& f, const std::string& folder,
+    const std::function<std::string(const std::string&)>& contents) {
+    const std::string path = folder + "out.txt";
+    AssignFile(f, path);
+    OpenExisting(f);
+    EXPECT_NE(LastIOResult(), 0) << "the file does not exist yet";
+    EXPECT_EQ(LastIOResult(), 0) << "reading the result clears it";
+
+    CreateOutput(f);
+    WriteString(f, "ab");
+    WriteInteger(f, 7, 3);
+    WriteLineEnd(f);
+    CloseFile(f);
+    EXPECT_EQ(LastIOResult(), 0);
+    EXPECT_EQ(contents(path), "ab  7\r\n");
+
+    OpenExisting(f);
+    EXPECT_EQ(LastIOResult(), 0);
+    CloseFile(f);
+    EXPECT_EQ(LastIOResult(), 0) << "closing after the existence test succeeds";
+
+    WriteChar(f, 'x');
+    EXPECT_NE(LastIOResult(), 0) << "writing to a closed file fails";
+
+    AssignFile(f, folder + "missing-dir/x");
+    CreateOutput(f);
+    EXPECT_NE(LastIOResult(), 0) << "a file in a missing folder cannot be made";
+}
 
 }  // namespace selfdoc

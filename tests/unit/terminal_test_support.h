@@ -1,16 +1,26 @@
-// Shared pieces of the presenter tests: a readable form of PC keys for failure messages (terminal
-// bytes have Visible in tests/support/test_text.h), and a body scroll made by the console as the
-// page renderer makes it.
+// Shared pieces of the presenter tests: an installed terminal's capabilities, a readable form of PC
+// keys for failure messages (terminal bytes have Visible in tests/support/test_text.h), and a
+// body scroll made by the console as the page renderer makes it.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "console/console.h"
+#include "console/terminal/terminal_caps.h"
 #include "console/virtual_pc.h"
 #include "tests/support/test_text.h"
 
 namespace selfdoc {
+
+// The capabilities of an installed terminal description; a test fails where it is missing.
+inline TerminalCaps CapsFor(const char* term) {
+    std::string error;
+    EXPECT_TRUE(LoadTerminfo(term, -1, error)) << error;
+    return CapsFromTerminfo();
+}
 
 // PC keys as their codes: "0 72" for an extended key, "27" for a character.
 inline std::string Show(const std::vector<int>& keys) {

@@ -345,31 +345,7 @@ protected:
 };
 
 TEST_F(TextFileTest, WritesLineEndsAndReportsFailuresThroughLastIOResult) {
-    const std::string path = "out.txt";
-    AssignFile(f, path);
-    OpenExisting(f);
-    EXPECT_NE(LastIOResult(), 0) << "the file does not exist yet";
-    EXPECT_EQ(LastIOResult(), 0) << "reading the result clears it";
-
-    CreateOutput(f);
-    WriteString(f, "ab");
-    WriteInteger(f, 7, 3);
-    WriteLineEnd(f);
-    CloseFile(f);
-    EXPECT_EQ(LastIOResult(), 0);
-    EXPECT_EQ(Contents(path), "ab  7\r\n");
-
-    OpenExisting(f);
-    EXPECT_EQ(LastIOResult(), 0);
-    CloseFile(f);
-    EXPECT_EQ(LastIOResult(), 0) << "closing after the existence test succeeds";
-
-    WriteChar(f, 'x');
-    EXPECT_NE(LastIOResult(), 0) << "writing to a closed file fails";
-
-    AssignFile(f, "missing-dir/x");
-    CreateOutput(f);
-    EXPECT_NE(LastIOResult(), 0);
+    ExpectLineEndsAndFailureResults(f, "", [&](const std::string& name) { return Contents(name); });
     EXPECT_EQ(pc.memory_files.created, 1) << "only out.txt was made";
 }
 

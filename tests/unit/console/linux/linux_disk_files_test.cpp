@@ -75,27 +75,8 @@ TEST_F(LinuxDiskFilesTest, AnswersAsTheMachinesDiskInMemoryDoes) {
 }
 
 TEST_F(LinuxDiskFilesTest, WritesLineEndsAndReportsFailuresThroughLastIOResult) {
-    const std::string path = (dir / "out.txt").string();
-    AssignFile(f, path);
-    OpenExisting(f);
-    EXPECT_NE(LastIOResult(), 0) << "the file does not exist yet";
-
-    CreateOutput(f);
-    WriteString(f, "ab");
-    WriteInteger(f, 7, 3);
-    WriteLineEnd(f);
-    CloseFile(f);
-    EXPECT_EQ(LastIOResult(), 0);
-    EXPECT_EQ(Contents(path), "ab  7\r\n");
-
-    OpenExisting(f);
-    EXPECT_EQ(LastIOResult(), 0);
-    CloseFile(f);
-    EXPECT_EQ(LastIOResult(), 0) << "closing after the existence test succeeds";
-
-    AssignFile(f, (dir / "missing-dir" / "x").string());
-    CreateOutput(f);
-    EXPECT_NE(LastIOResult(), 0);
+    ExpectLineEndsAndFailureResults(f, dir.string() + "/",
+                                    [](const std::string& path) { return Contents(path); });
 }
 
 TEST_F(LinuxDiskFilesTest, AFileThatCannotBeReadStillExists) {

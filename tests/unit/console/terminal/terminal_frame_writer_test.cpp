@@ -12,12 +12,6 @@ namespace selfdoc {
 
 namespace {
 
-TerminalCaps CapsFor(const char* term) {
-    std::string error;
-    EXPECT_TRUE(LoadTerminfo(term, -1, error)) << error;
-    return CapsFromTerminfo();
-}
-
 void Put(VirtualPc& pc, int col, int row, const std::string& text, uint8_t attr) {
     for (char ch : text) pc.At(col++, row) = Cell{uint8_t(ch), attr};
 }

@@ -13,12 +13,6 @@ namespace selfdoc {
 
 namespace {
 
-TerminalCaps CapsFor(const char* term) {
-    std::string error;
-    EXPECT_TRUE(LoadTerminfo(term, -1, error)) << error;
-    return CapsFromTerminfo();
-}
-
 Pen Colours(int16_t fg, int16_t bg) {
     Pen pen;
     pen.fg = fg;
