@@ -66,7 +66,8 @@ bool CellWriter::UpdateRow(const Shown* wanted, int row) {
     int written_run_end = 0;  // a run of blanks before it was found cheaper to write
     for (int col = first; col < erase_from; ++col) {
         if (LooksSame(shown[col], wanted[col])) continue;
-        if (col >= written_run_end) {
+        // Only a blank starts a run to erase; a cell of text is simply written.
+        if (col >= written_run_end && wanted[col].glyph == u' ') {
             bool erased = false;
             const int run_end = EraseBlankRun(wanted, row, col, erase_from, erased);
             if (erased) {
@@ -86,6 +87,8 @@ bool CellWriter::UpdateRow(const Shown* wanted, int row) {
             }
         }
         complete = WriteCell(row, col, wanted[col]) && complete;
+        if (term_.cursor.known && term_.cursor.row == row && term_.cursor.col == col + 1)
+            col = WriteFollowingCells(shown, wanted, row, col + 1, erase_from, written_run_end) - 1;
     }
     if (erase_from < columns) {
         MoveTo(row, erase_from);
@@ -96,6 +99,46 @@ bool CellWriter::UpdateRow(const Shown* wanted, int row) {
         std::fill(shown + erase_from, shown + columns, Shown{u' ', term_.pen});
     }
     return complete;
+}
+
+// The cells from `col` (where the cursor is) on that differ and show in the current pen, up to
+// the first that needs more than writing its glyph (a move, a pen change, a run of blanks that
+// may be erased, the guarded last column): their glyphs go out in one piece. Returns the column
+// after them.
+int CellWriter::WriteFollowingCells(Shown* shown, const Shown* wanted, int row, int col, int end,
+                                    int written_run_end) {
+    char bytes[kScreenColumns * 3];
+    size_t length = 0;
+    const PenId pen = term_.pen;
+    const uint32_t look = pens_[pen].look;
+    for (; col < end; ++col) {
+        const Shown cell = wanted[col];
+        if (LooksSame(shown[col], cell)) break;
+        const bool blank = cell.glyph == u' ';
+        if (blank && col >= written_run_end) break;
+        if (cell.pen != pen && !(blank && pens_[cell.pen].look == look)) break;
+        if (NeedsWrapGuard(row, col)) break;
+        const uint16_t glyph = cell.glyph;
+        if (glyph < 0x80) {
+            bytes[length++] = char(glyph);
+        } else if (glyph < 0x800) {
+            bytes[length++] = char(0xC0 | (glyph >> 6));
+            bytes[length++] = char(0x80 | (glyph & 0x3F));
+        } else {
+            bytes[length++] = char(0xE0 | (glyph >> 12));
+            bytes[length++] = char(0x80 | ((glyph >> 6) & 0x3F));
+            bytes[length++] = char(0x80 | (glyph & 0x3F));
+        }
+        shown[col] = Shown{glyph, pen};
+    }
+    term_.out.append(bytes, length);
+    // After the last column the terminal may have wrapped, or wait to wrap.
+    if (col >= term_.columns) {
+        term_.cursor = CursorPosition{};
+    } else {
+        term_.cursor.col = col;
+    }
+    return col;
 }
 
 // A run of blanks of one look from `col` (whose cell differs) on, before `end`: erased as
@@ -156,8 +199,7 @@ void CellWriter::MoveTo(int row, int col) {
     term_.cursor = CursorPosition{true, row, col};
 }
 
-void CellWriter::UsePen(PenId pen) {
-    if (term_.pen_known && term_.pen == pen) return;
+void CellWriter::ChangePen(PenId pen) {
     term_.out += pens_.Change(term_.pen_known, term_.pen, pen);
     term_.pen = pen;
     term_.pen_known = true;

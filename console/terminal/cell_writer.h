@@ -34,7 +34,10 @@ public:
     // had to be left out (see WriteGuardedCell).
     bool UpdateRow(const Shown* wanted, int row);
     void MoveTo(int row, int col);
-    void UsePen(PenId pen);
+    // Inline: most cells are written in the pen the terminal has already.
+    void UsePen(PenId pen) {
+        if (!term_.pen_known || term_.pen != pen) ChangePen(pen);
+    }
     // The bytes of erasing n characters (1..80), 0 when the terminal cannot.
     size_t EraseLength(int n) const { return ech_length_[size_t(n)]; }
 
@@ -45,6 +48,9 @@ private:
                (shown.pen == wanted.pen ||
                 (shown.glyph == u' ' && pens_.SameLook(shown.pen, wanted.pen)));
     }
+    void ChangePen(PenId pen);
+    int WriteFollowingCells(Shown* shown, const Shown* wanted, int row, int col, int end,
+                            int written_run_end);
     int EraseBlankRun(const Shown* wanted, int row, int col, int end, bool& erased);
     PenId BlankPen(PenId pen);
     bool WriteCell(int row, int col, const Shown& cell);

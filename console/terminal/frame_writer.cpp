@@ -1,6 +1,8 @@
 #include "console/terminal/frame_writer.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -108,11 +110,18 @@ void FrameWriter::WantedRow(const VirtualPc& pc, int row, Shown* wanted) {
         return;
     }
     const Cell* cells = VideoRow(pc, row);
+    // Cells come in runs of one attribute: its pen is looked up once a run.
+    uint8_t attr = cells[0].attr;
+    PenId pen = pens_.ForAttribute(attr);
     const bool black_is_blank = mode_ == ColourMode::None;
     for (int col = 0; col < columns; ++col) {
         const Cell cell = cells[col];
-        wanted[col].glyph = black_is_blank && cell.attr == 0 ? u' ' : glyph_of_[cell.ch];
-        wanted[col].pen = pens_.ForAttribute(cell.attr);
+        if (cell.attr != attr) {
+            attr = cell.attr;
+            pen = pens_.ForAttribute(attr);
+        }
+        wanted[col].glyph = black_is_blank && attr == 0 ? u' ' : glyph_of_[cell.ch];
+        wanted[col].pen = pen;
     }
 }
 
@@ -299,6 +308,14 @@ long FrameWriter::CostOverScrolledInBlanks(const Cell* cells) {
     // The blank end of the row, in one attribute: free in the default look, else one erase.
     int end = kScreenColumns;
     const uint8_t tail_attr = cells[kScreenColumns - 1].attr;
+    // Four spaces of that attribute at a time first, as most rows end in many of them.
+    const Cell space{' ', tail_attr};
+    const uint64_t four_spaces =
+        std::bit_cast<uint64_t>(std::array<Cell, 4>{space, space, space, space});
+    for (uint64_t word; end >= 4; end -= 4) {
+        std::memcpy(&word, cells + end - 4, 8);
+        if (word != four_spaces) break;
+    }
     while (end > 0 && blank(cells[end - 1]) && cells[end - 1].attr == tail_attr) --end;
     long cost = 0;
     if (end < kScreenColumns && !default_look(tail_attr)) {

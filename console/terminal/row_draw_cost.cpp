@@ -1,5 +1,7 @@
 #include "console/terminal/row_draw_cost.h"
 
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -35,12 +37,32 @@ int LastDifference(const Cell* a, const Cell* b, int from, int to) {
     return c - 1;
 }
 
+// Four cells as one word, and the characters of a word.
+constexpr uint64_t FourCells(Cell c) {
+    return std::bit_cast<uint64_t>(std::array<Cell, 4>{c, c, c, c});
+}
+constexpr uint64_t kCharacters = FourCells(Cell{0xFF, 0});
+constexpr uint64_t kFourSpaces = FourCells(Cell{' ', 0});
+
 }  // namespace
+
+int BlankEnd(const Cell* row) {
+    static_assert(kScreenColumns % 4 == 0);
+    const auto blank = [](const Cell& c) { return c.ch == ' ' || c.ch == 0; };
+    // Most rows end in many spaces: four at a time while they are spaces.
+    int end = kScreenColumns;
+    for (; end >= 4; end -= 4) {
+        uint64_t word;
+        std::memcpy(&word, row + end - 4, 8);
+        if ((word & kCharacters) != kFourSpaces) break;
+    }
+    while (end > 0 && blank(row[end - 1])) --end;
+    return end;
+}
 
 long DrawCost(const Cell* now, const Cell* shown) {
     const auto blank = [](const Cell& c) { return c.ch == ' ' || c.ch == 0; };
-    int end = kScreenColumns;
-    while (end > 0 && blank(now[end - 1])) --end;
+    const int end = BlankEnd(now);
     if (!shown) {
         int first = 0;
         while (first < end && blank(now[first])) ++first;

@@ -6,6 +6,10 @@
 
 namespace selfdoc {
 
+// The column after the last cell of text in a row of video memory (0: the row is blank); a blank
+// is a space or a NUL.
+int BlankEnd(const Cell* row);
+
 // Roughly the bytes that drawing video row `now` costs over what the terminal shows from video
 // row `shown` (nullptr: blanks): the span from the first to the last cell of text that differs,
 // since cells in between are rewritten or moved over, and an erase for a blank end that differs.
