@@ -17,34 +17,44 @@ constexpr int kRunShifts = 4;
 constexpr size_t kMostRepeats = 2;
 constexpr size_t kMostAlike = 8;
 
-struct Keyed {
-    uint64_t hash;
-    int row;
-    bool operator<(const Keyed& other) const {
-        return hash != other.hash ? hash < other.hash : row < other.row;
-    }
-};
-
-// The rows with each hash. With many rows to look up they are sorted, so that finding a hash's
-// rows costs a binary search; with a few (a line scrolled in) a pass over the rows is cheaper.
+// The rows with each hash. With many rows to look up they are put in buckets by hash, each
+// bucket's rows chained in row order, so that finding a hash's rows costs a walk along one short
+// chain; with a few (a line scrolled in) a pass over the rows is cheaper.
 class RowsByHash {
 public:
-    RowsByHash(std::span<const uint64_t> hashes, bool sorted) : hashes_(hashes), sorted_(sorted) {
-        if (!sorted_) return;
-        for (int r = 0; r < int(hashes.size()); ++r)
-            if (hashes[size_t(r)] != 0) keyed_.push_back({hashes[size_t(r)], r});
-        std::sort(keyed_.begin(), keyed_.end());
+    RowsByHash(std::span<const uint64_t> hashes, bool indexed) : hashes_(hashes) {
+        if (!indexed) return;
+        size_t buckets = 1;
+        while (buckets < 2 * hashes.size()) buckets <<= 1;
+        mask_ = buckets - 1;
+        head_.assign(buckets, -1);
+        next_.assign(hashes.size(), -1);
+        std::vector<int> tail(buckets, -1);
+        for (int r = 0; r < int(hashes.size()); ++r) {
+            const uint64_t hash = hashes[size_t(r)];
+            if (hash == 0) continue;
+            const size_t bucket = Bucket(hash);
+            if (tail[bucket] < 0) {
+                head_[bucket] = r;
+            } else {
+                next_[size_t(tail[bucket])] = r;
+            }
+            tail[bucket] = r;
+        }
     }
-    // Calls f(row) for the rows with `hash` (never 0), up to `most` + 1 of them; returns how many
-    // it called it for.
+    // Calls f(row) for the rows with `hash` (never 0) in row order, up to `most` + 1 of them;
+    // returns how many it called it for.
     template <typename F>
     size_t ForEach(uint64_t hash, size_t most, const F& f) const {
         size_t count = 0;
         if (hash == 0) return 0;
-        if (sorted_) {
-            auto it = std::lower_bound(keyed_.begin(), keyed_.end(), Keyed{hash, -1});
-            for (; it != keyed_.end() && it->hash == hash && count <= most; ++it, ++count)
-                f(it->row);
+        if (!head_.empty()) {
+            for (int r = head_[Bucket(hash)]; r >= 0 && count <= most; r = next_[size_t(r)]) {
+                if (hashes_[size_t(r)] == hash) {
+                    f(r);
+                    ++count;
+                }
+            }
         } else {
             for (int r = 0; r < int(hashes_.size()) && count <= most; ++r) {
                 if (hashes_[size_t(r)] == hash) {
@@ -62,9 +72,13 @@ public:
     }
 
 private:
+    size_t Bucket(uint64_t hash) const {
+        return size_t(hash ^ (hash >> 29) ^ (hash >> 47)) & mask_;
+    }
+
     std::span<const uint64_t> hashes_;
-    bool sorted_;
-    std::vector<Keyed> keyed_;
+    size_t mask_ = 0;
+    std::vector<int> head_, next_;  // per bucket its first row, per row the next in its bucket
 };
 
 struct Block {
