@@ -268,6 +268,23 @@ protected:
         return pid_t(std::atol(ReadBytes(pid_file).c_str()));
     }
 
+    // Starts the reader with a printer command that never reads nor ends, writing its process id
+    // to `pid_file`, and prints the whole document to it: the command's process id, 0 if the
+    // reader or the command did not start.
+    pid_t PrintToACommandThatNeverEnds(const std::string& pid_file) {
+        const std::string started =
+            Start(PrintableDocument(6), "|echo $$ > '" + pid_file + "'; exec sleep 777");
+        if (!started.empty()) {
+            ADD_FAILURE() << started;
+            return 0;
+        }
+        if (const std::string ran = Run(kWholeToPrinter); !ran.empty()) {
+            ADD_FAILURE() << ran;
+            return 0;
+        }
+        return CommandPid(pid_file);
+    }
+
     // Starts the reader on the document with SELFDOC_LPT1 set to `printer` and waits for its
     // first page. Empty on success.
     std::string Start(const NumberedDocument& document, const std::string& printer) {
@@ -628,9 +645,7 @@ TEST_F(PrintExport, AnExportToAStalledFifoNeverHangsTheReader) {
 // ends the command, which would otherwise outlive the reader in its own session.
 TEST_F(PrintExport, APrinterCommandIsNotLeftRunning) {
     const std::string pid_file = In("pid");
-    ASSERT_EQ(Start(PrintableDocument(6), "|echo $$ > '" + pid_file + "'; exec sleep 777"), "");
-    ASSERT_EQ(Run(kWholeToPrinter), "");
-    const pid_t pid = CommandPid(pid_file);
+    const pid_t pid = PrintToACommandThatNeverEnds(pid_file);
     ASSERT_GT(pid, 0);
     EXPECT_TRUE(Terminal().WaitFor([&] { return kill(pid, 0) != 0; }, 9000))
         << "the command still runs after the job gave up";
@@ -655,9 +670,7 @@ TEST_F(PrintExport, APrinterCommandIsNotLeftRunning) {
 // A signal that ends the reader while a job waits for its command ends the command too.
 TEST_F(PrintExport, APrinterCommandEndsWithTheReaderAtASignal) {
     const std::string pid_file = In("pid");
-    ASSERT_EQ(Start(PrintableDocument(6), "|echo $$ > '" + pid_file + "'; exec sleep 777"), "");
-    ASSERT_EQ(Run(kWholeToPrinter), "");
-    const pid_t pid = CommandPid(pid_file);
+    const pid_t pid = PrintToACommandThatNeverEnds(pid_file);
     ASSERT_GT(pid, 0);
     ASSERT_EQ(kill(Terminal().Pid(), SIGTERM), 0);
     Terminal().WaitExit();

@@ -1,7 +1,7 @@
 // What a disk answers, the same for the machine's disk in memory and the host's real disk: for
 // names in one small scene ("old" is a file, "folder" a folder, nothing else exists; a test builds
 // the scene on its device, names taken relative to where it put it), and for the text file
-// services writing through it.
+// services writing through it, a full disk included.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -60,6 +60,28 @@ inline void ExpectLineEndsAndFailureResults(
     AssignFile(f, folder + "missing-dir/x");
     CreateOutput(f);
     EXPECT_NE(LastIOResult(), 0) << "a file in a missing folder cannot be made";
+}
+
+// Writes to `path` on a disk with no room: a small output fails as it is flushed at close, a
+// long one while it is written, both as a write fault.
+inline void ExpectFullDiskFailures(TextFile& f, const std::string& path) {
+    AssignFile(f, path);
+    CreateOutput(f);
+    ASSERT_EQ(LastIOResult(), 0);
+    WriteChar(f, 'x');
+    CloseFile(f);
+    EXPECT_EQ(LastIOResult(), io_result::kWriteFault)
+        << "a small output fails when it is flushed at close";
+
+    CreateOutput(f);
+    ASSERT_EQ(LastIOResult(), 0);
+    int result = 0;
+    for (int i = 0; i < 100000 && result == 0; ++i) {
+        WriteChar(f, 'x');
+        result = LastIOResult();
+    }
+    EXPECT_EQ(result, io_result::kWriteFault) << "a long output fails while it is written";
+    CloseFile(f);
 }
 
 }  // namespace selfdoc

@@ -372,22 +372,7 @@ TEST(MemoryFilesTest, AnswersAsARealDiskDoes) {
 
 TEST_F(TextFileTest, AFullDiskShowsAtTheWriteThatHandsTheBufferOnOrAtClose) {
     pc.memory_files.room = 0;
-    AssignFile(f, "full");
-    CreateOutput(f);
-    ASSERT_EQ(LastIOResult(), 0);
-    WriteChar(f, 'x');
-    CloseFile(f);
-    EXPECT_NE(LastIOResult(), 0) << "a small output fails when it is flushed at close";
-
-    CreateOutput(f);
-    ASSERT_EQ(LastIOResult(), 0);
-    int result = 0;
-    for (int i = 0; i < 100000 && result == 0; ++i) {
-        WriteChar(f, 'x');
-        result = LastIOResult();
-    }
-    EXPECT_NE(result, 0) << "a long output fails while it is written";
-    CloseFile(f);
+    ExpectFullDiskFailures(f, "full");
     EXPECT_EQ(Contents("full"), "");
 }
 

@@ -93,23 +93,7 @@ TEST_F(LinuxDiskFilesTest, AFileThatCannotBeReadStillExists) {
 }
 
 TEST_F(LinuxDiskFilesTest, AFullDiskShowsAtTheWriteThatHandsTheBufferOnOrAtClose) {
-    AssignFile(f, "/dev/full");
-    CreateOutput(f);
-    ASSERT_EQ(LastIOResult(), 0);
-    WriteChar(f, 'x');
-    CloseFile(f);
-    EXPECT_EQ(LastIOResult(), io_result::kWriteFault)
-        << "a small output fails when it is flushed at close";
-
-    CreateOutput(f);
-    ASSERT_EQ(LastIOResult(), 0);
-    int result = 0;
-    for (int i = 0; i < 100000 && result == 0; ++i) {
-        WriteChar(f, 'x');
-        result = LastIOResult();
-    }
-    EXPECT_EQ(result, io_result::kWriteFault) << "a long output fails while it is written";
-    CloseFile(f);
+    ExpectFullDiskFailures(f, "/dev/full");
 }
 
 TEST_F(LinuxDiskFilesTest, AFifoNobodyReadsFailsAtOnce) {
