@@ -114,8 +114,6 @@ void CloseFile(TextFile& f) {
 
 bool IsOpen(const TextFile& f) { return f.sink != nullptr || f.open_for_probe; }
 
-void ResetTextFileState() { last_io_result = 0; }
-
 int LastIOResult() {
     const int result = last_io_result;
     last_io_result = 0;

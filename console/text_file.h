@@ -38,7 +38,5 @@ void CloseFile(TextFile& f);  // flushes and closes
 bool IsOpen(const TextFile& f);
 // Code of the latest failed operation, 0 if none; reading clears it.
 int LastIOResult();
-// Forgets the latest result, as at start-up.
-void ResetTextFileState();
 
 }  // namespace selfdoc

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/run_values.h"
 #include "console/screen.h"
 #include "console/text_file.h"
 #include "console/virtual_pc.h"
@@ -330,7 +331,7 @@ class TextFileTest : public testing::Test {
 protected:
     void SetUp() override {
         SetMachine(&pc);
-        ResetTextFileState();
+        ResetRunValues();
     }
     void TearDown() override {
         if (IsOpen(f)) CloseFile(f);

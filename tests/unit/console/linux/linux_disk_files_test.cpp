@@ -15,8 +15,10 @@
 #include <iterator>
 #include <string>
 
+#include "console/run_values.h"
 #include "console/text_file.h"
 #include "console/virtual_pc.h"
+#include "tests/support/temp_folder.h"
 #include "tests/unit/file_device_cases.h"
 
 namespace selfdoc {
@@ -28,19 +30,15 @@ namespace fs = std::filesystem;
 class LinuxDiskFilesTest : public testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "selfdoc-disk-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
-        dir = pattern;
+        ASSERT_FALSE(folder.Path().empty()) << "no temporary folder";
         pc.files = &disk;
         SetMachine(&pc);
-        ResetTextFileState();
+        ResetRunValues();
     }
     void TearDown() override {
         if (IsOpen(f)) CloseFile(f);
         LastIOResult();
         SetMachine(nullptr);
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
     }
     static std::string Contents(const fs::path& path) {
         std::ifstream in(path, std::ios::binary);
@@ -50,7 +48,8 @@ protected:
     LinuxDiskFiles disk;
     VirtualPc pc;
     TextFile f;
-    fs::path dir;
+    TempFolder folder{"selfdoc-disk-"};
+    const fs::path dir = folder.Path();
 };
 
 TEST_F(LinuxDiskFilesTest, AnswersAsTheMachinesDiskInMemoryDoes) {
