@@ -41,23 +41,28 @@ void RecordScroll(int top, int bottom, int amount) {
 
 // The window's part of rows first..last moves `by` rows (the rows it lands on are in the
 // window), in the order that never overwrites a row still to move. Whole rows are copied
-// straight in video memory, and marked changed once.
+// straight in video memory. Where the move is recorded as a scroll, each row's changed mark
+// moves with it: a presenter that scrolls its own copy the same way need not look at the rows
+// that only moved. Otherwise the rows are marked changed once.
 void MoveRows(int first, int last, int by) {
     if (first > last) return;
     const bool whole_rows = window.left == 1 && window.right == kScreenColumns;
     VirtualPc& pc = Machine();
+    const bool marks_move = whole_rows && pc.record_scrolls;
     const auto move = [&](int r) {
         if (!whole_rows) return CopyRow(r, r + by, window.left, window.right);
         Cell* const video = pc.video.data();
         std::memcpy(video + size_t(r - 1 + by) * kScreenColumns,
                     video + size_t(r - 1) * kScreenColumns, kScreenColumns * sizeof(Cell));
+        if (marks_move) pc.SetRowChanged(r + by, pc.RowChanged(r));
     };
     if (by > 0) {
         for (int r = last; r >= first; --r) move(r);
     } else {
         for (int r = first; r <= last; ++r) move(r);
     }
-    if (whole_rows) pc.MarkRowsChanged(std::min(first, first + by), std::max(last, last + by));
+    if (whole_rows && !marks_move)
+        pc.MarkRowsChanged(std::min(first, first + by), std::max(last, last + by));
 }
 
 // Rows from `from` to the window's bottom move down one; the bottom row is lost.

@@ -138,7 +138,9 @@ struct VirtualPc {
     std::vector<RowScroll> scrolls;
     // Rows written since the presenter last looked, bit r - 1 for row r: every write through
     // At() or FastWrite, a line insert or delete and a mode or height change marks its rows.
-    // Whoever writes `video` otherwise marks the rows with MarkRowsChanged.
+    // A line insert or delete recorded in `scrolls` moves the marks with the rows instead and
+    // marks the row it blanks, so that rows only moved are unmarked. Whoever writes `video`
+    // otherwise marks the rows with MarkRowsChanged.
     std::array<uint64_t, (kMaxScreenRows + 63) / 64> changed_rows{};
 
     PcHost* host = nullptr;  // null: the default host
@@ -161,6 +163,12 @@ struct VirtualPc {
         if (r < unsigned(kMaxScreenRows)) changed_rows[r >> 6] |= uint64_t(1) << (r & 63);
     }
     void MarkRowsChanged(int first, int last);
+    void SetRowChanged(int row, bool changed) {
+        const unsigned r = unsigned(row - 1);
+        if (r >= unsigned(kMaxScreenRows)) return;
+        const uint64_t bit = uint64_t(1) << (r & 63);
+        changed_rows[r >> 6] = changed ? changed_rows[r >> 6] | bit : changed_rows[r >> 6] & ~bit;
+    }
     bool RowChanged(int row) const {
         const unsigned r = unsigned(row - 1);
         return r < unsigned(kMaxScreenRows) && (changed_rows[r >> 6] >> (r & 63) & 1) != 0;

@@ -227,9 +227,14 @@ void FrameWriter::MarkChangedRows(const VirtualPc& pc, int first, int last) {
     }
 }
 
+// The console's scrolls, sent as terminal scrolls. The console moved its rows' changed marks
+// with them, so while every scroll is sent as the console made it, the rows that only moved
+// match the copy and need no look; from a scroll that could not be sent on, the rows involved
+// are looked at.
 bool FrameWriter::ApplyScrolls(const VirtualPc& pc, int screen_rows) {
     const std::vector<RowScroll>& scrolls = pc.scrolls;
     bool scrolled = false;
+    bool exact = true;  // the copy moved as video memory did
     // Runs of scrolls of the same rows in the same direction become one scroll.
     for (size_t i = 0; i < scrolls.size();) {
         const RowScroll& first = scrolls[i];
@@ -243,8 +248,11 @@ bool FrameWriter::ApplyScrolls(const VirtualPc& pc, int screen_rows) {
         i = j;
         const int top = first.top - 1;
         const int bottom = std::min(first.bottom, screen_rows) - 1;
-        if (top < 0 || top >= bottom || amount == 0) continue;
-        scrolled = ScrollRows(pc, top, bottom, -amount) || scrolled;
+        const bool sent =
+            top >= 0 && top < bottom && amount != 0 && ScrollRows(pc, top, bottom, -amount);
+        scrolled = scrolled || sent;
+        exact = exact && sent;
+        if (!exact) shadow_.Visit(top, bottom);
     }
     return scrolled;
 }
@@ -289,6 +297,7 @@ void FrameWriter::FindMovedRows(const VirtualPc& pc, int n) {
                          std::span<const bool>(changed_, rows), cost, kScrollBytes);
     if (scroll.up == 0) return;
     ScrollRows(pc, scroll.top, scroll.bottom, scroll.up);
+    shadow_.Visit(scroll.top, scroll.bottom);
     MarkChangedRows(pc, scroll.top, scroll.bottom);
 }
 

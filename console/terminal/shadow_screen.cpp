@@ -30,7 +30,11 @@ void ShadowScreen::Scroll(int top, int bottom, int up, Shown fill) {
         std::fill(Row(r), Row(r) + columns_, fill);
         synced_[slot_[size_t(r)]] = 0;
     }
-    for (int r = top; r <= bottom; ++r) visit_[size_t(r) >> 6] |= uint64_t(1) << (r & 63);
+}
+
+void ShadowScreen::Visit(int top, int bottom) {
+    for (int r = std::max(top, 0); r <= bottom && r < int(slot_.size()); ++r)
+        visit_[size_t(r) >> 6] |= uint64_t(1) << (r & 63);
 }
 
 }  // namespace selfdoc

@@ -76,9 +76,12 @@ public:
         hash_[slot] = 0;
     }
     // Rows top..bottom moved up by `up` rows (down when negative), as a terminal scroll moves
-    // them: the rows it brings in show `fill`, drawn from nothing. All of them are to be visited.
+    // them: the rows it brings in show `fill`, drawn from nothing.
     void Scroll(int top, int bottom, int up, Shown fill);
 
+    // Rows top..bottom are to be looked at in this frame: they may no longer show the video rows
+    // that stand there (a scroll the console did not make, or one not sent).
+    void Visit(int top, int bottom);
     // Rows to look at in this frame besides the ones the console marked.
     bool Visited(int row) const { return (visit_[size_t(row) >> 6] >> (row & 63) & 1) != 0; }
     void ClearVisits() { visit_ = RowSet{}; }

@@ -195,6 +195,25 @@ TEST_F(ConsoleTest, InsertAndDeleteLineMoveOnlyTheWindowAndBlankInCurrentAttr) {
     EXPECT_EQ(pc.scrolls, (std::vector<RowScroll>{{2, 24, -1}, {2, 24, 1}}));
 }
 
+TEST_F(ConsoleTest, ARecordedLineMoveCarriesTheChangedMarksWithTheRows) {
+    // A presenter that scrolls its copy as recorded needs to look only at rows written.
+    pc.record_scrolls = true;
+    SetWindow(1, 1, 80, 25);
+    pc.ClearChanges();
+    pc.At(1, 5).ch = 'x';  // written before the moves
+    MoveCursor(1, 3);
+    DeleteLine();  // rows 4..25 move up one: the mark of row 5 goes to row 4, row 25 is blanked
+    std::vector<int> marked;
+    for (int row = 1; row <= 25; ++row)
+        if (pc.RowChanged(row)) marked.push_back(row);
+    EXPECT_EQ(marked, (std::vector<int>{4, 25}));
+    InsertLine();  // rows 3..24 move down one, row 3 is blanked
+    marked.clear();
+    for (int row = 1; row <= 25; ++row)
+        if (pc.RowChanged(row)) marked.push_back(row);
+    EXPECT_EQ(marked, (std::vector<int>{3, 5}));
+}
+
 TEST_F(ConsoleTest, ArgumentsAreTheBlankSeparatedWords) {
     InitConsole({"5", " a  b ", ""});
     ASSERT_EQ(ArgumentCount(), 3);

@@ -27,10 +27,11 @@ protected:
         writer.emplace(CapsFor(term), columns, rows);
         writer->Begin();
         first_frame = writer->Frame(pc);
+        pc.ClearChanges();
     }
     std::string Next() {
         std::string bytes = writer->Frame(pc);
-        pc.scrolls.clear();
+        pc.ClearChanges();
         return Visible(bytes);
     }
     // Moves the body rows 2..rows-1 as a line down (`up` true) or up does, with `text` in the new
@@ -319,7 +320,7 @@ TEST_F(FrameWriterTest, BlankRunsAreErasedAsCharacters) {
     for (int row = 2; row <= 24; ++row) Put(pc, 1, row, std::string(80, ' '), 0x1F);
     Put(pc, 1, 2, "Title", 0x1F);
     const std::string first = Visible(writer->Frame(pc));
-    pc.scrolls.clear();
+    pc.ClearChanges();
     EXPECT_NE(first.find("Title\\E[75X"), std::string::npos) << first;
     EXPECT_EQ(first.find("     "), std::string::npos) << "no run of blanks written: " << first;
 

@@ -267,7 +267,7 @@ TEST(TerminalScreen, ShowsExactlyTheVirtualScreenThroughEveryChange) {
             script.Step(pc);
             const std::string bytes = writer.Frame(pc);
             terminal.Feed(bytes);
-            pc.scrolls.clear();
+            pc.ClearChanges();  // as the presenter does after each frame
             const std::string wrong = Differences(pc, terminal, c.rows, c.columns, mode, caps);
             ASSERT_EQ(wrong, "") << name << ", step " << step << "\n" << Visible(bytes);
             const bool shown = pc.cursor_top <= pc.cursor_bottom &&
@@ -298,14 +298,14 @@ TEST(TerminalScreen, RepaintsRightAfterAResize) {
         for (int step = 0; step < 20; ++step) {
             script.Step(pc);
             terminal.Feed(writer.Frame(pc));
-            pc.scrolls.clear();
+            pc.ClearChanges();  // as the presenter does after each frame
         }
         terminal.Resize(size.rows, size.columns);
         writer.Resize(size.columns, size.rows);
         for (int step = 0; step < 20; ++step) {
             script.Step(pc);
             terminal.Feed(writer.Frame(pc));
-            pc.scrolls.clear();
+            pc.ClearChanges();  // as the presenter does after each frame
             ASSERT_EQ(Differences(pc, terminal, size.rows, size.columns, ColourModeOf(caps), caps),
                       "")
                 << size.columns << "x" << size.rows << ", step " << step;

@@ -58,8 +58,10 @@ TEST(ShadowScreen, AScrollMovesTheRowsAndBringsInUnknownOnesInTheFill) {
                 EXPECT_EQ(shadow.Drawn(r)[0].ch, uint8_t(letter));
                 EXPECT_EQ(shadow.KnownHash(r), RowHash(&video[size_t(from) * kScreenColumns]));
             }
-            EXPECT_EQ(shadow.Visited(r), r >= c.top && r <= c.bottom);
+            EXPECT_FALSE(shadow.Visited(r)) << "whoever scrolls decides which rows to look at";
         }
+        shadow.Visit(c.top, c.bottom);
+        for (int r = 0; r < kRows; ++r) EXPECT_EQ(shadow.Visited(r), r >= c.top && r <= c.bottom);
     }
 }
 
