@@ -42,22 +42,27 @@ bool CellWriter::UpdateRow(const Shown* wanted, int row) {
     // A run of blanks up to the end of the line, all of one look: erase it when that is shorter
     // than writing the blanks that differ.
     int erase_from = columns;
-    const PenId tail_pen = wanted[columns - 1].pen;
-    if (wanted[columns - 1].glyph == u' ' && can_erase(tail_pen)) {
-        const uint32_t look = pens_[tail_pen].look;
-        int tail = columns;
+    const Shown last = wanted[columns - 1];
+    if (last.glyph == u' ' && can_erase(last.pen)) {
+        const uint32_t look = pens_[last.pen].look;
+        // Most rows end in blanks of one pen: those are passed over first.
+        int tail = columns - 1;
+        while (tail > 0 && SameCell(wanted[tail - 1], last)) --tail;
         while (tail > 0 && wanted[tail - 1].glyph == u' ' &&
                pens_[wanted[tail - 1].pen].look == look)
             --tail;
-        int differing = 0, first_differing = -1;
-        for (int col = std::max(tail, first); col < columns; ++col) {
+        // Whether more blanks differ than the erase costs: counted only that far.
+        const size_t worth_erasing = caps_.el.size() + 1;
+        size_t differing = 0;
+        int first_differing = -1;
+        for (int col = std::max(tail, first); col < columns && differing < worth_erasing; ++col) {
             if (LooksSame(shown[col], wanted[col])) continue;
             ++differing;
             if (first_differing < 0) first_differing = col;
         }
         const bool guarded_cell_differs =
-            NeedsWrapGuard(row, columns - 1) && !LooksSame(shown[columns - 1], wanted[columns - 1]);
-        if (differing > 0 && (size_t(differing) > caps_.el.size() || guarded_cell_differs)) {
+            NeedsWrapGuard(row, columns - 1) && !LooksSame(shown[columns - 1], last);
+        if (differing > 0 && (differing >= worth_erasing || guarded_cell_differs)) {
             erase_from = first_differing;
         }
     }
@@ -93,8 +98,8 @@ bool CellWriter::UpdateRow(const Shown* wanted, int row) {
     if (erase_from < columns) {
         MoveTo(row, erase_from);
         if (!(term_.pen_known && can_erase(term_.pen) &&
-              pens_[term_.pen].look == pens_[tail_pen].look))
-            UsePen(BlankPen(tail_pen));
+              pens_[term_.pen].look == pens_[last.pen].look))
+            UsePen(BlankPen(last.pen));
         term_.out += caps_.el;
         std::fill(shown + erase_from, shown + columns, Shown{u' ', term_.pen});
     }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <string>
 
@@ -42,11 +43,14 @@ public:
     size_t EraseLength(int n) const { return ech_length_[size_t(n)]; }
 
 private:
+    // The same glyph in the same pen: a quicker test that LooksSame passes too, unless unknown.
+    static bool SameCell(const Shown& a, const Shown& b) {
+        return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b) && a.glyph != 0;
+    }
     // Whether the terminal shows the wanted cell where it shows `shown`.
     bool LooksSame(const Shown& shown, const Shown& wanted) const {
-        return shown.glyph == wanted.glyph && shown.glyph != 0 &&
-               (shown.pen == wanted.pen ||
-                (shown.glyph == u' ' && pens_.SameLook(shown.pen, wanted.pen)));
+        if (SameCell(shown, wanted)) return true;
+        return shown.glyph == u' ' && wanted.glyph == u' ' && pens_.SameLook(shown.pen, wanted.pen);
     }
     void ChangePen(PenId pen);
     int WriteFollowingCells(Shown* shown, const Shown* wanted, int row, int col, int end,

@@ -113,6 +113,7 @@ void FrameWriter::WantedRow(const VirtualPc& pc, int row, Shown* wanted) {
     // Cells come in runs of one attribute: its pen is looked up once a run.
     uint8_t attr = cells[0].attr;
     PenId pen = pens_.ForAttribute(attr);
+    // On a monochrome terminal black on black shows as blanks.
     const bool black_is_blank = mode_ == ColourMode::None;
     for (int col = 0; col < columns; ++col) {
         const Cell cell = cells[col];
@@ -180,17 +181,22 @@ void FrameWriter::Repaint(const VirtualPc& pc) {
     PenId clear_pen = 0;
     if (mode_ != ColourMode::None && caps_.bce && term_.columns <= kScreenColumns &&
         ScreenRows(pc) >= term_.rows) {
-        // Pens are made as their attributes first show, so the count grows with them.
-        std::vector<int> blanks_by_pen(pens_.size());
-        Shown wanted[kScreenColumns];
+        // Blanks are counted by attribute first, so that a pen is looked up once an attribute.
+        std::array<int, 256> blanks_by_attr{};
         const int columns = VisibleColumns();
         for (int row = 0; row < tracked_rows_; ++row) {
-            WantedRow(pc, row, wanted);
-            if (blanks_by_pen.size() < pens_.size()) blanks_by_pen.resize(pens_.size());
-            for (int col = 0; col < columns; ++col) {
-                if (wanted[col].glyph == u' ') ++blanks_by_pen[wanted[col].pen];
-            }
+            const Cell* cells = VideoRow(pc, row);
+            for (int col = 0; col < columns; ++col)
+                blanks_by_attr[cells[col].attr] += glyph_of_[cells[col].ch] == u' ';
         }
+        std::vector<int> blanks_by_pen;
+        for (int attr = 0; attr < 256; ++attr) {
+            if (blanks_by_attr[size_t(attr)] == 0) continue;
+            const PenId pen = pens_.ForAttribute(uint8_t(attr));
+            if (blanks_by_pen.size() <= pen) blanks_by_pen.resize(size_t(pen) + 1);
+            blanks_by_pen[pen] += blanks_by_attr[size_t(attr)];
+        }
+        blanks_by_pen.resize(pens_.size());
         // The look most blanks have, and of its pens the one most of them have.
         std::unordered_map<uint32_t, int> blanks_by_look;
         uint32_t best_look = 0;

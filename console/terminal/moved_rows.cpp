@@ -218,13 +218,24 @@ void WholeRunShift(Search& s, const RowsByHash& old_rows, const RowsByHash& old_
         shifts[size_t(shift_count++)] = int(most - votes.begin()) - n;
         *most = 0;
     }
-    for (const int bottom : {run_bottom, run_bottom - 1}) {
-        for (int i = 0; i < shift_count; ++i) {
-            const int k = shifts[size_t(i)];
+    // Each shift is scored with both bottoms in turn, so that the costs of its moved rows are
+    // worked out once. The first of equal savings in the order of all shifts with the run's last
+    // row, then all without it, wins (ahead of them a block found above).
+    int best_order = -1;
+    for (int i = 0; i < shift_count; ++i) {
+        const int k = shifts[size_t(i)];
+        for (int without_last = 0; without_last < 2; ++without_last) {
+            const int bottom = run_bottom - without_last;
             if (std::abs(k) > bottom - run_top) continue;
-            const long saving = s.Saving(run_top, bottom, k, best.saving);
-            if (saving > best.saving)
+            const int order = without_last * shift_count + i;
+            // A score no better than the best one stops early; one that comes first in the
+            // order need only equal it.
+            const long enough_to_stop = order < best_order ? best.saving - 1 : best.saving;
+            const long saving = s.Saving(run_top, bottom, k, enough_to_stop);
+            if (saving > best.saving || (saving == best.saving && order < best_order)) {
                 best = Block{k > 0 ? run_top : run_top - k, k > 0 ? bottom - k : bottom, k, saving};
+                best_order = order;
+            }
         }
     }
 }
