@@ -74,8 +74,10 @@ std::optional<RunFigures> MeasureRun(const Contender& contender, std::string& er
     terminal.WaitQuiet(kSettleMs);
     figures.start_bytes = double(terminal.BytesReceived());
     // The modes the reader sets: the alternate screen with the wheel as cursor keys, keypad
-    // transmit mode, the cursor hidden.
-    long mode_bytes = 8;  // "\E[?1007h"
+    // transmit mode, the cursor hidden, and the key modes that make Alt send Esc before a key and
+    // a paste come marked, each saved first.
+    constexpr char kKeyModes[] = "\x1b[?1036s\x1b[?1039s\x1b[?1036h\x1b[?1039h\x1b[?2004h";
+    long mode_bytes = 8 + long(sizeof kKeyModes - 1);  // "\E[?1007h" and the key modes
     for (const char* cap : {"smcup", "smkx", "civis"})
         mode_bytes += long(TerminfoString(kBenchTerm, cap).value_or("").size());
     figures.start_fewest = double(FewestStartBytes(CaptureScreen(terminal), mode_bytes));

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #include "console/cp437.h"
 
@@ -10,6 +12,20 @@ namespace selfdoc {
 namespace {
 
 size_t Utf8Length(uint16_t ch) { return ch < 0x80 ? 1 : ch < 0x800 ? 2 : 3; }
+
+static_assert(sizeof(Shown) == 4, "two cells are compared as one 64-bit word");
+
+// The first of columns col..end - 1 from which on the cells are not shown exactly as wanted two
+// at a time. Wanted cells always have a glyph, so cells alike bit for bit are shown as wanted.
+int PassSameCells(const Shown* shown, const Shown* wanted, int col, int end) {
+    for (; col + 2 <= end; col += 2) {
+        uint64_t a, b;
+        std::memcpy(&a, shown + col, 8);
+        std::memcpy(&b, wanted + col, 8);
+        if (a != b) break;
+    }
+    return col;
+}
 
 }  // namespace
 
@@ -30,7 +46,7 @@ CellWriter::CellWriter(const TerminalCaps& caps, const MotionCaps& motion, const
 bool CellWriter::UpdateRow(const Shown* wanted, int row) {
     const int columns = term_.VisibleColumns();
     Shown* shown = shadow_.Row(row);
-    int first = 0;
+    int first = PassSameCells(shown, wanted, 0, columns);
     while (first < columns && LooksSame(shown[first], wanted[first])) ++first;
     if (first == columns) return true;
 
@@ -70,6 +86,8 @@ bool CellWriter::UpdateRow(const Shown* wanted, int row) {
     bool complete = true;
     int written_run_end = 0;  // a run of blanks before it was found cheaper to write
     for (int col = first; col < erase_from; ++col) {
+        col = PassSameCells(shown, wanted, col, erase_from);
+        if (col >= erase_from) break;
         if (LooksSame(shown[col], wanted[col])) continue;
         // Only a blank starts a run to erase; a cell of text is simply written.
         if (col >= written_run_end && wanted[col].glyph == u' ') {
@@ -163,9 +181,15 @@ int CellWriter::EraseBlankRun(const Shown* wanted, int row, int col, int end, bo
     int last_differing = run_end - 1;
     while (last_differing > col && LooksSame(shown[last_differing], wanted[last_differing]))
         --last_differing;
+    // After the erase, the cursor, still at the run's start, moves on to the cell after it.
     const size_t written = size_t(last_differing - col + 1);
-    const size_t move_on = run_end < term_.VisibleColumns() ? motion_.shortest_column_move + 3 : 0;
-    if (written <= ech_length_[size_t(run_end - col)] + move_on) return run_end;
+    const size_t erase = ech_length_[size_t(run_end - col)];
+    const bool cell_follows = run_end < term_.VisibleColumns();
+    if (written <= erase + (cell_follows ? motion_.shortest_column_move : 0)) return run_end;
+    if (cell_follows && written <= erase + CheapestMoveLength(motion_, term_.region,
+                                                              CursorPosition{true, row, col}, row,
+                                                              run_end))
+        return run_end;
     MoveTo(row, col);
     if (!(term_.pen_known && pens_[term_.pen].erasable && pens_[term_.pen].look == look))
         UsePen(BlankPen(pen));
