@@ -136,7 +136,7 @@ std::string FrameWriter::Frame(const VirtualPc& pc) {
         drawn_blink_ = pc.blink_enabled;
         drawn_screen_rows_ = ScreenRows(pc);
     }
-    if (repaint_needed_) {
+    if (repaint_needed_ || ScreenCleared(pc, screen_rows)) {
         Repaint(pc);
         MarkChangedRows(pc, 0, screen_rows - 1);
     } else {
@@ -221,6 +221,45 @@ void FrameWriter::Repaint(const VirtualPc& pc) {
     term_.out += caps_.clear;
     shadow_.Reset(Shown{u' ', clear_pen});
     term_.cursor = CursorPosition{true, 0, 0};
+    // Rows all blank in the look cleared in show what they are drawn from already.
+    for (int row = 0; row < std::min(tracked_rows_, ScreenRows(pc)); ++row) {
+        const Cell* cells = VideoRow(pc, row);
+        if (AllBlank(cells, cells[0]) && pens_.SameLook(pens_.ForAttribute(cells[0].attr), clear_pen))
+            shadow_.Drew(row, cells, true);
+    }
+}
+
+// Whether all cells of a row are `blank`, a space.
+bool FrameWriter::AllBlank(const Cell* cells, Cell blank) {
+    if (blank.ch != ' ') return false;
+    const uint64_t four = std::bit_cast<uint64_t>(std::array<Cell, 4>{blank, blank, blank, blank});
+    for (int col = 0; col < kScreenColumns; col += 4) {
+        uint64_t word;
+        std::memcpy(&word, cells + col, 8);
+        if (word != four) return false;
+    }
+    return true;
+}
+
+// The program wrote every row blank in one attribute (it cleared the screen, as at exit), and
+// clearing the terminal shows that: the cheapest way there is a clear.
+bool FrameWriter::ScreenCleared(const VirtualPc& pc, int screen_rows) {
+    if (caps_.clear.empty() || screen_rows < term_.rows) return false;
+    for (int row = 1; row <= screen_rows; ++row)
+        if (!pc.RowChanged(row)) return false;
+    const Cell blank = VideoRow(pc, 0)[0];
+    const PenId pen = pens_.ForAttribute(blank.attr);
+    const bool clears_in_its_pen = mode_ != ColourMode::None && caps_.bce &&
+                                   term_.columns <= kScreenColumns && pens_[pen].erasable;
+    if (!clears_in_its_pen && !pens_.SameLook(pen, PenTable::kDefault)) return false;
+    bool shown_already = true;
+    for (int row = 0; row < screen_rows; ++row) {
+        const Cell* cells = VideoRow(pc, row);
+        if (!AllBlank(cells, blank)) return false;
+        shown_already = shown_already && shadow_.Synced(row) &&
+                        std::memcmp(shadow_.Drawn(row), cells, kRowBytes) == 0;
+    }
+    return !shown_already;
 }
 
 // A row needs drawing when the terminal may not show it as drawn, or when it was marked or

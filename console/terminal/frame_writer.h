@@ -62,6 +62,8 @@ private:
     void WantedRow(const VirtualPc& pc, int row, Shown* wanted);
 
     void Repaint(const VirtualPc& pc);
+    static bool AllBlank(const Cell* cells, Cell blank);
+    bool ScreenCleared(const VirtualPc& pc, int screen_rows);
     void MarkChangedRows(const VirtualPc& pc, int first, int last);
     // Whether a scroll was sent.
     bool ApplyScrolls(const VirtualPc& pc, int screen_rows);

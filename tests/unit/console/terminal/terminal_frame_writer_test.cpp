@@ -291,6 +291,26 @@ TEST_F(FrameWriterTest, CellsBeyondTheTerminalAreNotSent) {
         << "position unknown after the last column: row addressing and a carriage return";
 }
 
+TEST_F(FrameWriterTest, AScreenClearedInOneColourIsClearedOnTheTerminal) {
+    const auto fill = [&](uint8_t attr) {
+        for (int row = 1; row <= pc.rows; ++row) Put(pc, 1, row, std::string(80, ' '), attr);
+    };
+    Start("xterm-256color", 80, 25);
+    for (int row = 2; row <= 24; ++row) Put(pc, 1, row, "Line " + std::to_string(row), 7);
+    Next();
+    fill(7);
+    EXPECT_EQ(Next(), "\\E[H\\E[2J");
+    fill(7);
+    EXPECT_EQ(Next(), "") << "the terminal shows it already";
+
+    // Wider than the virtual screen, a clear would colour the columns past it.
+    Start("xterm-256color", 100, 25);
+    for (int row = 2; row <= 24; ++row) Put(pc, 1, row, "Line " + std::to_string(row), 7);
+    Next();
+    fill(0x17);
+    EXPECT_EQ(Next().find("[2J"), std::string::npos);
+}
+
 TEST_F(FrameWriterTest, WideTerminalIsNeverErasedBeyondColumnEighty) {
     Start("xterm-256color", 100, 25);
     EXPECT_EQ(first_frame.find("\x1b[40m\x1b[H\x1b[2J"), std::string::npos)

@@ -112,13 +112,20 @@ std::string Differences(const VirtualPc& pc, const EmulatedTerminal& terminal, i
 // Changes the virtual screen the way the reader does: runs of text in a few attributes, body
 // scrolls with a new row, pages moved a few lines without any scroll recorded (as find and the
 // page keys draw them), blanks in other text colours, runs of changing colours, now and then
-// the blink state or the cursor.
+// the blink state, the cursor or a screen cleared in one attribute.
 class ScreenScript {
 public:
     explicit ScreenScript(unsigned seed) : random_(seed) {}
 
     void Step(VirtualPc& pc) {
-        const int what = Pick(14);
+        const int what = Pick(15);
+        if (what == 14) {
+            // The whole screen cleared in one attribute, as the program does at exit.
+            const Cell blank{' ', Pick(2) == 0 ? uint8_t(0x07) : RandomCell().attr};
+            for (int row = 1; row <= pc.rows; ++row)
+                for (int col = 1; col <= 80; ++col) pc.At(col, row) = blank;
+            return;
+        }
         if (what < 5) {
             WriteRun(pc, 1 + Pick(pc.rows), 1 + Pick(80), 1 + Pick(30));
         } else if (what < 8 && pc.rows >= 4) {
