@@ -17,13 +17,30 @@ PcModifier ModifierOf(int parameter) {
     return StrongestModifier((bits & 1) != 0, (bits & 4) != 0, (bits & 2) != 0);
 }
 
-// `text` followed by the decimal digits of n (0..99).
-std::string WithNumber(const char* text, int n) {
-    std::string s = text;
-    if (n >= 10) s += char('0' + n / 10);
-    s += char('0' + n % 10);
-    return s;
-}
+// `text` followed by the decimal digits of n (0..99), made without allocating: capability names
+// and fallback sequences are short.
+class WithNumber {
+public:
+    WithNumber(std::string_view text, int n) {
+        for (const char c : text) Put(c);
+        if (n >= 10) Put(char('0' + n / 10));
+        Put(char('0' + n % 10));
+    }
+    WithNumber& operator+=(std::string_view more) {
+        for (const char c : more) Put(c);
+        return *this;
+    }
+    const char* c_str() const { return text_; }
+    std::string_view view() const { return {text_, size_}; }
+
+private:
+    void Put(char c) {
+        if (size_ + 1 < sizeof text_) text_[size_++] = c;
+        text_[size_] = '\0';
+    }
+    char text_[24] = {};
+    size_t size_ = 0;
+};
 
 // Reads a decimal number at `pos`; -1 when there is none.
 int ReadNumber(const std::string& s, size_t& pos) {
@@ -51,88 +68,144 @@ int ParseModifiedFunctionKey(const std::string& s, int& modifier) {
     return final_byte == '~' && first > 0 && first < 25 ? kTildeNumber[first] : 0;
 }
 
-// The table in the order keys are added, with a hash index of their bytes for the exact
-// lookups, and an index sorted by bytes for finding keys that start with given bytes.
+// FNV-1a over bytes, one byte at a time, so the hashes of all the starts of a sequence come in
+// one pass.
+constexpr uint32_t kHashStart = 2166136261u;
+constexpr uint32_t HashStep(uint32_t h, char c) { return (h ^ uint8_t(c)) * 16777619u; }
+
+// Byte sequences that are the first `length` bytes of a key of the table, found by hash. The
+// sequences are not copied: an entry names the key and the length.
+class StartsIndex {
+public:
+    struct Entry {
+        uint32_t hash;
+        uint16_t key;  // kFree: a free slot
+        uint16_t length;
+    };
+    static constexpr uint16_t kFree = 0xFFFF;
+
+    StartsIndex() : slots_(64, Entry{0, kFree, 0}) {}
+
+    bool Has(const std::vector<KeyBinding>& keys, std::string_view bytes, uint32_t hash) const {
+        return slots_[Slot(keys, bytes, hash)].key != kFree;
+    }
+    // Adds the first `length` bytes of key `key` unless an equal sequence is there already.
+    void Add(const std::vector<KeyBinding>& keys, uint16_t key, uint16_t length, uint32_t hash) {
+        const std::string_view bytes = std::string_view(keys[key].bytes).substr(0, length);
+        Entry& slot = slots_[Slot(keys, bytes, hash)];
+        if (slot.key != kFree) return;
+        slot = Entry{hash, key, length};
+        if (2 * ++used_ > slots_.size()) Grow();
+    }
+
+private:
+    size_t Slot(const std::vector<KeyBinding>& keys, std::string_view bytes, uint32_t hash) const {
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            const Entry& e = slots_[i];
+            if (e.key == kFree) return i;
+            if (e.hash == hash && e.length == bytes.size() &&
+                std::string_view(keys[e.key].bytes).substr(0, e.length) == bytes)
+                return i;
+        }
+    }
+    // Kept at most half full: doubled, and every entry put back where its hash now leads.
+    void Grow() {
+        std::vector<Entry> old(2 * slots_.size(), Entry{0, kFree, 0});
+        old.swap(slots_);
+        const size_t mask = slots_.size() - 1;
+        for (const Entry& e : old) {
+            if (e.key == kFree) continue;
+            size_t i = e.hash & mask;
+            while (slots_[i].key != kFree) i = (i + 1) & mask;
+            slots_[i] = e;
+        }
+    }
+
+    std::vector<Entry> slots_;  // a power of two
+    size_t used_ = 0;
+};
+
+// The table in the order keys are added, with a hash index of their bytes for the exact lookups
+// and one of their shorter starts for finding keys that start with given bytes; sorted by bytes
+// once, at the end.
 class TableBuilder {
 public:
-    explicit TableBuilder(const CapabilityString& string_cap)
-        : string_cap_(string_cap), slots_(kSlots, kFree) {
+    explicit TableBuilder(const CapabilityString& string_cap) : string_cap_(string_cap) {
         table_.reserve(kMostKeys);
     }
 
     void Cap(const char* name, int pc_key) { Add(string_cap_(name), pc_key); }
-    void Cap(const std::string& name, int pc_key) { Cap(name.c_str(), pc_key); }
 
     // Descriptions come first; of two keys with the same bytes, the first one stays.
     void Add(std::string bytes, int pc_key) {
-        if (bytes.empty() || Has(bytes)) return;
-        if (!by_bytes_.empty()) {
-            by_bytes_.insert(LowerBound(bytes), uint16_t(table_.size()));
-        }
+        if (bytes.empty() || bytes.size() > kLongestKey) return;
+        uint32_t h = kHashStart;
+        for (const char c : bytes) h = HashStep(h, c);
+        if (keys_.Has(table_, bytes, h)) return;
         Insert(std::move(bytes), pc_key);
     }
 
     // A sequence the description may lack: added only where it clashes with no key it has (no
     // key is the start of it, nor it the start of a key).
     void Fallback(std::string_view bytes, int pc_key) {
+        uint32_t h = kHashStart;
         for (size_t n = 1; n <= bytes.size(); ++n) {
-            if (Has(bytes.substr(0, n))) return;
+            h = HashStep(h, bytes[n - 1]);
+            if (keys_.Has(table_, bytes.substr(0, n), h)) return;
         }
-        if (by_bytes_.empty()) SortIndex();
-        const auto after = LowerBound(bytes);
-        if (after != by_bytes_.end() && Bytes(*after).substr(0, bytes.size()) == bytes) return;
-        by_bytes_.insert(after, uint16_t(table_.size()));
+        if (starts_.Has(table_, bytes, h)) return;
         Insert(std::string(bytes), pc_key);
     }
 
     // In the order of their bytes (no two are alike), the order the decoder searches them in.
     std::vector<KeyBinding> Take() {
-        if (by_bytes_.size() != table_.size()) SortIndex();
+        // Sorted by the first eight bytes packed into a number, most significant first, which
+        // orders them as the bytes do; only sequences that agree in those are compared whole.
+        struct Order {
+            uint64_t head;
+            uint16_t key;
+        };
+        std::vector<Order> order(table_.size());
+        for (size_t i = 0; i < table_.size(); ++i) {
+            uint64_t head = 0;
+            const std::string& b = table_[i].bytes;
+            for (size_t k = 0; k < 8; ++k) head = head << 8 | (k < b.size() ? uint8_t(b[k]) : 0);
+            order[i] = {head, uint16_t(i)};
+        }
+        std::sort(order.begin(), order.end(), [&](const Order& a, const Order& b) {
+            if (a.head != b.head) return a.head < b.head;
+            return table_[a.key].bytes < table_[b.key].bytes;
+        });
         std::vector<KeyBinding> sorted;
         sorted.reserve(table_.size());
-        for (uint16_t i : by_bytes_) sorted.push_back(std::move(table_[i]));
+        for (const Order& o : order) sorted.push_back(std::move(table_[o.key]));
         return sorted;
     }
 
 private:
-    // Far more than any description has; the hash index stays at most half full.
+    // Far more than any description has.
     static constexpr size_t kMostKeys = 512;
-    static constexpr size_t kSlots = 2 * kMostKeys;
-    static constexpr uint16_t kFree = 0xFFFF;
+    // A description's string longer than this is no key a terminal sends.
+    static constexpr size_t kLongestKey = 0xFFFF;
 
-    std::string_view Bytes(uint16_t i) const { return table_[i].bytes; }
-    static size_t Hash(std::string_view bytes) {
-        size_t h = 2166136261u;
-        for (const char c : bytes) h = (h ^ uint8_t(c)) * 16777619u;
-        return h;
-    }
-    // The slot of `bytes` in the hash index: theirs, or the free one where they would go.
-    size_t Slot(std::string_view bytes) const {
-        for (size_t i = Hash(bytes) & (kSlots - 1);; i = (i + 1) & (kSlots - 1)) {
-            if (slots_[i] == kFree || Bytes(slots_[i]) == bytes) return i;
-        }
-    }
-    bool Has(std::string_view bytes) const { return slots_[Slot(bytes)] != kFree; }
-    void SortIndex() {
-        by_bytes_.resize(table_.size());
-        for (size_t i = 0; i < table_.size(); ++i) by_bytes_[i] = uint16_t(i);
-        std::sort(by_bytes_.begin(), by_bytes_.end(),
-                  [&](uint16_t a, uint16_t b) { return Bytes(a) < Bytes(b); });
-    }
-    std::vector<uint16_t>::iterator LowerBound(std::string_view bytes) {
-        return std::lower_bound(by_bytes_.begin(), by_bytes_.end(), bytes,
-                                [&](uint16_t i, std::string_view b) { return Bytes(i) < b; });
-    }
     void Insert(std::string bytes, int pc_key) {
         if (table_.size() >= kMostKeys) return;
-        slots_[Slot(bytes)] = uint16_t(table_.size());
+        const uint16_t key = uint16_t(table_.size());
         table_.push_back({std::move(bytes), pc_key});
+        const std::string& b = table_.back().bytes;
+        uint32_t h = kHashStart;
+        for (size_t n = 1; n < b.size(); ++n) {
+            h = HashStep(h, b[n - 1]);
+            starts_.Add(table_, key, uint16_t(n), h);
+        }
+        keys_.Add(table_, key, uint16_t(b.size()), HashStep(h, b.back()));
     }
 
     const CapabilityString& string_cap_;
     std::vector<KeyBinding> table_;
-    std::vector<uint16_t> slots_;     // the hash index: entries of table_, or kFree
-    std::vector<uint16_t> by_bytes_;  // made at the first fallback: table_ in the order of bytes
+    StartsIndex keys_;    // the keys' bytes, whole
+    StartsIndex starts_;  // every shorter start of a key's bytes
 };
 
 void AddFixedKeys(TableBuilder& t) {
@@ -167,23 +240,24 @@ void AddFixedKeys(TableBuilder& t) {
 // A description with F13 and up but no modified F-keys is the console's (or a VT220's), where
 // Shift-F1..F10 send F11..F20.
 void AddFunctionKeys(TableBuilder& t, const CapabilityString& string_cap) {
+    // Each asked for once: kf1..kf20 are wanted again below.
+    std::string kf[64];
     bool has_modified = false;
-    const auto function_key = [](int n) { return WithNumber("kf", n); };
     for (int n = 1; n <= 63; ++n) {
-        const std::string bytes = string_cap(function_key(n).c_str());
-        if (bytes.empty()) continue;
+        kf[n] = string_cap(WithNumber("kf", n).c_str());
+        if (kf[n].empty()) continue;
         int modifier = 0;
-        if (const int f = ParseModifiedFunctionKey(bytes, modifier); f != 0) {
+        if (const int f = ParseModifiedFunctionKey(kf[n], modifier); f != 0) {
             has_modified = true;
-            t.Add(bytes, ExtendedKeyCode(FunctionKeyScan(f, ModifierOf(modifier))));
+            t.Add(kf[n], ExtendedKeyCode(FunctionKeyScan(f, ModifierOf(modifier))));
         }
     }
-    if (!has_modified && !string_cap("kf13").empty()) {
+    if (!has_modified && !kf[13].empty()) {
         for (int n = 11; n <= 20; ++n)
-            t.Cap(function_key(n), ExtendedKeyCode(FunctionKeyScan(n - 10, PcModifier::kShift)));
+            t.Add(kf[n], ExtendedKeyCode(FunctionKeyScan(n - 10, PcModifier::kShift)));
     }
     for (int n = 1; n <= 12; ++n)
-        t.Cap(function_key(n), ExtendedKeyCode(FunctionKeyScan(n, PcModifier::kPlain)));
+        t.Add(std::move(kf[n]), ExtendedKeyCode(FunctionKeyScan(n, PcModifier::kPlain)));
 }
 
 // The navigation keys with modifiers: kUP (Shift) and kUP3..kUP8 for the xterm modifier 3..8.
@@ -199,7 +273,8 @@ void AddModifiedNavigation(TableBuilder& t) {
     for (const auto& k : kNavigation) {
         t.Cap(k.cap, ExtendedKeyCode(k.plain));
         for (int m = 3; m <= 8; ++m)
-            t.Cap(WithNumber(k.cap, m), ExtendedKeyCode(NavigationKeyScan(k.plain, ModifierOf(m))));
+            t.Cap(WithNumber(k.cap, m).c_str(),
+                  ExtendedKeyCode(NavigationKeyScan(k.plain, ModifierOf(m))));
     }
 }
 
@@ -250,11 +325,17 @@ void AddFallbacks(TableBuilder& t) {
     static const int kTildeNumber[] = {0, 0, 0, 0, 0, 15, 17, 18, 19, 20, 21};
     for (int m : {2, 3, 5}) {
         for (int f = 1; f <= 10; ++f) {
-            const std::string bytes =
-                f <= 4
-                    ? WithNumber("\033[1;", m) + char('P' + f - 1)
-                    : WithNumber(WithNumber("\033[", kTildeNumber[f]).append(";").c_str(), m) + "~";
-            t.Fallback(bytes, ExtendedKeyCode(FunctionKeyScan(f, ModifierOf(m))));
+            WithNumber bytes =
+                f <= 4 ? WithNumber("\033[1;", m) : WithNumber("\033[", kTildeNumber[f]);
+            if (f <= 4) {
+                const char final_byte[] = {char('P' + f - 1), '\0'};
+                bytes += final_byte;
+            } else {
+                bytes += ";";
+                bytes += WithNumber("", m).view();
+                bytes += "~";
+            }
+            t.Fallback(bytes.view(), ExtendedKeyCode(FunctionKeyScan(f, ModifierOf(m))));
         }
     }
 }
