@@ -15,8 +15,10 @@ TerminalDescription ReadDescription(const CapabilityString& string_cap,
 }
 
 TerminalDescription DescriptionFromTerminfo() {
-    const LoadedTerminfoStrings strings;
-    return ReadDescription(strings, TerminfoNumber, TerminfoFlag);
+    const LoadedTerminfoStrings loaded;
+    return ReadDescription(
+        loaded, [&](const char* name) { return loaded.Number(name); },
+        [&](const char* name) { return loaded.Flag(name); });
 }
 
 }  // namespace selfdoc

@@ -68,70 +68,22 @@ int ParseModifiedFunctionKey(const std::string& s, int& modifier) {
     return final_byte == '~' && first > 0 && first < 25 ? kTildeNumber[first] : 0;
 }
 
-// FNV-1a over bytes, one byte at a time, so the hashes of all the starts of a sequence come in
-// one pass.
-constexpr uint32_t kHashStart = 2166136261u;
-constexpr uint32_t HashStep(uint32_t h, char c) { return (h ^ uint8_t(c)) * 16777619u; }
+// The first eight bytes of a sequence as a number, the first byte the most significant, and
+// zeros after a shorter one: numbers in order are bytes in order, up to sequences that agree in
+// those eight.
+uint64_t HeadOf(std::string_view bytes) {
+    uint64_t head = 0;
+    for (size_t k = 0; k < 8; ++k) head = head << 8 | (k < bytes.size() ? uint8_t(bytes[k]) : 0);
+    return head;
+}
 
-// Byte sequences that are the first `length` bytes of a key of the table, found by hash. The
-// sequences are not copied: an entry names the key and the length.
-class StartsIndex {
-public:
-    struct Entry {
-        uint32_t hash;
-        uint16_t key;  // kFree: a free slot
-        uint16_t length;
-    };
-    static constexpr uint16_t kFree = 0xFFFF;
-
-    StartsIndex() : slots_(64, Entry{0, kFree, 0}) {}
-
-    bool Has(const std::vector<KeyBinding>& keys, std::string_view bytes, uint32_t hash) const {
-        return slots_[Slot(keys, bytes, hash)].key != kFree;
-    }
-    // Adds the first `length` bytes of key `key` unless an equal sequence is there already.
-    void Add(const std::vector<KeyBinding>& keys, uint16_t key, uint16_t length, uint32_t hash) {
-        const std::string_view bytes = std::string_view(keys[key].bytes).substr(0, length);
-        Entry& slot = slots_[Slot(keys, bytes, hash)];
-        if (slot.key != kFree) return;
-        slot = Entry{hash, key, length};
-        if (2 * ++used_ > slots_.size()) Grow();
-    }
-
-private:
-    size_t Slot(const std::vector<KeyBinding>& keys, std::string_view bytes, uint32_t hash) const {
-        const size_t mask = slots_.size() - 1;
-        for (size_t i = hash & mask;; i = (i + 1) & mask) {
-            const Entry& e = slots_[i];
-            if (e.key == kFree) return i;
-            if (e.hash == hash && e.length == bytes.size() &&
-                std::string_view(keys[e.key].bytes).substr(0, e.length) == bytes)
-                return i;
-        }
-    }
-    // Kept at most half full: doubled, and every entry put back where its hash now leads.
-    void Grow() {
-        std::vector<Entry> old(2 * slots_.size(), Entry{0, kFree, 0});
-        old.swap(slots_);
-        const size_t mask = slots_.size() - 1;
-        for (const Entry& e : old) {
-            if (e.key == kFree) continue;
-            size_t i = e.hash & mask;
-            while (slots_[i].key != kFree) i = (i + 1) & mask;
-            slots_[i] = e;
-        }
-    }
-
-    std::vector<Entry> slots_;  // a power of two
-    size_t used_ = 0;
-};
-
-// The table in the order keys are added, with a hash index of their bytes for the exact lookups
-// and one of their shorter starts for finding keys that start with given bytes; sorted by bytes
-// once, at the end.
+// The table in the order keys are added, with a hash index of their bytes for the exact
+// lookups, and from the first fallback on an index in the order of the bytes for finding keys
+// that start with given bytes.
 class TableBuilder {
 public:
-    explicit TableBuilder(const CapabilityString& string_cap) : string_cap_(string_cap) {
+    explicit TableBuilder(const CapabilityString& string_cap)
+        : string_cap_(string_cap), slots_(kSlots, kFree) {
         table_.reserve(kMostKeys);
     }
 
@@ -139,73 +91,104 @@ public:
 
     // Descriptions come first; of two keys with the same bytes, the first one stays.
     void Add(std::string bytes, int pc_key) {
-        if (bytes.empty() || bytes.size() > kLongestKey) return;
-        uint32_t h = kHashStart;
-        for (const char c : bytes) h = HashStep(h, c);
-        if (keys_.Has(table_, bytes, h)) return;
-        Insert(std::move(bytes), pc_key);
+        if (bytes.empty() || Has(bytes)) return;
+        const Ordered entry{HeadOf(bytes), uint16_t(table_.size())};
+        if (Insert(std::move(bytes), pc_key) && !by_bytes_.empty())
+            by_bytes_.insert(LowerBound(entry), entry);
     }
 
     // A sequence the description may lack: added only where it clashes with no key it has (no
     // key is the start of it, nor it the start of a key).
     void Fallback(std::string_view bytes, int pc_key) {
-        uint32_t h = kHashStart;
         for (size_t n = 1; n <= bytes.size(); ++n) {
-            h = HashStep(h, bytes[n - 1]);
-            if (keys_.Has(table_, bytes.substr(0, n), h)) return;
+            if (Has(bytes.substr(0, n))) return;
         }
-        if (starts_.Has(table_, bytes, h)) return;
-        Insert(std::string(bytes), pc_key);
+        if (by_bytes_.empty()) SortIndex();
+        const Ordered entry{HeadOf(bytes), uint16_t(table_.size())};
+        if (StartsAKey(bytes, entry.head)) return;
+        if (!Insert(std::string(bytes), pc_key)) return;
+        by_bytes_.insert(LowerBound(entry), entry);
     }
 
     // In the order of their bytes (no two are alike), the order the decoder searches them in.
     std::vector<KeyBinding> Take() {
-        // Sorted by the first eight bytes packed into a number, most significant first, which
-        // orders them as the bytes do; only sequences that agree in those are compared whole.
-        struct Order {
-            uint64_t head;
-            uint16_t key;
-        };
-        std::vector<Order> order(table_.size());
-        for (size_t i = 0; i < table_.size(); ++i) {
-            uint64_t head = 0;
-            const std::string& b = table_[i].bytes;
-            for (size_t k = 0; k < 8; ++k) head = head << 8 | (k < b.size() ? uint8_t(b[k]) : 0);
-            order[i] = {head, uint16_t(i)};
-        }
-        std::sort(order.begin(), order.end(), [&](const Order& a, const Order& b) {
-            if (a.head != b.head) return a.head < b.head;
-            return table_[a.key].bytes < table_[b.key].bytes;
-        });
+        if (by_bytes_.size() != table_.size()) SortIndex();
         std::vector<KeyBinding> sorted;
         sorted.reserve(table_.size());
-        for (const Order& o : order) sorted.push_back(std::move(table_[o.key]));
+        for (const Ordered& o : by_bytes_) sorted.push_back(std::move(table_[o.key]));
         return sorted;
     }
 
 private:
-    // Far more than any description has.
+    // Far more than any description has; the hash index stays at most half full.
     static constexpr size_t kMostKeys = 512;
-    // A description's string longer than this is no key a terminal sends.
-    static constexpr size_t kLongestKey = 0xFFFF;
+    static constexpr size_t kSlots = 2 * kMostKeys;
+    static constexpr uint16_t kFree = 0xFFFF;
 
-    void Insert(std::string bytes, int pc_key) {
-        if (table_.size() >= kMostKeys) return;
-        const uint16_t key = uint16_t(table_.size());
-        table_.push_back({std::move(bytes), pc_key});
-        const std::string& b = table_.back().bytes;
-        uint32_t h = kHashStart;
-        for (size_t n = 1; n < b.size(); ++n) {
-            h = HashStep(h, b[n - 1]);
-            starts_.Add(table_, key, uint16_t(n), h);
+    // A key of the table with its first eight bytes as a number, which orders nearly all keys
+    // without looking at their bytes.
+    struct Ordered {
+        uint64_t head;
+        uint16_t key;
+    };
+
+    std::string_view Bytes(uint16_t i) const { return table_[i].bytes; }
+    bool Before(const Ordered& a, const Ordered& b) const {
+        return a.head != b.head ? a.head < b.head : Bytes(a.key) < Bytes(b.key);
+    }
+    static size_t Hash(std::string_view bytes) {
+        size_t h = 2166136261u;
+        for (const char c : bytes) h = (h ^ uint8_t(c)) * 16777619u;
+        return h;
+    }
+    // The slot of `bytes` in the hash index: theirs, or the free one where they would go.
+    size_t Slot(std::string_view bytes) const {
+        for (size_t i = Hash(bytes) & (kSlots - 1);; i = (i + 1) & (kSlots - 1)) {
+            if (slots_[i] == kFree || Bytes(slots_[i]) == bytes) return i;
         }
-        keys_.Add(table_, key, uint16_t(b.size()), HashStep(h, b.back()));
+    }
+    bool Has(std::string_view bytes) const { return slots_[Slot(bytes)] != kFree; }
+    void SortIndex() {
+        by_bytes_.resize(table_.size());
+        for (size_t i = 0; i < table_.size(); ++i)
+            by_bytes_[i] = Ordered{HeadOf(Bytes(uint16_t(i))), uint16_t(i)};
+        std::sort(by_bytes_.begin(), by_bytes_.end(),
+                  [&](const Ordered& a, const Ordered& b) { return Before(a, b); });
+    }
+    std::vector<Ordered>::iterator LowerBound(const Ordered& entry) {
+        return std::lower_bound(by_bytes_.begin(), by_bytes_.end(), entry,
+                                [&](const Ordered& a, const Ordered& b) { return Before(a, b); });
+    }
+    // Whether a key of the index is longer than `bytes` and starts with them. Keys that start
+    // with up to eight given bytes have heads that agree in those, and come together in the index
+    // from where the head of the bytes alone would go.
+    bool StartsAKey(std::string_view bytes, uint64_t head) const {
+        if (bytes.size() > 8) {
+            for (const KeyBinding& k : table_) {
+                if (k.bytes.size() > bytes.size() && k.bytes.starts_with(bytes)) return true;
+            }
+            return false;
+        }
+        const uint64_t mask =
+            bytes.size() == 8 ? ~uint64_t(0) : ~(~uint64_t(0) >> 8 * bytes.size());
+        auto it = std::lower_bound(by_bytes_.begin(), by_bytes_.end(), head,
+                                   [](const Ordered& a, uint64_t h) { return a.head < h; });
+        for (; it != by_bytes_.end() && (it->head & mask) == head; ++it) {
+            if (Bytes(it->key).size() > bytes.size()) return true;
+        }
+        return false;
+    }
+    bool Insert(std::string bytes, int pc_key) {
+        if (table_.size() >= kMostKeys) return false;
+        slots_[Slot(bytes)] = uint16_t(table_.size());
+        table_.push_back({std::move(bytes), pc_key});
+        return true;
     }
 
     const CapabilityString& string_cap_;
     std::vector<KeyBinding> table_;
-    StartsIndex keys_;    // the keys' bytes, whole
-    StartsIndex starts_;  // every shorter start of a key's bytes
+    std::vector<uint16_t> slots_;    // the hash index: entries of table_, or kFree
+    std::vector<Ordered> by_bytes_;  // made at the first fallback: table_ in the order of bytes
 };
 
 void AddFixedKeys(TableBuilder& t) {
