@@ -16,9 +16,10 @@ TerminalDescription ReadDescription(const CapabilityString& string_cap,
 
 TerminalDescription DescriptionFromTerminfo() {
     const LoadedTerminfoStrings loaded;
-    return ReadDescription(
-        loaded, [&](const char* name) { return loaded.Number(name); },
-        [&](const char* name) { return loaded.Flag(name); });
+    // Looked up through a reference: a std::function would otherwise hold a copy of the tables.
+    return ReadDescription([&](const char* name) { return loaded(name); },
+                           [&](const char* name) { return loaded.Number(name); },
+                           [&](const char* name) { return loaded.Flag(name); });
 }
 
 }  // namespace selfdoc

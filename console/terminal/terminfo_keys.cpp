@@ -1,6 +1,8 @@
 #include "console/terminal/terminfo_keys.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -72,42 +74,60 @@ int ParseModifiedFunctionKey(const std::string& s, int& modifier) {
 // zeros after a shorter one: numbers in order are bytes in order, up to sequences that agree in
 // those eight.
 uint64_t HeadOf(std::string_view bytes) {
+    if (bytes.size() >= 8) {
+        uint64_t head;
+        std::memcpy(&head, bytes.data(), 8);
+        return std::endian::native == std::endian::little ? __builtin_bswap64(head) : head;
+    }
     uint64_t head = 0;
-    for (size_t k = 0; k < 8; ++k) head = head << 8 | (k < bytes.size() ? uint8_t(bytes[k]) : 0);
-    return head;
+    for (const char c : bytes) head = head << 8 | uint8_t(c);
+    return bytes.empty() ? 0 : head << 8 * (8 - bytes.size());
+}
+
+// The head of the first n (1..8) bytes of a sequence whose head is `head`.
+uint64_t HeadOfStart(uint64_t head, size_t n) {
+    return n >= 8 ? head : head & ~(~uint64_t(0) >> 8 * n);
 }
 
 // The table in the order keys are added, with a hash index of their bytes for the exact
 // lookups, and from the first fallback on an index in the order of the bytes for finding keys
-// that start with given bytes.
+// that start with given bytes. Both go by the keys' heads, so that bytes are compared only for
+// keys longer than eight bytes.
 class TableBuilder {
 public:
     explicit TableBuilder(const CapabilityString& string_cap)
         : string_cap_(string_cap), slots_(kSlots, kFree) {
         table_.reserve(kMostKeys);
+        heads_.reserve(kMostKeys);
     }
 
     void Cap(const char* name, int pc_key) { Add(string_cap_(name), pc_key); }
 
     // Descriptions come first; of two keys with the same bytes, the first one stays.
     void Add(std::string bytes, int pc_key) {
-        if (bytes.empty() || Has(bytes)) return;
-        const Ordered entry{HeadOf(bytes), uint16_t(table_.size())};
-        if (Insert(std::move(bytes), pc_key) && !by_bytes_.empty())
+        if (bytes.empty()) return;
+        const uint64_t head = HeadOf(bytes);
+        const size_t slot = Slot(bytes, head);
+        if (slots_[slot] != kFree) return;
+        const Ordered entry{head, uint16_t(table_.size())};
+        if (Insert(slot, std::move(bytes), head, pc_key) && !by_bytes_.empty())
             by_bytes_.insert(LowerBound(entry), entry);
     }
 
     // A sequence the description may lack: added only where it clashes with no key it has (no
     // key is the start of it, nor it the start of a key).
     void Fallback(std::string_view bytes, int pc_key) {
-        for (size_t n = 1; n <= bytes.size(); ++n) {
-            if (Has(bytes.substr(0, n))) return;
+        const uint64_t head = HeadOf(bytes);
+        for (size_t n = 1; n < bytes.size(); ++n) {
+            if (slots_[Slot(bytes.substr(0, n), HeadOfStart(head, n))] != kFree) return;
         }
+        const size_t slot = Slot(bytes, head);
+        if (bytes.empty() || slots_[slot] != kFree) return;
         if (by_bytes_.empty()) SortIndex();
-        const Ordered entry{HeadOf(bytes), uint16_t(table_.size())};
-        if (StartsAKey(bytes, entry.head)) return;
-        if (!Insert(std::string(bytes), pc_key)) return;
-        by_bytes_.insert(LowerBound(entry), entry);
+        if (StartsAKey(bytes, head)) return;
+        const Ordered entry{head, uint16_t(table_.size())};
+        if (Insert(slot, std::string(bytes), head, pc_key))
+            by_bytes_.insert(LowerBound(entry), entry);
     }
 
     // In the order of their bytes (no two are alike), the order the decoder searches them in.
@@ -122,11 +142,12 @@ public:
 private:
     // Far more than any description has; the hash index stays at most half full.
     static constexpr size_t kMostKeys = 512;
-    static constexpr size_t kSlots = 2 * kMostKeys;
+    static constexpr int kSlotBits = 10;
+    static constexpr size_t kSlots = size_t(1) << kSlotBits;
+    static_assert(kSlots >= 2 * kMostKeys);
     static constexpr uint16_t kFree = 0xFFFF;
 
-    // A key of the table with its first eight bytes as a number, which orders nearly all keys
-    // without looking at their bytes.
+    // A key of the table with its head, which orders nearly all keys without their bytes.
     struct Ordered {
         uint64_t head;
         uint16_t key;
@@ -136,22 +157,22 @@ private:
     bool Before(const Ordered& a, const Ordered& b) const {
         return a.head != b.head ? a.head < b.head : Bytes(a.key) < Bytes(b.key);
     }
-    static size_t Hash(std::string_view bytes) {
-        size_t h = 2166136261u;
-        for (const char c : bytes) h = (h ^ uint8_t(c)) * 16777619u;
-        return h;
-    }
-    // The slot of `bytes` in the hash index: theirs, or the free one where they would go.
-    size_t Slot(std::string_view bytes) const {
-        for (size_t i = Hash(bytes) & (kSlots - 1);; i = (i + 1) & (kSlots - 1)) {
-            if (slots_[i] == kFree || Bytes(slots_[i]) == bytes) return i;
+    // The slot of `bytes` (whose head is `head`) in the hash index: theirs, or the free one where
+    // they would go.
+    size_t Slot(std::string_view bytes, uint64_t head) const {
+        // The top bits of the product depend on every bit of the head.
+        const uint64_t mixed = (head ^ bytes.size()) * 0x9E3779B97F4A7C15u;
+        for (size_t i = mixed >> (64 - kSlotBits);; i = (i + 1) & (kSlots - 1)) {
+            const uint16_t key = slots_[i];
+            if (key == kFree) return i;
+            if (heads_[key] == head && table_[key].bytes.size() == bytes.size() &&
+                (bytes.size() <= 8 || Bytes(key) == bytes))
+                return i;
         }
     }
-    bool Has(std::string_view bytes) const { return slots_[Slot(bytes)] != kFree; }
     void SortIndex() {
         by_bytes_.resize(table_.size());
-        for (size_t i = 0; i < table_.size(); ++i)
-            by_bytes_[i] = Ordered{HeadOf(Bytes(uint16_t(i))), uint16_t(i)};
+        for (size_t i = 0; i < table_.size(); ++i) by_bytes_[i] = Ordered{heads_[i], uint16_t(i)};
         std::sort(by_bytes_.begin(), by_bytes_.end(),
                   [&](const Ordered& a, const Ordered& b) { return Before(a, b); });
     }
@@ -160,8 +181,8 @@ private:
                                 [&](const Ordered& a, const Ordered& b) { return Before(a, b); });
     }
     // Whether a key of the index is longer than `bytes` and starts with them. Keys that start
-    // with up to eight given bytes have heads that agree in those, and come together in the index
-    // from where the head of the bytes alone would go.
+    // with up to eight given bytes have heads that agree in those, and come together in the
+    // index from where the head of the bytes alone would go.
     bool StartsAKey(std::string_view bytes, uint64_t head) const {
         if (bytes.size() > 8) {
             for (const KeyBinding& k : table_) {
@@ -169,8 +190,7 @@ private:
             }
             return false;
         }
-        const uint64_t mask =
-            bytes.size() == 8 ? ~uint64_t(0) : ~(~uint64_t(0) >> 8 * bytes.size());
+        const uint64_t mask = HeadOfStart(~uint64_t(0), bytes.size());
         auto it = std::lower_bound(by_bytes_.begin(), by_bytes_.end(), head,
                                    [](const Ordered& a, uint64_t h) { return a.head < h; });
         for (; it != by_bytes_.end() && (it->head & mask) == head; ++it) {
@@ -178,15 +198,17 @@ private:
         }
         return false;
     }
-    bool Insert(std::string bytes, int pc_key) {
+    bool Insert(size_t slot, std::string bytes, uint64_t head, int pc_key) {
         if (table_.size() >= kMostKeys) return false;
-        slots_[Slot(bytes)] = uint16_t(table_.size());
+        slots_[slot] = uint16_t(table_.size());
         table_.push_back({std::move(bytes), pc_key});
+        heads_.push_back(head);
         return true;
     }
 
     const CapabilityString& string_cap_;
     std::vector<KeyBinding> table_;
+    std::vector<uint64_t> heads_;    // of table_
     std::vector<uint16_t> slots_;    // the hash index: entries of table_, or kFree
     std::vector<Ordered> by_bytes_;  // made at the first fallback: table_ in the order of bytes
 };

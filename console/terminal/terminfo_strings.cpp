@@ -31,7 +31,7 @@ bool Present(const char* value) {
 void LoadedTerminfoStrings::Names::Reserve(size_t names) {
     size_t slots = 16;
     while (slots < 2 * names) slots *= 2;
-    slots_.assign(slots, Entry{});
+    slots_.assign(slots, Entry{nullptr, 0, 0});
 }
 
 size_t LoadedTerminfoStrings::Names::Slot(const char* name, uint32_t hash) const {
@@ -51,7 +51,8 @@ void LoadedTerminfoStrings::Names::Add(const char* name, int index) {
 
 int LoadedTerminfoStrings::Names::Find(const char* name) const {
     if (slots_.empty() || name == nullptr || *name == '\0') return -1;
-    return slots_[Slot(name, HashName(name))].index;
+    const Entry& e = slots_[Slot(name, HashName(name))];
+    return e.name == nullptr ? -1 : e.index;
 }
 
 namespace {
@@ -62,8 +63,10 @@ namespace {
 template <typename Value, typename Present>
 void AddKind(LoadedTerminfoStrings::Names& names, const Value* values, int count, int ext_count,
              const char* const* standard_names, const char* const* ext_names, Present present) {
-    names.Reserve(count);
     const int standard = count - ext_count;
+    int present_count = 0;
+    for (int i = 0; i < count; ++i) present_count += present(values[i]) ? 1 : 0;
+    names.Reserve(present_count);
     for (int i = 0; i < standard && standard_names[i] != nullptr; ++i) {
         if (present(values[i])) names.Add(standard_names[i], i);
     }

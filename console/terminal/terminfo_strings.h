@@ -31,10 +31,11 @@ public:
         int Find(const char* name) const;  // -1 when absent
 
     private:
+        // All zeros: a free slot.
         struct Entry {
-            const char* name = nullptr;  // nullptr: a free slot
-            uint32_t hash = 0;
-            int index = -1;
+            const char* name;
+            uint32_t hash;
+            int index;
         };
         size_t Slot(const char* name, uint32_t hash) const;
         std::vector<Entry> slots_;  // a power of two, at most half of them used
