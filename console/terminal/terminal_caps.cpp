@@ -55,6 +55,14 @@ TerminalCaps CapsFromDescription(const CapabilityString& string_cap,
     return c;
 }
 
+std::string StripPadding(const char* cap) {
+    // Nearly every string has no padding: one pass finds its end and that.
+    const char* p = cap;
+    while (*p != '\0' && !(*p == '$' && p[1] == '<')) ++p;
+    if (*p == '\0') return std::string(cap, size_t(p - cap));
+    return StripPadding(std::string_view(cap));
+}
+
 std::string StripPadding(std::string_view cap) {
     if (cap.find("$<") == std::string_view::npos) return std::string(cap);
     std::string out;

@@ -15,11 +15,12 @@ namespace selfdoc {
 
 namespace {
 
-// FNV-1a over a NUL-ended name, read once.
-uint32_t HashName(const char* name) {
-    uint32_t h = 2166136261u;
-    for (; *name != '\0'; ++name) h = (h ^ uint8_t(*name)) * 16777619u;
-    return h;
+// The first eight characters of a name, the first in the low byte, zeros after a shorter name:
+// names of up to seven characters are equal when these are.
+uint64_t HeadOf(const char* name) {
+    uint64_t head = 0;
+    for (int n = 0; n < 8 && name[n] != '\0'; ++n) head |= uint64_t(uint8_t(name[n])) << 8 * n;
+    return head;
 }
 
 bool Present(const char* value) {
@@ -29,29 +30,33 @@ bool Present(const char* value) {
 }  // namespace
 
 void LoadedTerminfoStrings::Names::Reserve(size_t names) {
-    size_t slots = 16;
-    while (slots < 2 * names) slots *= 2;
-    slots_.assign(slots, Entry{nullptr, 0, 0});
+    slot_bits_ = 4;
+    while ((size_t(1) << slot_bits_) < 2 * names) ++slot_bits_;
+    slots_ = std::make_unique<Entry[]>(size_t(1) << slot_bits_);
 }
 
-size_t LoadedTerminfoStrings::Names::Slot(const char* name, uint32_t hash) const {
-    const size_t mask = slots_.size() - 1;
-    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+size_t LoadedTerminfoStrings::Names::Slot(const char* name, uint64_t head) const {
+    const size_t mask = (size_t(1) << slot_bits_) - 1;
+    // The top bits of the product depend on every character.
+    for (size_t i = (head * 0x9E3779B97F4A7C15u) >> (64 - slot_bits_);; i = (i + 1) & mask) {
         const Entry& e = slots_[i];
-        if (e.name == nullptr || (e.hash == hash && std::strcmp(e.name, name) == 0)) return i;
+        if (e.name == nullptr) return i;
+        // Names that agree in eight characters are compared in the rest.
+        if (e.head == head && ((head >> 56) == 0 || std::strcmp(e.name + 8, name + 8) == 0))
+            return i;
     }
 }
 
 void LoadedTerminfoStrings::Names::Add(const char* name, int index) {
-    if (name == nullptr || *name == '\0' || slots_.empty()) return;
-    const uint32_t hash = HashName(name);
-    Entry& slot = slots_[Slot(name, hash)];
-    if (slot.name == nullptr) slot = Entry{name, hash, index};
+    if (name == nullptr || *name == '\0' || slot_bits_ == 0) return;
+    const uint64_t head = HeadOf(name);
+    Entry& slot = slots_[Slot(name, head)];
+    if (slot.name == nullptr) slot = Entry{name, head, index};
 }
 
 int LoadedTerminfoStrings::Names::Find(const char* name) const {
-    if (slots_.empty() || name == nullptr || *name == '\0') return -1;
-    const Entry& e = slots_[Slot(name, HashName(name))];
+    if (slot_bits_ == 0 || name == nullptr || *name == '\0') return -1;
+    const Entry& e = slots_[Slot(name, HeadOf(name))];
     return e.name == nullptr ? -1 : e.index;
 }
 
@@ -64,9 +69,7 @@ template <typename Value, typename Present>
 void AddKind(LoadedTerminfoStrings::Names& names, const Value* values, int count, int ext_count,
              const char* const* standard_names, const char* const* ext_names, Present present) {
     const int standard = count - ext_count;
-    int present_count = 0;
-    for (int i = 0; i < count; ++i) present_count += present(values[i]) ? 1 : 0;
-    names.Reserve(present_count);
+    names.Reserve(count);
     for (int i = 0; i < standard && standard_names[i] != nullptr; ++i) {
         if (present(values[i])) names.Add(standard_names[i], i);
     }

@@ -4,9 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace selfdoc {
 
@@ -34,11 +34,13 @@ public:
         // All zeros: a free slot.
         struct Entry {
             const char* name;
-            uint32_t hash;
+            uint64_t head;  // its first eight characters
             int index;
         };
-        size_t Slot(const char* name, uint32_t hash) const;
-        std::vector<Entry> slots_;  // a power of two, at most half of them used
+        size_t Slot(const char* name, uint64_t head) const;
+        // 2 ^ slot_bits_ of them, at most half used; made zeroed in one go.
+        std::unique_ptr<Entry[]> slots_;
+        int slot_bits_ = 0;
     };
 
 private:
