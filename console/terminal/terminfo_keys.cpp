@@ -70,18 +70,41 @@ int ParseModifiedFunctionKey(const std::string& s, int& modifier) {
     return final_byte == '~' && first > 0 && first < 25 ? kTildeNumber[first] : 0;
 }
 
+uint64_t ByteSwap(uint64_t v) { return __builtin_bswap64(v); }
+uint32_t ByteSwap(uint32_t v) { return __builtin_bswap32(v); }
+uint16_t ByteSwap(uint16_t v) { return __builtin_bswap16(v); }
+
 // The first eight bytes of a sequence as a number, the first byte the most significant, and
 // zeros after a shorter one: numbers in order are bytes in order, up to sequences that agree in
 // those eight.
 uint64_t HeadOf(std::string_view bytes) {
-    if (bytes.size() >= 8) {
+    const auto big_endian = [](auto v) {
+        return std::endian::native == std::endian::little ? decltype(v)(ByteSwap(v)) : v;
+    };
+    const char* p = bytes.data();
+    const size_t n = bytes.size();
+    if (n >= 8) {
         uint64_t head;
-        std::memcpy(&head, bytes.data(), 8);
-        return std::endian::native == std::endian::little ? __builtin_bswap64(head) : head;
+        std::memcpy(&head, p, 8);
+        return big_endian(head);
     }
+    // In pieces of four, two and one bytes.
     uint64_t head = 0;
-    for (const char c : bytes) head = head << 8 | uint8_t(c);
-    return bytes.empty() ? 0 : head << 8 * (8 - bytes.size());
+    size_t i = 0;
+    if (n >= 4) {
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        head = big_endian(v);
+        i = 4;
+    }
+    if (n - i >= 2) {
+        uint16_t v;
+        std::memcpy(&v, p + i, 2);
+        head = head << 16 | big_endian(v);
+        i += 2;
+    }
+    if (n - i >= 1) head = head << 8 | uint8_t(p[i]);
+    return n == 0 ? 0 : head << 8 * (8 - n);
 }
 
 // The head of the first n (1..8) bytes of a sequence whose head is `head`.
@@ -198,10 +221,13 @@ private:
         }
         return false;
     }
-    bool Insert(size_t slot, std::string bytes, uint64_t head, int pc_key) {
+    bool Insert(size_t slot, std::string&& bytes, uint64_t head, int pc_key) {
         if (table_.size() >= kMostKeys) return false;
         slots_[slot] = uint16_t(table_.size());
-        table_.push_back({std::move(bytes), pc_key});
+        // Made in place: the bytes are moved once here and once into the sorted table.
+        KeyBinding& key = table_.emplace_back();
+        key.bytes = std::move(bytes);
+        key.pc_key = pc_key;
         heads_.push_back(head);
         return true;
     }
