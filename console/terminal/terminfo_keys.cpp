@@ -19,29 +19,14 @@ PcModifier ModifierOf(int parameter) {
     return StrongestModifier((bits & 1) != 0, (bits & 4) != 0, (bits & 2) != 0);
 }
 
-// `text` followed by the decimal digits of n (0..99), made without allocating: capability names
-// and fallback sequences are short.
-class WithNumber {
-public:
-    WithNumber(std::string_view text, int n) {
-        for (const char c : text) Put(c);
-        if (n >= 10) Put(char('0' + n / 10));
-        Put(char('0' + n % 10));
+// "kf1".."kf99": the name of function key n.
+struct FunctionKeyName {
+    explicit FunctionKeyName(int n) {
+        char* p = text + 2;
+        if (n >= 10) *p++ = char('0' + n / 10);
+        *p = char('0' + n % 10);
     }
-    WithNumber& operator+=(std::string_view more) {
-        for (const char c : more) Put(c);
-        return *this;
-    }
-    const char* c_str() const { return text_; }
-    std::string_view view() const { return {text_, size_}; }
-
-private:
-    void Put(char c) {
-        if (size_ + 1 < sizeof text_) text_[size_++] = c;
-        text_[size_] = '\0';
-    }
-    char text_[24] = {};
-    size_t size_ = 0;
+    char text[8] = {'k', 'f'};
 };
 
 // Reads a decimal number at `pos`; -1 when there is none.
@@ -275,7 +260,7 @@ void AddFunctionKeys(TableBuilder& t, const CapabilityString& string_cap) {
     std::string kf[64];
     bool has_modified = false;
     for (int n = 1; n <= 63; ++n) {
-        kf[n] = string_cap(WithNumber("kf", n).c_str());
+        kf[n] = string_cap(FunctionKeyName(n).text);
         if (kf[n].empty()) continue;
         int modifier = 0;
         if (const int f = ParseModifiedFunctionKey(kf[n], modifier); f != 0) {
@@ -303,9 +288,14 @@ void AddModifiedNavigation(TableBuilder& t) {
                        {"kIC", pc_scan::kIns},   {"kDC", pc_scan::kDel}};
     for (const auto& k : kNavigation) {
         t.Cap(k.cap, ExtendedKeyCode(k.plain));
-        for (int m = 3; m <= 8; ++m)
-            t.Cap(WithNumber(k.cap, m).c_str(),
-                  ExtendedKeyCode(NavigationKeyScan(k.plain, ModifierOf(m))));
+        // The name with the digit m after it: the digit is the only character that changes.
+        char name[8] = {};
+        const size_t length = std::strlen(k.cap);
+        std::memcpy(name, k.cap, length);
+        for (int m = 3; m <= 8; ++m) {
+            name[length] = char('0' + m);
+            t.Cap(name, ExtendedKeyCode(NavigationKeyScan(k.plain, ModifierOf(m))));
+        }
     }
 }
 
@@ -350,25 +340,39 @@ void AddFallbacks(TableBuilder& t) {
         {"\033[6~", ExtendedKeyCode(pc_scan::kPgDn)},
         {"\033[2~", ExtendedKeyCode(pc_scan::kIns)},
         {"\033[3~", ExtendedKeyCode(pc_scan::kDel)},
+        // Shift, Alt and Ctrl with F1..F10 in xterm's form (tmux again).
+        {"\033[1;2P", ExtendedKeyCode(FunctionKeyScan(1, PcModifier::kShift))},
+        {"\033[1;2Q", ExtendedKeyCode(FunctionKeyScan(2, PcModifier::kShift))},
+        {"\033[1;2R", ExtendedKeyCode(FunctionKeyScan(3, PcModifier::kShift))},
+        {"\033[1;2S", ExtendedKeyCode(FunctionKeyScan(4, PcModifier::kShift))},
+        {"\033[15;2~", ExtendedKeyCode(FunctionKeyScan(5, PcModifier::kShift))},
+        {"\033[17;2~", ExtendedKeyCode(FunctionKeyScan(6, PcModifier::kShift))},
+        {"\033[18;2~", ExtendedKeyCode(FunctionKeyScan(7, PcModifier::kShift))},
+        {"\033[19;2~", ExtendedKeyCode(FunctionKeyScan(8, PcModifier::kShift))},
+        {"\033[20;2~", ExtendedKeyCode(FunctionKeyScan(9, PcModifier::kShift))},
+        {"\033[21;2~", ExtendedKeyCode(FunctionKeyScan(10, PcModifier::kShift))},
+        {"\033[1;3P", ExtendedKeyCode(FunctionKeyScan(1, PcModifier::kAlt))},
+        {"\033[1;3Q", ExtendedKeyCode(FunctionKeyScan(2, PcModifier::kAlt))},
+        {"\033[1;3R", ExtendedKeyCode(FunctionKeyScan(3, PcModifier::kAlt))},
+        {"\033[1;3S", ExtendedKeyCode(FunctionKeyScan(4, PcModifier::kAlt))},
+        {"\033[15;3~", ExtendedKeyCode(FunctionKeyScan(5, PcModifier::kAlt))},
+        {"\033[17;3~", ExtendedKeyCode(FunctionKeyScan(6, PcModifier::kAlt))},
+        {"\033[18;3~", ExtendedKeyCode(FunctionKeyScan(7, PcModifier::kAlt))},
+        {"\033[19;3~", ExtendedKeyCode(FunctionKeyScan(8, PcModifier::kAlt))},
+        {"\033[20;3~", ExtendedKeyCode(FunctionKeyScan(9, PcModifier::kAlt))},
+        {"\033[21;3~", ExtendedKeyCode(FunctionKeyScan(10, PcModifier::kAlt))},
+        {"\033[1;5P", ExtendedKeyCode(FunctionKeyScan(1, PcModifier::kCtrl))},
+        {"\033[1;5Q", ExtendedKeyCode(FunctionKeyScan(2, PcModifier::kCtrl))},
+        {"\033[1;5R", ExtendedKeyCode(FunctionKeyScan(3, PcModifier::kCtrl))},
+        {"\033[1;5S", ExtendedKeyCode(FunctionKeyScan(4, PcModifier::kCtrl))},
+        {"\033[15;5~", ExtendedKeyCode(FunctionKeyScan(5, PcModifier::kCtrl))},
+        {"\033[17;5~", ExtendedKeyCode(FunctionKeyScan(6, PcModifier::kCtrl))},
+        {"\033[18;5~", ExtendedKeyCode(FunctionKeyScan(7, PcModifier::kCtrl))},
+        {"\033[19;5~", ExtendedKeyCode(FunctionKeyScan(8, PcModifier::kCtrl))},
+        {"\033[20;5~", ExtendedKeyCode(FunctionKeyScan(9, PcModifier::kCtrl))},
+        {"\033[21;5~", ExtendedKeyCode(FunctionKeyScan(10, PcModifier::kCtrl))},
     };
     for (const auto& f : kFallbacks) t.Fallback(f.bytes, f.pc_key);
-    // Shift, Alt and Ctrl with F1..F10 in xterm's form (tmux again).
-    static const int kTildeNumber[] = {0, 0, 0, 0, 0, 15, 17, 18, 19, 20, 21};
-    for (int m : {2, 3, 5}) {
-        for (int f = 1; f <= 10; ++f) {
-            WithNumber bytes =
-                f <= 4 ? WithNumber("\033[1;", m) : WithNumber("\033[", kTildeNumber[f]);
-            if (f <= 4) {
-                const char final_byte[] = {char('P' + f - 1), '\0'};
-                bytes += final_byte;
-            } else {
-                bytes += ";";
-                bytes += WithNumber("", m).view();
-                bytes += "~";
-            }
-            t.Fallback(bytes.view(), ExtendedKeyCode(FunctionKeyScan(f, ModifierOf(m))));
-        }
-    }
 }
 
 }  // namespace
