@@ -4,6 +4,7 @@
 #include <term.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace selfdoc {
@@ -56,11 +57,10 @@ TerminalCaps CapsFromDescription(const CapabilityString& string_cap,
 }
 
 std::string StripPadding(const char* cap) {
-    // Nearly every string has no padding: one pass finds its end and that.
-    const char* p = cap;
-    while (*p != '\0' && !(*p == '$' && p[1] == '<')) ++p;
-    if (*p == '\0') return std::string(cap, size_t(p - cap));
-    return StripPadding(std::string_view(cap));
+    // Nearly every string has no '$' at all.
+    const size_t length = std::strlen(cap);
+    if (std::memchr(cap, '$', length) == nullptr) return std::string(cap, length);
+    return StripPadding(std::string_view(cap, length));
 }
 
 std::string StripPadding(std::string_view cap) {
