@@ -32,7 +32,10 @@ bool Present(const char* value) {
 void LoadedTerminfoStrings::Names::Reserve(size_t names) {
     slot_bits_ = 4;
     while ((size_t(1) << slot_bits_) < 2 * names) ++slot_bits_;
-    slots_ = std::make_unique<Entry[]>(size_t(1) << slot_bits_);
+    // Only the name marks a slot free; the rest is written when the slot is taken.
+    const size_t slots = size_t(1) << slot_bits_;
+    slots_ = std::make_unique_for_overwrite<Entry[]>(slots);
+    for (size_t i = 0; i < slots; ++i) slots_[i].name = nullptr;
 }
 
 size_t LoadedTerminfoStrings::Names::Slot(const char* name, uint64_t head) const {

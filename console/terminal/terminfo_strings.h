@@ -31,14 +31,14 @@ public:
         int Find(const char* name) const;  // -1 when absent
 
     private:
-        // All zeros: a free slot.
+        // A null name: a free slot.
         struct Entry {
             const char* name;
             uint64_t head;  // its first eight characters
             int index;
         };
         size_t Slot(const char* name, uint64_t head) const;
-        // 2 ^ slot_bits_ of them, at most half used; made zeroed in one go.
+        // 2 ^ slot_bits_ of them, at most half used.
         std::unique_ptr<Entry[]> slots_;
         int slot_bits_ = 0;
     };
