@@ -143,13 +143,14 @@ std::string Listing(const std::vector<KeyBinding>& keys) {
 TEST(TerminfoKeys, RecordedDescriptionsGiveTheirRecordedTables) {
     for (const RecordedKeyTable& recorded : kRecordedKeyTables) {
         std::map<std::string, std::string> caps;
-        for (const auto& [name, value] : recorded.caps) caps[name] = value;
+        for (const auto& [name, value] : recorded.caps) caps[name] = std::string(value);
         const CapabilityString lookup = [&](const char* name) -> std::string {
             const auto it = caps.find(name);
             return it == caps.end() ? "" : it->second;
         };
         std::vector<KeyBinding> expected;
-        for (const auto& [bytes, pc_key] : recorded.keys) expected.push_back({bytes, pc_key});
+        for (const auto& [bytes, pc_key] : recorded.keys)
+            expected.push_back({std::string(bytes), pc_key});
         EXPECT_EQ(Listing(KeyTableFromDescription(lookup)), Listing(expected)) << recorded.term;
     }
 }
