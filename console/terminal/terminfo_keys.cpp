@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -125,12 +125,13 @@ public:
     // A sequence the description may lack: added only where it clashes with no key it has (no
     // key is the start of it, nor it the start of a key).
     void Fallback(std::string_view bytes, int pc_key) {
+        if (bytes.empty()) return;
         const uint64_t head = HeadOf(bytes);
         for (size_t n = 1; n < bytes.size(); ++n) {
             if (slots_[Slot(bytes.substr(0, n), HeadOfStart(head, n))] != kFree) return;
         }
         const size_t slot = Slot(bytes, head);
-        if (bytes.empty() || slots_[slot] != kFree) return;
+        if (slots_[slot] != kFree) return;
         if (by_bytes_.empty()) SortIndex();
         if (StartsAKey(bytes, head)) return;
         const Ordered entry{head, uint16_t(table_.size())};

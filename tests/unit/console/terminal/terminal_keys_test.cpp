@@ -155,10 +155,11 @@ TEST(TerminfoKeys, RecordedDescriptionsGiveTheirRecordedTables) {
     }
 }
 
-// The loaded description answers every lookup as the library's own lookups do.
+// The loaded description answers every lookup as the library's own lookups do (xterm-direct:
+// a number larger than a short).
 TEST(TerminfoKeys, LoadedDescriptionReadsAsTheLibrarysLookups) {
     for (const char* term : {"xterm-256color", "screen", "linux", "rxvt-unicode", "tmux-256color",
-                             "vt100", "xterm-mono"}) {
+                             "vt100", "xterm-mono", "xterm-direct"}) {
         std::string error;
         if (!LoadTerminfo(term, -1, error)) continue;  // not every machine has every type
         const TerminalDescription loaded = DescriptionFromTerminfo();
