@@ -39,10 +39,12 @@ size_t Utf8SequenceLength(unsigned char lead) {
 }  // namespace
 
 KeyDecoder::KeyDecoder(std::vector<KeyBinding> bindings, uint8_t erase_byte, int escape_timeout_ms)
-    : erase_byte_(erase_byte), escape_timeout_ms_(std::max(escape_timeout_ms, 0)) {
-    for (KeyBinding& b : bindings) {
-        if (b.bytes.size() >= 2 && b.bytes[0] == kEsc) bindings_.push_back(std::move(b));
-    }
+    : bindings_(std::move(bindings)),
+      erase_byte_(erase_byte),
+      escape_timeout_ms_(std::max(escape_timeout_ms, 0)) {
+    // In place, keeping the order: a terminal's table loses nothing here.
+    std::erase_if(bindings_,
+                  [](const KeyBinding& b) { return b.bytes.size() < 2 || b.bytes[0] != kEsc; });
     // Sorted by their bytes, so that a key is found by binary search; of equal ones the first
     // given stays first. A terminal's key table comes sorted already.
     const auto by_bytes = [](const KeyBinding& a, const KeyBinding& b) {

@@ -4,6 +4,7 @@
 #include <term.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace selfdoc {
@@ -48,20 +49,27 @@ TerminalCaps CapsFromDescription(const CapabilityString& string_cap,
     c.am = flag_cap("am");
     c.xenl = flag_cap("xenl");
     c.msgr = flag_cap("msgr");
-    c.colors = number_cap("colors") > 0 ? number_cap("colors") : 0;
+    c.colors = std::max(number_cap("colors"), 0);
     c.direct_colour = flag_cap("RGB");
     c.cols = std::max(number_cap("cols"), 0);
     c.rows = std::max(number_cap("lines"), 0);
     return c;
 }
 
-std::string StripPadding(const std::string& cap) {
-    if (cap.find("$<") == std::string::npos) return cap;
+std::string StripPadding(const char* cap) {
+    // Nearly every string has no '$' at all.
+    const size_t length = std::strlen(cap);
+    if (std::memchr(cap, '$', length) == nullptr) return std::string(cap, length);
+    return StripPadding(std::string_view(cap, length));
+}
+
+std::string StripPadding(std::string_view cap) {
+    if (cap.find("$<") == std::string_view::npos) return std::string(cap);
     std::string out;
     for (size_t i = 0; i < cap.size(); ++i) {
         if (cap[i] == '$' && i + 1 < cap.size() && cap[i + 1] == '<') {
             const size_t close = cap.find('>', i + 2);
-            if (close != std::string::npos) {
+            if (close != std::string_view::npos) {
                 i = close;
                 continue;
             }

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace selfdoc {
 
@@ -60,6 +61,7 @@ std::string ExpandCap(const std::string& cap, int p1, int p2 = 0);
 
 // Removes the "$<5>" style padding marks: on a pseudo-terminal or a modern terminal they only
 // cost bytes.
-std::string StripPadding(const std::string& cap);
+std::string StripPadding(std::string_view cap);
+std::string StripPadding(const char* cap);  // NUL-ended
 
 }  // namespace selfdoc

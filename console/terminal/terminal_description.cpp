@@ -15,8 +15,11 @@ TerminalDescription ReadDescription(const CapabilityString& string_cap,
 }
 
 TerminalDescription DescriptionFromTerminfo() {
-    const LoadedTerminfoStrings strings;
-    return ReadDescription(strings, TerminfoNumber, TerminfoFlag);
+    const LoadedTerminfoStrings loaded;
+    // Looked up through a reference: a std::function would otherwise hold a copy of the tables.
+    return ReadDescription([&](const char* name) { return loaded(name); },
+                           [&](const char* name) { return loaded.Number(name); },
+                           [&](const char* name) { return loaded.Flag(name); });
 }
 
 }  // namespace selfdoc

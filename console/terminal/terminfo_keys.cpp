@@ -1,7 +1,9 @@
 #include "console/terminal/terminfo_keys.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -17,13 +19,15 @@ PcModifier ModifierOf(int parameter) {
     return StrongestModifier((bits & 1) != 0, (bits & 4) != 0, (bits & 2) != 0);
 }
 
-// `text` followed by the decimal digits of n (0..99).
-std::string WithNumber(const char* text, int n) {
-    std::string s = text;
-    if (n >= 10) s += char('0' + n / 10);
-    s += char('0' + n % 10);
-    return s;
-}
+// "kf1".."kf99": the name of function key n.
+struct FunctionKeyName {
+    explicit FunctionKeyName(int n) {
+        char* p = text + 2;
+        if (n >= 10) *p++ = char('0' + n / 10);
+        *p = char('0' + n % 10);
+    }
+    char text[8] = {'k', 'f'};
+};
 
 // Reads a decimal number at `pos`; -1 when there is none.
 int ReadNumber(const std::string& s, size_t& pos) {
@@ -51,38 +55,88 @@ int ParseModifiedFunctionKey(const std::string& s, int& modifier) {
     return final_byte == '~' && first > 0 && first < 25 ? kTildeNumber[first] : 0;
 }
 
+uint64_t ByteSwap(uint64_t v) { return __builtin_bswap64(v); }
+uint32_t ByteSwap(uint32_t v) { return __builtin_bswap32(v); }
+uint16_t ByteSwap(uint16_t v) { return __builtin_bswap16(v); }
+
+// The first eight bytes of a sequence as a number, the first byte the most significant, and
+// zeros after a shorter one: numbers in order are bytes in order, up to sequences that agree in
+// those eight.
+uint64_t HeadOf(std::string_view bytes) {
+    const auto big_endian = [](auto v) {
+        return std::endian::native == std::endian::little ? decltype(v)(ByteSwap(v)) : v;
+    };
+    const char* p = bytes.data();
+    const size_t n = bytes.size();
+    if (n >= 8) {
+        uint64_t head;
+        std::memcpy(&head, p, 8);
+        return big_endian(head);
+    }
+    // In pieces of four, two and one bytes.
+    uint64_t head = 0;
+    size_t i = 0;
+    if (n >= 4) {
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        head = big_endian(v);
+        i = 4;
+    }
+    if (n - i >= 2) {
+        uint16_t v;
+        std::memcpy(&v, p + i, 2);
+        head = head << 16 | big_endian(v);
+        i += 2;
+    }
+    if (n - i >= 1) head = head << 8 | uint8_t(p[i]);
+    return n == 0 ? 0 : head << 8 * (8 - n);
+}
+
+// The head of the first n (1..8) bytes of a sequence whose head is `head`.
+uint64_t HeadOfStart(uint64_t head, size_t n) {
+    return n >= 8 ? head : head & ~(~uint64_t(0) >> 8 * n);
+}
+
 // The table in the order keys are added, with a hash index of their bytes for the exact
-// lookups, and an index sorted by bytes for finding keys that start with given bytes.
+// lookups, and from the first fallback on an index in the order of the bytes for finding keys
+// that start with given bytes. Both go by the keys' heads, so that bytes are compared only for
+// keys longer than eight bytes.
 class TableBuilder {
 public:
     explicit TableBuilder(const CapabilityString& string_cap)
         : string_cap_(string_cap), slots_(kSlots, kFree) {
         table_.reserve(kMostKeys);
+        heads_.reserve(kMostKeys);
     }
 
     void Cap(const char* name, int pc_key) { Add(string_cap_(name), pc_key); }
-    void Cap(const std::string& name, int pc_key) { Cap(name.c_str(), pc_key); }
 
     // Descriptions come first; of two keys with the same bytes, the first one stays.
     void Add(std::string bytes, int pc_key) {
-        if (bytes.empty() || Has(bytes)) return;
-        if (!by_bytes_.empty()) {
-            by_bytes_.insert(LowerBound(bytes), uint16_t(table_.size()));
-        }
-        Insert(std::move(bytes), pc_key);
+        if (bytes.empty()) return;
+        const uint64_t head = HeadOf(bytes);
+        const size_t slot = Slot(bytes, head);
+        if (slots_[slot] != kFree) return;
+        const Ordered entry{head, uint16_t(table_.size())};
+        if (Insert(slot, std::move(bytes), head, pc_key) && !by_bytes_.empty())
+            by_bytes_.insert(LowerBound(entry), entry);
     }
 
     // A sequence the description may lack: added only where it clashes with no key it has (no
     // key is the start of it, nor it the start of a key).
     void Fallback(std::string_view bytes, int pc_key) {
-        for (size_t n = 1; n <= bytes.size(); ++n) {
-            if (Has(bytes.substr(0, n))) return;
+        if (bytes.empty()) return;
+        const uint64_t head = HeadOf(bytes);
+        for (size_t n = 1; n < bytes.size(); ++n) {
+            if (slots_[Slot(bytes.substr(0, n), HeadOfStart(head, n))] != kFree) return;
         }
+        const size_t slot = Slot(bytes, head);
+        if (slots_[slot] != kFree) return;
         if (by_bytes_.empty()) SortIndex();
-        const auto after = LowerBound(bytes);
-        if (after != by_bytes_.end() && Bytes(*after).substr(0, bytes.size()) == bytes) return;
-        by_bytes_.insert(after, uint16_t(table_.size()));
-        Insert(std::string(bytes), pc_key);
+        if (StartsAKey(bytes, head)) return;
+        const Ordered entry{head, uint16_t(table_.size())};
+        if (Insert(slot, std::string(bytes), head, pc_key))
+            by_bytes_.insert(LowerBound(entry), entry);
     }
 
     // In the order of their bytes (no two are alike), the order the decoder searches them in.
@@ -90,49 +144,85 @@ public:
         if (by_bytes_.size() != table_.size()) SortIndex();
         std::vector<KeyBinding> sorted;
         sorted.reserve(table_.size());
-        for (uint16_t i : by_bytes_) sorted.push_back(std::move(table_[i]));
+        for (const Ordered& o : by_bytes_) sorted.push_back(std::move(table_[o.key]));
         return sorted;
     }
 
 private:
     // Far more than any description has; the hash index stays at most half full.
     static constexpr size_t kMostKeys = 512;
-    static constexpr size_t kSlots = 2 * kMostKeys;
+    static constexpr int kSlotBits = 10;
+    static constexpr size_t kSlots = size_t(1) << kSlotBits;
+    static_assert(kSlots >= 2 * kMostKeys);
     static constexpr uint16_t kFree = 0xFFFF;
 
+    // A key of the table with its head, which orders nearly all keys without their bytes.
+    struct Ordered {
+        uint64_t head;
+        uint16_t key;
+    };
+
     std::string_view Bytes(uint16_t i) const { return table_[i].bytes; }
-    static size_t Hash(std::string_view bytes) {
-        size_t h = 2166136261u;
-        for (const char c : bytes) h = (h ^ uint8_t(c)) * 16777619u;
-        return h;
+    bool Before(const Ordered& a, const Ordered& b) const {
+        return a.head != b.head ? a.head < b.head : Bytes(a.key) < Bytes(b.key);
     }
-    // The slot of `bytes` in the hash index: theirs, or the free one where they would go.
-    size_t Slot(std::string_view bytes) const {
-        for (size_t i = Hash(bytes) & (kSlots - 1);; i = (i + 1) & (kSlots - 1)) {
-            if (slots_[i] == kFree || Bytes(slots_[i]) == bytes) return i;
+    // The slot of `bytes` (whose head is `head`) in the hash index: theirs, or the free one where
+    // they would go.
+    size_t Slot(std::string_view bytes, uint64_t head) const {
+        // The top bits of the product depend on every bit of the head.
+        const uint64_t mixed = (head ^ bytes.size()) * 0x9E3779B97F4A7C15u;
+        for (size_t i = mixed >> (64 - kSlotBits);; i = (i + 1) & (kSlots - 1)) {
+            const uint16_t key = slots_[i];
+            if (key == kFree) return i;
+            if (heads_[key] == head && table_[key].bytes.size() == bytes.size() &&
+                (bytes.size() <= 8 || Bytes(key) == bytes))
+                return i;
         }
     }
-    bool Has(std::string_view bytes) const { return slots_[Slot(bytes)] != kFree; }
     void SortIndex() {
         by_bytes_.resize(table_.size());
-        for (size_t i = 0; i < table_.size(); ++i) by_bytes_[i] = uint16_t(i);
+        for (size_t i = 0; i < table_.size(); ++i) by_bytes_[i] = Ordered{heads_[i], uint16_t(i)};
         std::sort(by_bytes_.begin(), by_bytes_.end(),
-                  [&](uint16_t a, uint16_t b) { return Bytes(a) < Bytes(b); });
+                  [&](const Ordered& a, const Ordered& b) { return Before(a, b); });
     }
-    std::vector<uint16_t>::iterator LowerBound(std::string_view bytes) {
-        return std::lower_bound(by_bytes_.begin(), by_bytes_.end(), bytes,
-                                [&](uint16_t i, std::string_view b) { return Bytes(i) < b; });
+    std::vector<Ordered>::iterator LowerBound(const Ordered& entry) {
+        return std::lower_bound(by_bytes_.begin(), by_bytes_.end(), entry,
+                                [&](const Ordered& a, const Ordered& b) { return Before(a, b); });
     }
-    void Insert(std::string bytes, int pc_key) {
-        if (table_.size() >= kMostKeys) return;
-        slots_[Slot(bytes)] = uint16_t(table_.size());
-        table_.push_back({std::move(bytes), pc_key});
+    // Whether a key of the index is longer than `bytes` and starts with them. Keys that start
+    // with up to eight given bytes have heads that agree in those, and come together in the
+    // index from where the head of the bytes alone would go.
+    bool StartsAKey(std::string_view bytes, uint64_t head) const {
+        if (bytes.size() > 8) {
+            for (const KeyBinding& k : table_) {
+                if (k.bytes.size() > bytes.size() && k.bytes.starts_with(bytes)) return true;
+            }
+            return false;
+        }
+        const uint64_t mask = HeadOfStart(~uint64_t(0), bytes.size());
+        auto it = std::lower_bound(by_bytes_.begin(), by_bytes_.end(), head,
+                                   [](const Ordered& a, uint64_t h) { return a.head < h; });
+        for (; it != by_bytes_.end() && (it->head & mask) == head; ++it) {
+            if (Bytes(it->key).size() > bytes.size()) return true;
+        }
+        return false;
+    }
+    bool Insert(size_t slot, std::string&& bytes, uint64_t head, int pc_key) {
+        if (table_.size() >= kMostKeys) return false;
+        slots_[slot] = uint16_t(table_.size());
+        // Made in place: the bytes are moved once here and once into the sorted table.
+        KeyBinding& key = table_.emplace_back();
+        key.bytes = std::move(bytes);
+        key.pc_key = pc_key;
+        heads_.push_back(head);
+        return true;
     }
 
     const CapabilityString& string_cap_;
     std::vector<KeyBinding> table_;
-    std::vector<uint16_t> slots_;     // the hash index: entries of table_, or kFree
-    std::vector<uint16_t> by_bytes_;  // made at the first fallback: table_ in the order of bytes
+    std::vector<uint64_t> heads_;    // of table_
+    std::vector<uint16_t> slots_;    // the hash index: entries of table_, or kFree
+    std::vector<Ordered> by_bytes_;  // made at the first fallback: table_ in the order of bytes
 };
 
 void AddFixedKeys(TableBuilder& t) {
@@ -167,23 +257,24 @@ void AddFixedKeys(TableBuilder& t) {
 // A description with F13 and up but no modified F-keys is the console's (or a VT220's), where
 // Shift-F1..F10 send F11..F20.
 void AddFunctionKeys(TableBuilder& t, const CapabilityString& string_cap) {
+    // Each asked for once: kf1..kf20 are wanted again below.
+    std::string kf[64];
     bool has_modified = false;
-    const auto function_key = [](int n) { return WithNumber("kf", n); };
     for (int n = 1; n <= 63; ++n) {
-        const std::string bytes = string_cap(function_key(n).c_str());
-        if (bytes.empty()) continue;
+        kf[n] = string_cap(FunctionKeyName(n).text);
+        if (kf[n].empty()) continue;
         int modifier = 0;
-        if (const int f = ParseModifiedFunctionKey(bytes, modifier); f != 0) {
+        if (const int f = ParseModifiedFunctionKey(kf[n], modifier); f != 0) {
             has_modified = true;
-            t.Add(bytes, ExtendedKeyCode(FunctionKeyScan(f, ModifierOf(modifier))));
+            t.Add(kf[n], ExtendedKeyCode(FunctionKeyScan(f, ModifierOf(modifier))));
         }
     }
-    if (!has_modified && !string_cap("kf13").empty()) {
+    if (!has_modified && !kf[13].empty()) {
         for (int n = 11; n <= 20; ++n)
-            t.Cap(function_key(n), ExtendedKeyCode(FunctionKeyScan(n - 10, PcModifier::kShift)));
+            t.Add(kf[n], ExtendedKeyCode(FunctionKeyScan(n - 10, PcModifier::kShift)));
     }
     for (int n = 1; n <= 12; ++n)
-        t.Cap(function_key(n), ExtendedKeyCode(FunctionKeyScan(n, PcModifier::kPlain)));
+        t.Add(std::move(kf[n]), ExtendedKeyCode(FunctionKeyScan(n, PcModifier::kPlain)));
 }
 
 // The navigation keys with modifiers: kUP (Shift) and kUP3..kUP8 for the xterm modifier 3..8.
@@ -198,8 +289,14 @@ void AddModifiedNavigation(TableBuilder& t) {
                        {"kIC", pc_scan::kIns},   {"kDC", pc_scan::kDel}};
     for (const auto& k : kNavigation) {
         t.Cap(k.cap, ExtendedKeyCode(k.plain));
-        for (int m = 3; m <= 8; ++m)
-            t.Cap(WithNumber(k.cap, m), ExtendedKeyCode(NavigationKeyScan(k.plain, ModifierOf(m))));
+        // The name with the digit m after it: the digit is the only character that changes.
+        char name[8] = {};
+        const size_t length = std::strlen(k.cap);
+        std::memcpy(name, k.cap, length);
+        for (int m = 3; m <= 8; ++m) {
+            name[length] = char('0' + m);
+            t.Cap(name, ExtendedKeyCode(NavigationKeyScan(k.plain, ModifierOf(m))));
+        }
     }
 }
 
@@ -244,19 +341,39 @@ void AddFallbacks(TableBuilder& t) {
         {"\033[6~", ExtendedKeyCode(pc_scan::kPgDn)},
         {"\033[2~", ExtendedKeyCode(pc_scan::kIns)},
         {"\033[3~", ExtendedKeyCode(pc_scan::kDel)},
+        // Shift, Alt and Ctrl with F1..F10 in xterm's form (tmux again).
+        {"\033[1;2P", ExtendedKeyCode(FunctionKeyScan(1, PcModifier::kShift))},
+        {"\033[1;2Q", ExtendedKeyCode(FunctionKeyScan(2, PcModifier::kShift))},
+        {"\033[1;2R", ExtendedKeyCode(FunctionKeyScan(3, PcModifier::kShift))},
+        {"\033[1;2S", ExtendedKeyCode(FunctionKeyScan(4, PcModifier::kShift))},
+        {"\033[15;2~", ExtendedKeyCode(FunctionKeyScan(5, PcModifier::kShift))},
+        {"\033[17;2~", ExtendedKeyCode(FunctionKeyScan(6, PcModifier::kShift))},
+        {"\033[18;2~", ExtendedKeyCode(FunctionKeyScan(7, PcModifier::kShift))},
+        {"\033[19;2~", ExtendedKeyCode(FunctionKeyScan(8, PcModifier::kShift))},
+        {"\033[20;2~", ExtendedKeyCode(FunctionKeyScan(9, PcModifier::kShift))},
+        {"\033[21;2~", ExtendedKeyCode(FunctionKeyScan(10, PcModifier::kShift))},
+        {"\033[1;3P", ExtendedKeyCode(FunctionKeyScan(1, PcModifier::kAlt))},
+        {"\033[1;3Q", ExtendedKeyCode(FunctionKeyScan(2, PcModifier::kAlt))},
+        {"\033[1;3R", ExtendedKeyCode(FunctionKeyScan(3, PcModifier::kAlt))},
+        {"\033[1;3S", ExtendedKeyCode(FunctionKeyScan(4, PcModifier::kAlt))},
+        {"\033[15;3~", ExtendedKeyCode(FunctionKeyScan(5, PcModifier::kAlt))},
+        {"\033[17;3~", ExtendedKeyCode(FunctionKeyScan(6, PcModifier::kAlt))},
+        {"\033[18;3~", ExtendedKeyCode(FunctionKeyScan(7, PcModifier::kAlt))},
+        {"\033[19;3~", ExtendedKeyCode(FunctionKeyScan(8, PcModifier::kAlt))},
+        {"\033[20;3~", ExtendedKeyCode(FunctionKeyScan(9, PcModifier::kAlt))},
+        {"\033[21;3~", ExtendedKeyCode(FunctionKeyScan(10, PcModifier::kAlt))},
+        {"\033[1;5P", ExtendedKeyCode(FunctionKeyScan(1, PcModifier::kCtrl))},
+        {"\033[1;5Q", ExtendedKeyCode(FunctionKeyScan(2, PcModifier::kCtrl))},
+        {"\033[1;5R", ExtendedKeyCode(FunctionKeyScan(3, PcModifier::kCtrl))},
+        {"\033[1;5S", ExtendedKeyCode(FunctionKeyScan(4, PcModifier::kCtrl))},
+        {"\033[15;5~", ExtendedKeyCode(FunctionKeyScan(5, PcModifier::kCtrl))},
+        {"\033[17;5~", ExtendedKeyCode(FunctionKeyScan(6, PcModifier::kCtrl))},
+        {"\033[18;5~", ExtendedKeyCode(FunctionKeyScan(7, PcModifier::kCtrl))},
+        {"\033[19;5~", ExtendedKeyCode(FunctionKeyScan(8, PcModifier::kCtrl))},
+        {"\033[20;5~", ExtendedKeyCode(FunctionKeyScan(9, PcModifier::kCtrl))},
+        {"\033[21;5~", ExtendedKeyCode(FunctionKeyScan(10, PcModifier::kCtrl))},
     };
     for (const auto& f : kFallbacks) t.Fallback(f.bytes, f.pc_key);
-    // Shift, Alt and Ctrl with F1..F10 in xterm's form (tmux again).
-    static const int kTildeNumber[] = {0, 0, 0, 0, 0, 15, 17, 18, 19, 20, 21};
-    for (int m : {2, 3, 5}) {
-        for (int f = 1; f <= 10; ++f) {
-            const std::string bytes =
-                f <= 4
-                    ? WithNumber("\033[1;", m) + char('P' + f - 1)
-                    : WithNumber(WithNumber("\033[", kTildeNumber[f]).append(";").c_str(), m) + "~";
-            t.Fallback(bytes, ExtendedKeyCode(FunctionKeyScan(f, ModifierOf(m))));
-        }
-    }
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "console/terminal/key_decoder.h"
 #include "console/terminal/terminal_caps.h"
 #include "console/terminal/terminfo_keys.h"
+#include "console/terminal/terminal_description.h"
 #include "console/virtual_pc.h"
+#include "tests/unit/console/terminal/recorded_key_tables.h"
 #include "tests/unit/terminal_test_support.h"
 
 namespace selfdoc {
@@ -127,6 +130,44 @@ TEST(TerminfoKeys, DescriptionKeysWinOverFallbacks) {
     KeyDecoder decoder(KeyTableFromDescription(lookup), 0x7F, 25);
     decoder.Feed("\x1b[H\x1b[F", 0);
     EXPECT_EQ(Show(decoder.Take(0)), Show({ExtendedKeyCode(59), ExtendedKeyCode(79)}));
+}
+
+std::string Listing(const std::vector<KeyBinding>& keys) {
+    std::string s;
+    for (const KeyBinding& k : keys) s += Visible(k.bytes) + " -> " + Show({k.pc_key}) + "\n";
+    return s;
+}
+
+// The same capabilities give the same table, entry for entry and in the same order, as the
+// recorded ones.
+TEST(TerminfoKeys, RecordedDescriptionsGiveTheirRecordedTables) {
+    for (const RecordedKeyTable& recorded : kRecordedKeyTables) {
+        std::map<std::string, std::string> caps;
+        for (const auto& [name, value] : recorded.caps) caps[name] = std::string(value);
+        const CapabilityString lookup = [&](const char* name) -> std::string {
+            const auto it = caps.find(name);
+            return it == caps.end() ? "" : it->second;
+        };
+        std::vector<KeyBinding> expected;
+        for (const auto& [bytes, pc_key] : recorded.keys)
+            expected.push_back({std::string(bytes), pc_key});
+        EXPECT_EQ(Listing(KeyTableFromDescription(lookup)), Listing(expected)) << recorded.term;
+    }
+}
+
+// The loaded description answers every lookup as the library's own lookups do (xterm-direct:
+// a number larger than a short).
+TEST(TerminfoKeys, LoadedDescriptionReadsAsTheLibrarysLookups) {
+    for (const char* term : {"xterm-256color", "screen", "linux", "rxvt-unicode", "tmux-256color",
+                             "vt100", "xterm-mono", "xterm-direct"}) {
+        std::string error;
+        if (!LoadTerminfo(term, -1, error)) continue;  // not every machine has every type
+        const TerminalDescription loaded = DescriptionFromTerminfo();
+        const TerminalDescription library =
+            ReadDescription(TerminfoString, TerminfoNumber, TerminfoFlag);
+        EXPECT_TRUE(loaded.caps == library.caps) << term;
+        EXPECT_EQ(Listing(loaded.keys), Listing(library.keys)) << term;
+    }
 }
 
 }  // namespace
