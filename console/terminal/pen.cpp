@@ -69,7 +69,7 @@ int PaletteEntry(int c, bool foreground, ColourMode mode) {
 }
 
 // How far apart PC colours a and b look, for every pair: made once, as the choice of a pair
-// below weighs each of 256 candidates.
+// below weighs each of 256 candidates. The distance is the same both ways round.
 double Distance(int a, int b) {
     using Table = std::array<std::array<double, 16>, 16>;
     static const Table kDistances = [] {
@@ -77,7 +77,8 @@ double Distance(int a, int b) {
         for (int c = 0; c < 16; ++c) lab[size_t(c)] = Lab(PcColourRgb(c));
         Table table{};
         for (size_t i = 0; i < 16; ++i) {
-            for (size_t j = 0; j < 16; ++j) table[i][j] = LabDistance(lab[i], lab[j]);
+            for (size_t j = i + 1; j < 16; ++j)
+                table[i][j] = table[j][i] = LabDistance(lab[i], lab[j]);
         }
         return table;
     }();
