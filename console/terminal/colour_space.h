@@ -1,7 +1,7 @@
 // Colours as the eye sees them: the linear light of a channel and CIE L*a*b*, where distances
 // follow what the eye sees. Computed with our own roots, not the maths library: these few
-// values at start-up are all the reader needs of it, and mapping the library would cost more
-// resident memory than the rest of the reader's code.
+// values at start-up are all the reader would need of it, and mapping it would add about half a
+// megabyte to every running reader's resident memory.
 #pragma once
 
 #include <cstdint>
