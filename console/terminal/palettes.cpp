@@ -1,8 +1,9 @@
 #include "console/terminal/palettes.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
+
+#include "console/terminal/colour_space.h"
 
 namespace selfdoc {
 
@@ -17,11 +18,6 @@ int Blue(uint32_t rgb) { return int(rgb) & 0xFF; }
 int DistanceSquared(uint32_t a, uint32_t b) {
     const int r = Red(a) - Red(b), g = Green(a) - Green(b), bl = Blue(a) - Blue(b);
     return r * r + g * g + bl * bl;
-}
-
-double Linear(int channel) {
-    const double c = channel / 255.0;
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
 }
 
 }  // namespace
@@ -79,7 +75,8 @@ int NearestColour256(uint32_t rgb) {
 }
 
 double RelativeLuminance(uint32_t rgb) {
-    return 0.2126 * Linear(Red(rgb)) + 0.7152 * Linear(Green(rgb)) + 0.0722 * Linear(Blue(rgb));
+    return 0.2126 * LinearLight(Red(rgb)) + 0.7152 * LinearLight(Green(rgb)) +
+           0.0722 * LinearLight(Blue(rgb));
 }
 
 double ContrastRatio(uint32_t a, uint32_t b) {

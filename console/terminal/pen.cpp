@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <optional>
 #include <string_view>
 
 #include "console/cp437.h"
+#include "console/terminal/colour_space.h"
 
 namespace selfdoc {
 
@@ -68,38 +68,17 @@ int PaletteEntry(int c, bool foreground, ColourMode mode) {
     }
 }
 
-// CIE L*a*b* of a colour (D65 white), where distances follow what the eye sees: dark grey is
-// nearer light grey than brown, unlike in red, green and blue.
-std::array<double, 3> Lab(uint32_t rgb) {
-    const auto linear = [](int channel) {
-        const double c = channel / 255.0;
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    const double r = linear(int(rgb >> 16)), g = linear(int(rgb >> 8 & 0xFF)),
-                 b = linear(int(rgb & 0xFF));
-    const double xyz[3] = {(0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047,
-                           0.2126 * r + 0.7152 * g + 0.0722 * b,
-                           (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883};
-    double f[3];
-    for (int i = 0; i < 3; ++i) {
-        f[i] = xyz[i] > 0.008856 ? std::cbrt(xyz[i]) : 7.787 * xyz[i] + 16.0 / 116;
-    }
-    return {116 * f[1] - 16, 500 * (f[0] - f[1]), 200 * (f[1] - f[2])};
-}
-
 // How far apart PC colours a and b look, for every pair: made once, as the choice of a pair
-// below weighs each of 256 candidates.
+// below weighs each of 256 candidates. The distance is the same both ways round.
 double Distance(int a, int b) {
     using Table = std::array<std::array<double, 16>, 16>;
     static const Table kDistances = [] {
-        std::array<std::array<double, 3>, 16> lab{};
+        std::array<LabColour, 16> lab{};
         for (int c = 0; c < 16; ++c) lab[size_t(c)] = Lab(PcColourRgb(c));
         Table table{};
         for (size_t i = 0; i < 16; ++i) {
-            for (size_t j = 0; j < 16; ++j) {
-                const std::array<double, 3>&x = lab[i], &y = lab[j];
-                table[i][j] = std::hypot(x[0] - y[0], x[1] - y[1], x[2] - y[2]);
-            }
+            for (size_t j = i + 1; j < 16; ++j)
+                table[i][j] = table[j][i] = LabDistance(lab[i], lab[j]);
         }
         return table;
     }();
