@@ -186,9 +186,9 @@ int CellWriter::EraseBlankRun(const Shown* wanted, int row, int col, int end, bo
     const size_t erase = ech_length_[size_t(run_end - col)];
     const bool cell_follows = run_end < term_.VisibleColumns();
     if (written <= erase + (cell_follows ? motion_.shortest_column_move : 0)) return run_end;
-    if (cell_follows && written <= erase + CheapestMoveLength(motion_, term_.region,
-                                                              CursorPosition{true, row, col}, row,
-                                                              run_end))
+    if (cell_follows &&
+        written <= erase + CheapestMoveLength(motion_, term_.region, CursorPosition{true, row, col},
+                                              row, run_end))
         return run_end;
     MoveTo(row, col);
     if (!(term_.pen_known && pens_[term_.pen].erasable && pens_[term_.pen].look == look))

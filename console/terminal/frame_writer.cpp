@@ -224,7 +224,8 @@ void FrameWriter::Repaint(const VirtualPc& pc) {
     // Rows all blank in the look cleared in show what they are drawn from already.
     for (int row = 0; row < std::min(tracked_rows_, ScreenRows(pc)); ++row) {
         const Cell* cells = VideoRow(pc, row);
-        if (AllBlank(cells, cells[0]) && pens_.SameLook(pens_.ForAttribute(cells[0].attr), clear_pen))
+        if (AllBlank(cells, cells[0]) &&
+            pens_.SameLook(pens_.ForAttribute(cells[0].attr), clear_pen))
             shadow_.Drew(row, cells, true);
     }
 }
@@ -232,7 +233,7 @@ void FrameWriter::Repaint(const VirtualPc& pc) {
 // Whether all cells of a row are `blank`, a space.
 bool FrameWriter::AllBlank(const Cell* cells, Cell blank) {
     if (blank.ch != ' ') return false;
-    const uint64_t four = std::bit_cast<uint64_t>(std::array<Cell, 4>{blank, blank, blank, blank});
+    const uint64_t four = FourCells(blank);
     for (int col = 0; col < kScreenColumns; col += 4) {
         uint64_t word;
         std::memcpy(&word, cells + col, 8);
@@ -363,9 +364,7 @@ long FrameWriter::CostOverScrolledInBlanks(const Cell* cells) {
     int end = kScreenColumns;
     const uint8_t tail_attr = cells[kScreenColumns - 1].attr;
     // Four spaces of that attribute at a time first, as most rows end in many of them.
-    const Cell space{' ', tail_attr};
-    const uint64_t four_spaces =
-        std::bit_cast<uint64_t>(std::array<Cell, 4>{space, space, space, space});
+    const uint64_t four_spaces = FourCells(Cell{' ', tail_attr});
     for (uint64_t word; end >= 4; end -= 4) {
         std::memcpy(&word, cells + end - 4, 8);
         if (word != four_spaces) break;

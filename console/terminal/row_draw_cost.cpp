@@ -9,8 +9,6 @@ namespace selfdoc {
 
 namespace {
 
-static_assert(sizeof(Cell) == 2, "four cells are compared as one 64-bit word");
-
 // The first cell of from..to - 1 where rows a and b differ, or `to`: four cells at a time.
 int FirstDifference(const Cell* a, const Cell* b, int from, int to) {
     int c = from;
@@ -37,10 +35,7 @@ int LastDifference(const Cell* a, const Cell* b, int from, int to) {
     return c - 1;
 }
 
-// Four cells as one word, and the characters of a word.
-constexpr uint64_t FourCells(Cell c) {
-    return std::bit_cast<uint64_t>(std::array<Cell, 4>{c, c, c, c});
-}
+// The characters of a word of four cells, and four spaces.
 constexpr uint64_t kCharacters = FourCells(Cell{0xFF, 0});
 constexpr uint64_t kFourSpaces = FourCells(Cell{' ', 0});
 
