@@ -293,6 +293,45 @@ class WebPage(unittest.TestCase):
         field = wait_idle(self.driver)
         self.assertIn("sampleq and past fifteen", row_text(field, field["rows"], glyphs))
 
+    def test_the_licences_are_in_a_comment_at_the_top_and_behind_about_outside_the_screen(self):
+        page = bind(SAMPLE, PAGE, self.path("guide.html"))
+        with open(page, encoding="utf-8") as bound:
+            source = bound.read()
+        self.assertTrue(source.startswith("<!DOCTYPE html>\n<!--\nselfdoc "), source[:80])
+        comment = source[len("<!DOCTYPE html>\n<!--\n"):source.index("\n-->")]
+        for part in ("is free software under the zlib licence:", "Emscripten (the page's runtime",
+                     "The Emscripten Authors", "musl, Emscripten's C library",
+                     "Rich Felker", "Apache\nLicense v2.0 with LLVM Exceptions"):
+            self.assertIn(part, comment)
+        self.assertNotIn(MARKER.decode(), comment)
+
+        for width, height in ((1000, 700), (800, 420), (640, 900)):
+            self.open_page(page)
+            self.driver.set_window_size(width, height)
+            wait_idle(self.driver)
+            summary = self.driver.find_element("css selector", "#about summary")
+            self.assertEqual(summary.text, "About")
+            box = self.driver.execute_script(
+                "const a = arguments[0].getBoundingClientRect(),"
+                " s = document.getElementById('screen').getBoundingClientRect();"
+                "return [a.left < s.right && s.left < a.right && a.top < s.bottom && s.top < a.bottom,"
+                " s.height, window.innerHeight];", summary)
+            self.assertFalse(box[0], "the About link covers the screen at %dx%d: %s"
+                             % (width, height, box))
+            summary.click()
+            shown = self.driver.find_element("css selector", "#about pre")
+            self.assertTrue(shown.is_displayed())
+            self.assertEqual(shown.get_attribute("textContent"), comment)
+            # Closed again, a click on the screen gives the keys back to the reader.
+            summary.click()
+            self.assertFalse(shown.is_displayed())
+            self.driver.find_element("id", "screen").click()
+            before = wait_idle(self.driver)["cells"]
+            send(self.driver, DOWN)
+            self.assertNotEqual(wait_idle(self.driver)["cells"], before)
+            self.driver.quit()
+            self.driver = None
+
     def test_loading_makes_no_request_from_disk_or_from_a_web_server(self):
         page = bind(SAMPLE, PAGE, self.path("guide.html"))
         self.open_page(page, log_network=True)
