@@ -62,6 +62,8 @@ void FrameWriter::Resize(int columns, int rows) {
     term_.region_dirty = true;
     term_.region = ScrollRegion{0, term_.rows - 1};
     term_.cursor = CursorPosition{};
+    // Whoever had the terminal meanwhile may have reset its pen (a shell after a stop does).
+    term_.pen_known = false;
     cursor_shown_known_ = false;
 }
 

@@ -35,7 +35,9 @@ public:
     FrameWriter(const FrameWriter&) = delete;
     FrameWriter& operator=(const FrameWriter&) = delete;
 
-    // The terminal changed size: the next frame clears it and draws everything again.
+    // The terminal changed size, or may show anything (the reader was stopped and continued):
+    // nothing known of its pen, cursor or scroll region is trusted, and the next frame clears
+    // it and draws everything again.
     void Resize(int columns, int rows);
 
     // Bytes that take the screen over: the alternate screen where there is one (with the wheel
