@@ -369,8 +369,8 @@ bool TerminalPresenter::TakeKeys(VirtualPc& pc, int wait_ms) {
 void TerminalPresenter::Close(VirtualPc& pc) {
     State& s = *state_;
     // The last screen goes out first: where the alternate screen is named but not used (GNU
-    // screen's default), it is what stays on the terminal.
-    if (TakenOver() && s.writer) s.Write(s.writer->Frame(pc));
+    // screen's default), it is what stays on the terminal, unless it is blank.
+    if (TakenOver() && s.writer) s.Write(s.writer->LastFrame(pc));
     pc.ClearChanges();
     GiveBack();
 }
