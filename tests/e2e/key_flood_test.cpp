@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
+#include "tests/e2e/launch.h"
 #include "tests/e2e/reader_session.h"
 #include "tests/e2e/screen_expectations.h"
 
@@ -55,9 +57,16 @@ TEST(KeyFlood, AnEscAfterAFloodEndsTheReader) {
         {"5,000 keys during NOT FOUND", 5000, true},
         {"4 MiB of keys", size_t(4) << 20, false},
     };
+    // Under the address sanitizer freed memory is held back for a while before it is used
+    // again: not here, so that the peak shows what the reader keeps.
+    const char* sanitizer_options = std::getenv("ASAN_OPTIONS");
+    TerminalOptions options = ReaderOn("", "xterm-256color");
+    options.environment = {std::string("ASAN_OPTIONS=") +
+                           (sanitizer_options ? sanitizer_options : "") +
+                           ":quarantine_size_mb=0:thread_local_quarantine_size_kb=0"};
     for (const auto& c : kCases) {
         const NumberedDocument document;
-        ReaderSession session(document);
+        ReaderSession session(document, options, {});
         ASSERT_EQ(session.Error(), "") << c.name;
         PtyTerminal& terminal = session.Terminal();
         if (c.during_message) ShowNotFound(terminal);
