@@ -322,6 +322,8 @@ TEST(TerminalProfiles, AfterCtrlZAndFgTheScreenIsAsItWasCellAndColour) {
         {"urxvt", true, ""},
         {"st", true, "6"},
         {"GNU screen in xterm", false, ""},
+        {"tmux in xterm", true, "14"},
+        {"the Linux console", true, ""},
     };
     for (const auto& c : kCases) {
         const Profile& p = ProfileNamed(c.profile);
