@@ -2,7 +2,8 @@
 // (one script with its WebAssembly inline) and the shipped document's UTF-8 source:
 //   make_web_page TEMPLATE.html PROGRAM.js DOCUMENT.txt OUTPUT.html
 // The template's @SELFDOC_BLOCK@ becomes the block's text, @SELFDOC_GLYPHS@ the code page 437
-// glyphs as a script array, @SELFDOC_PROGRAM@ the program. The page must hold the block marker
+// glyphs as a script array, @SELFDOC_READER_KEYS@ the keys the page takes from the browser,
+// @SELFDOC_PROGRAM@ the program. The page must hold the block marker
 // once, so that selfdoc-bind finds the block.
 #include <cstdio>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "console/cp437.h"
+#include "console/web/browser_keys.h"
 #include "format/block_image.h"
 #include "format/text_encoding.h"
 #include "tools/page_block.h"
@@ -81,7 +83,9 @@ int main(int argc, char** argv) {
     if (program.find(block_layout::kMarker) != std::string::npos)
         return Fail("the program's script holds the block marker");
     if (!Fill(page, "@SELFDOC_BLOCK@", PageBlockText(MakeBlockImage(contents))) ||
-        !Fill(page, "@SELFDOC_GLYPHS@", GlyphArray()) || !Fill(page, "@SELFDOC_PROGRAM@", program))
+        !Fill(page, "@SELFDOC_GLYPHS@", GlyphArray()) ||
+        !Fill(page, "@SELFDOC_READER_KEYS@", ReaderKeysScriptArray()) ||
+        !Fill(page, "@SELFDOC_PROGRAM@", program))
         return Fail(std::string(argv[1]) + ": a placeholder is missing or repeated");
     const size_t marker = page.find(block_layout::kMarker);
     if (page.find(block_layout::kMarker, marker + 1) != std::string::npos)

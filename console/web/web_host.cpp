@@ -161,6 +161,7 @@ bool WebHost::TakePageEvents(VirtualPc& pc) {
 }
 
 void WebHost::Present(VirtualPc& pc) {
+    if (!TakenOver()) NoteTakenOver();
     PagePresent(reinterpret_cast<const uint8_t*>(pc.video.data()), pc.rows, pc.cursor_col,
                 pc.cursor_row, CursorShown(pc) ? 1 : 0, pc.cursor_top, pc.cursor_bottom,
                 pc.blink_enabled ? 1 : 0);
@@ -198,5 +199,11 @@ void WebHost::Delay(VirtualPc& pc, int ms) {
 }
 
 void WebHost::Bell() { PageBell(); }
+
+std::string WebHost::OutputBeforeShowing() {
+    std::string text;
+    for (char32_t ch : TakeEarlyOutput()) AppendUtf8(text, ch);
+    return text;
+}
 
 }  // namespace selfdoc

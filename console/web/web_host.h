@@ -13,12 +13,15 @@
 
 namespace selfdoc {
 
-// The canvas is the reader's from the start: nothing is written anywhere before a first Present.
+// The canvas is the reader's from the first Present. What the program writes to its standard
+// output before that (the colour message of a bad scheme argument) is kept for the page to show.
 class WebHost : public ScreenHost {
 public:
-    WebHost() { NoteTakenOver(); }
     void Present(VirtualPc& pc) override;
     void Delay(VirtualPc& pc, int ms) override;
+    // The standard output of a run that ended before anything was shown, as UTF-8; empty when
+    // the screen was shown.
+    std::string OutputBeforeShowing();
 
 private:
     bool TakeKeys(VirtualPc& pc, int wait_ms) override;

@@ -112,10 +112,11 @@ def send(driver, step):
     chain.perform()
 
 
-def reference_screens(reader, steps, folder, environment=None):
+def reference_screens(reader, steps, folder, environment=None, arguments=()):
     """The Linux reader's screen after the start and after each step."""
     script = "".join(step["pty"] + "\n" for step in steps)
-    result = run(os.path.join(BUILD, "tests", "web_reference_screens"), reader, input=script.encode(),
+    result = run(os.path.join(BUILD, "tests", "web_reference_screens"), reader, *arguments,
+                 input=script.encode(),
                  cwd=folder, env=dict(os.environ, **(environment or {})), timeout=300)
     if result.returncode != 0:
         raise AssertionError("web_reference_screens failed: " + result.stderr.decode())
@@ -163,10 +164,13 @@ class WebPage(unittest.TestCase):
     def path(self, name):
         return os.path.join(self.folder, name)
 
-    def open_page(self, page, **options):
+    def open_page(self, page, query="", **options):
         self.driver = start_chromium(**options)
-        self.driver.get("file://" + os.path.abspath(page))
+        self.driver.get("file://" + os.path.abspath(page) + query)
         return wait_idle(self.driver)
+
+    def message(self):
+        return self.driver.find_element("id", "message-text").text
 
     def write(self, name, content):
         with open(self.path(name), "w", encoding="utf-8") as out:
@@ -251,27 +255,108 @@ class WebPage(unittest.TestCase):
             self.assertLess(time.time(), deadline, "no PRINTER NOT READY")
             time.sleep(0.02)
 
-    def test_esc_ends_the_reader_and_the_page_says_how_to_read_again(self):
-        self.open_page(bind(SAMPLE, PAGE, self.path("guide.html")))
-        send(self.driver, ESC)
-        state = wait_idle(self.driver)
+    def test_after_esc_read_again_starts_the_reader_afresh_without_a_reload(self):
+        first = self.open_page(bind(SAMPLE, PAGE, self.path("guide.html")))
+        self.driver.execute_script("window.selfdocLoadMark = 1;")
+        for step in (PGDN, text("f"), text("link"), ENTER, ESC):
+            send(self.driver, step)
+            state = wait_idle(self.driver)
         self.assertTrue(state["ended"])
-        message = self.driver.find_element("id", "message").text
-        self.assertIn("The reader has ended", message)
-        self.assertIn("reload", message)
+        self.assertEqual(self.message(), "The reader has ended.")
+        again = self.driver.find_element("id", "again")
+        self.assertTrue(again.is_displayed())
+        again.click()
+        state = wait_idle(self.driver)
+        self.assertFalse(state["ended"])
+        self.assertEqual(state["cells"], first["cells"], "the second run starts as the first")
+        self.assertEqual(self.driver.execute_script("return window.selfdocLoadMark;"), 1, "no reload")
+        # The keys work again, and Enter on the button (which has the focus) reads again too.
+        send(self.driver, PGDN)
+        self.assertNotEqual(wait_idle(self.driver)["cells"], first["cells"])
+        send(self.driver, ESC)
+        self.assertTrue(wait_idle(self.driver)["ended"])
+        send(self.driver, ENTER)
+        self.assertEqual(wait_idle(self.driver)["cells"], first["cells"])
 
-    def test_a_page_whose_block_is_damaged_says_so(self):
+    def test_the_address_gives_the_colour_scheme_as_the_command_line_does(self):
+        page = bind(SAMPLE, PAGE, self.path("guide.html"))
+        reader = bind(SAMPLE, os.path.join(BUILD, "selfdoc"), self.path("guide"))
+        for query, arguments in (("?7", ["7"]), ("#12", ["12"]), ("?3&x", ["3", "x"])):
+            with self.subTest(query=query):
+                reference = reference_screens(reader, [], self.folder, arguments=arguments)
+                state = self.open_page(page, query)
+                self.assertEqual(screen_difference(state, reference["screens"][0], reference["glyphs"]),
+                                 "")
+                self.driver.quit()
+                self.driver = None
+        for query in ("?19", "#x", "?-1"):
+            with self.subTest(query=query):
+                state = self.open_page(page, query)
+                self.assertTrue(state["ended"])
+                self.assertEqual(self.message(), "Valid colours 0..18")
+                self.assertFalse(self.driver.find_element("id", "again").is_displayed())
+                self.driver.quit()
+                self.driver = None
+
+    def test_the_browser_keeps_the_keys_and_gestures_the_reader_does_not_use(self):
+        first = self.open_page(bind(SAMPLE, PAGE, self.path("guide.html")))
+        prevented = """
+            const [kind, fields] = arguments;
+            const event = kind === "wheel"
+                ? new WheelEvent("wheel", Object.assign({cancelable: true, bubbles: true}, fields))
+                : new KeyboardEvent("keydown", Object.assign({cancelable: true, bubbles: true}, fields));
+            document.getElementById("screen").dispatchEvent(event);
+            return event.defaultPrevented;"""
+        cases = [
+            ("Tab",            "key",   {"key": "Tab", "code": "Tab"},                            False),
+            ("Shift-Tab",      "key",   {"key": "Tab", "code": "Tab", "shiftKey": True},          False),
+            ("Alt-Left",       "key",   {"key": "ArrowLeft", "code": "ArrowLeft", "altKey": True}, False),
+            ("F6",             "key",   {"key": "F6", "code": "F6"},                              False),
+            ("F10",            "key",   {"key": "F10", "code": "F10"},                            False),
+            ("Alt-F",          "key",   {"key": "f", "code": "KeyF", "altKey": True},             False),
+            ("Ctrl-L",         "key",   {"key": "l", "code": "KeyL", "ctrlKey": True},            False),
+            ("Ctrl-wheel",     "wheel", {"deltaY": 100, "ctrlKey": True},                         False),
+            ("Up",             "key",   {"key": "ArrowUp", "code": "ArrowUp"},                    True),
+            ("Alt-2",          "key",   {"key": "2", "code": "Digit2", "altKey": True},           True),
+            ("Ctrl-PgDn",      "key",   {"key": "PageDown", "code": "PageDown", "ctrlKey": True}, True),
+            ("a letter",       "key",   {"key": "q", "code": "KeyQ"},                             True),
+            ("the wheel",      "wheel", {"deltaY": -100},                                         True),
+        ]
+        # What the page leaves alone moves nothing.
+        for name, kind, fields, taken in sorted(cases, key=lambda case: case[3]):
+            with self.subTest(name):
+                self.assertEqual(self.driver.execute_script(prevented, kind, fields), taken)
+            if not taken:
+                self.assertEqual(wait_idle(self.driver)["cells"], first["cells"], name)
+
+    def test_a_damaged_page_says_so_in_a_sentence(self):
         with open(PAGE, "rb") as original:
             data = original.read()
         at = data.index(MARKER)
-        damaged = self.path("damaged.html")
-        with open(damaged, "wb") as out:
-            out.write(data[:at - 4] + b"zz" + data[at - 2:])
-        self.driver = start_chromium()
-        self.driver.get("file://" + damaged)
-        state = wait_idle(self.driver)
-        self.assertTrue(state["ended"])
-        self.assertIn("damaged", self.driver.find_element("id", "message").text)
+        block_start = data.index(b'id="selfdoc-block">')
+        program_start = data.rindex(b"<script>")
+        cases = {
+            "a digit that is not hex": data[:at - 4] + b"zz" + data[at - 2:],
+            "one hex digit too many": data[:at + 8] + b"0" + data[at + 8:],
+            "no block element": data.replace(b'id="selfdoc-block"', b'id="something-else"'),
+            "cut inside the block": data[:at + 100],
+            "cut just after the block": data[:data.index(b"</script>", block_start) + 9],
+            "cut inside the program": data[:program_start + (len(data) - program_start) // 2],
+        }
+        for name, content in cases.items():
+            with self.subTest(name):
+                damaged = self.path("damaged.html")
+                with open(damaged, "wb") as out:
+                    out.write(content)
+                self.driver = start_chromium(log_network=True)
+                self.driver.get("file://" + damaged)
+                deadline = time.time() + WAIT_S
+                while not self.driver.find_element("id", "message").is_displayed():
+                    self.assertLess(time.time(), deadline, "no message")
+                    time.sleep(0.05)
+                self.assertIn("damaged", self.message())
+                self.driver.quit()
+                self.driver = None
 
     def test_wheel_scrolls_by_lines_and_a_paste_types_only_into_an_open_field(self):
         page = bind(SAMPLE, PAGE, self.path("guide.html"))
