@@ -329,6 +329,48 @@ class WebPage(unittest.TestCase):
             if not taken:
                 self.assertEqual(wait_idle(self.driver)["cells"], first["cells"], name)
 
+    def test_the_screens_text_is_in_the_page_for_selection_find_and_screen_readers(self):
+        page = bind(SAMPLE, PAGE, self.path("guide.html"))
+        glyphs = json.loads(run(os.path.join(BUILD, "tests", "web_reference_screens"),
+                                os.path.join(BUILD, "selfdoc"), input=b"", timeout=60).stdout)["glyphs"]
+        state = self.open_page(page)
+        rows = [row_text(state, row, glyphs).rstrip() for row in range(1, state["rows"] + 1)]
+        # The page's own text is the screen's, row by row, frames included.
+        self.assertEqual(self.driver.execute_script(
+            "return [...document.getElementById('text').children].map(row => row.textContent);"), rows)
+        self.assertTrue(any(ch in "".join(rows) for ch in "═║╔"), "a frame is on the first screen")
+        # A selection over two rows copies them as shown.
+        selected = self.driver.execute_script("""
+            const rows = document.getElementById('text').children, range = document.createRange();
+            range.setStart(rows[3].firstChild, 0);
+            range.setEnd(rows[4].firstChild, rows[4].textContent.length);
+            getSelection().removeAllRanges();
+            getSelection().addRange(range);
+            return getSelection().toString();""")
+        self.assertEqual(selected, rows[3] + "\n" + rows[4])
+        # The browser's find finds a word on screen.
+        word = next(w for w in rows[3].split() if w.isalpha() and len(w) > 4)
+        self.driver.execute_script("getSelection().removeAllRanges();")
+        self.assertTrue(self.driver.execute_script("return window.find(arguments[0]);", word), word)
+        # The accessibility tree holds the rows in order, and announces a message.
+        self.driver.execute_cdp_cmd("Accessibility.enable", {})
+        tree = self.driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
+        texts = [n["name"]["value"] for n in tree
+                 if n.get("role", {}).get("value") == "StaticText" and n.get("name", {}).get("value")]
+        shown = [row for row in rows if row.strip()]
+        at = [texts.index(row) for row in shown]
+        self.assertEqual(at, sorted(at), "the rows in their order")
+        self.assertIn(rows[-1], texts, "the status row")
+        send(self.driver, text("f"))
+        wait_idle(self.driver)
+        for character in "qqzzy\n":
+            send(self.driver, text(character) if character != "\n" else ENTER)
+        deadline = time.time() + WAIT_S
+        live = "return document.querySelector('[aria-live=polite]').textContent;"
+        while self.driver.execute_script(live) != "NOT FOUND":
+            self.assertLess(time.time(), deadline, "NOT FOUND is not announced")
+            time.sleep(0.02)
+
     def test_a_damaged_page_says_so_in_a_sentence(self):
         with open(PAGE, "rb") as original:
             data = original.read()
