@@ -371,6 +371,56 @@ class WebPage(unittest.TestCase):
             self.assertLess(time.time(), deadline, "NOT FOUND is not announced")
             time.sleep(0.02)
 
+    def test_frames_join_without_seams_at_every_size_and_zoom(self):
+        document = self.write("frame.txt", "#Frames\n" + "╔" + "═" * 30 + "╗\n" +
+                              "║" + " " * 30 + "║\n" * 1 + ("║" + " " * 30 + "║\n") * 3 +
+                              "╚" + "═" * 30 + "╝\n")
+        page = bind(document, PAGE, self.path("frame.html"))
+        # For each cell of a row (or column) of the frame, the pixel columns (rows) that hold any
+        # of the line's colour; all of them must, from the first cell to the last.
+        gaps = """
+            const [first, last, row, across] = arguments;
+            const canvas = document.getElementById("screen");
+            const w = canvas.width / 80, h = canvas.height / selfdocVideo().rows;
+            const context = canvas.getContext("2d");
+            const x0 = across ? first * w : row * w, y0 = across ? row * h : first * h;
+            const width = across ? (last - first + 1) * w : w;
+            const height = across ? h : (last - first + 1) * h;
+            const pixels = context.getImageData(x0, y0, width, height).data;
+            const lit = (x, y) => pixels[(y * width + x) * 4] > 128;
+            const empty = [];
+            if (across) {
+              for (let x = 0; x < width; ++x) {
+                let any = false;
+                for (let y = 0; y < height && !any; ++y) any = lit(x, y);
+                if (!any) empty.push(x0 + x);
+              }
+            } else {
+              for (let y = 0; y < height; ++y) {
+                let any = false;
+                for (let x = 0; x < width && !any; ++x) any = lit(x, y);
+                if (!any) empty.push(y0 + y);
+              }
+            }
+            return {empty: empty, cell: [w, h], css: canvas.style.width};"""
+        for width, height, scale in ((1920, 1080, 1), (800, 600, 1), (1000, 700, 1.25),
+                                     (1366, 768, 1.5), (800, 600, 2), (390, 844, 3)):
+            with self.subTest(size=(width, height, scale)):
+                self.driver = start_chromium()
+                self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                    "width": width, "height": height, "deviceScaleFactor": scale, "mobile": False})
+                self.driver.get("file://" + page)
+                wait_idle(self.driver)
+                # Screen row 2 is the frame's top, columns 2..31 its double line; rows 3..6 of
+                # column 1 its side.
+                top = self.driver.execute_script(gaps, 1, 30, 1, True)
+                self.assertEqual(top["empty"], [], top)
+                side = self.driver.execute_script(gaps, 2, 5, 0, False)
+                self.assertEqual(side["empty"], [], side)
+                self.assertEqual(top["cell"][0] % 1, 0, "whole device pixels")
+                self.driver.quit()
+                self.driver = None
+
     def test_a_damaged_page_says_so_in_a_sentence(self):
         with open(PAGE, "rb") as original:
             data = original.read()
