@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "app/link_taps.h"
+#include "app/program_state.h"
 #include "app/startup.h"
 #include "console/web/web_files.h"
 #include "console/web/web_host.h"
@@ -86,6 +88,7 @@ int main() {
         pc.host = &host;
         pc.printer = &printer;
         pc.files = &files;
+        host.tap_keys = [](int row, int col) { return KeysForTapAt(ReaderState(), row, col); };
         const int code = RunReader(pc, arguments);
         // A run that never showed its screen ended at its message (a bad colour scheme).
         const std::string message = Trimmed(host.OutputBeforeShowing());

@@ -4,8 +4,10 @@
 // page runs nothing at all.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "console/devices.h"
 #include "console/host_policy.h"
@@ -22,6 +24,9 @@ public:
     // The standard output of a run that ended before anything was shown, as UTF-8; empty when
     // the screen was shown.
     std::string OutputBeforeShowing();
+    // The keys a tap (or click) on screen column `col`, row `row` stands for while the command
+    // loop waits; none for a tap on nothing. Taps at other times do nothing.
+    std::function<std::vector<int>(int row, int col)> tap_keys;
 
 private:
     bool TakeKeys(VirtualPc& pc, int wait_ms) override;

@@ -508,6 +508,154 @@ class WebPage(unittest.TestCase):
                          ["/guide.html"], served)
 
 
+def start_phone():
+    """Chromium as a phone: 390 x 844 CSS pixels at 3x, with touch and no keyboard."""
+    options = webdriver.ChromeOptions()
+    for argument in ("--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                     "--disable-background-networking", "--disable-component-update",
+                     "--disable-sync", "--user-data-dir=" + tempfile.mkdtemp(prefix="selfdoc-phone-")):
+        options.add_argument(argument)
+    if os.geteuid() == 0:
+        options.add_argument("--no-sandbox")
+    options.add_experimental_option("mobileEmulation", {
+        "deviceMetrics": {"width": 390, "height": 844, "pixelRatio": 3, "touch": True}})
+    return webdriver.Chrome(options=options)
+
+
+# A guide with two links labelled 1 (to body lines 20 and 30) and a menu.
+TOUCH_DOCUMENT = ("#Touch guide\n"
+                  "Contents: 1{link 20} first part, and 2{link 25}\n"
+                  "plain line\n"
+                  "Again 1{link 30} second one\n"
+                  + "".join("Line %d of the touch guide\n" % n for n in range(5, 61)))
+
+
+class OnAPhone(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="selfdoc-phone-")
+        self.driver = None
+
+    def tearDown(self):
+        if self.driver:
+            self.driver.quit()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def open(self, document=TOUCH_DOCUMENT):
+        source = os.path.join(self.folder, "touch.txt")
+        with open(source, "w", encoding="utf-8") as out:
+            out.write(document)
+        page = bind(source, PAGE, os.path.join(self.folder, "touch.html"))
+        self.driver = start_phone()
+        self.driver.get("file://" + page)
+        wait_idle(self.driver)
+        self.box = self.driver.execute_script(
+            "const r = document.getElementById('screen').getBoundingClientRect();"
+            "return {x: r.left, y: r.top, w: r.width / 80, h: r.height / selfdocVideo().rows};")
+
+    def row(self, n):
+        wait_idle(self.driver)
+        return self.driver.execute_script(
+            "return document.getElementById('text').children[arguments[0] - 1].textContent;", n)
+
+    def touch(self, kind, x=None, y=None):
+        points = [] if kind == "touchEnd" else [{"x": x, "y": y}]
+        self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": kind, "touchPoints": points})
+
+    def tap_cell(self, row, col):
+        x, y = self.box["x"] + (col - 0.5) * self.box["w"], self.box["y"] + (row - 0.5) * self.box["h"]
+        self.touch("touchStart", x, y)
+        self.touch("touchEnd")
+        wait_idle(self.driver)
+
+    def swipe(self, lines, seconds, steps=10):
+        x, y = self.box["x"] + 100, self.box["y"] + 12 * self.box["h"]
+        self.touch("touchStart", x, y)
+        for step in range(1, steps + 1):
+            self.touch("touchMove", x, y - lines * self.box["h"] * step / steps)
+            time.sleep(seconds / steps)
+        self.touch("touchEnd")
+        wait_idle(self.driver)
+
+    def press(self, label):
+        button = next(b for b in self.driver.find_elements("css selector", "#bar button")
+                      if b.text == label)
+        button.click()
+        wait_idle(self.driver)
+
+    def test_swipes_move_lines_and_a_fast_one_a_page(self):
+        self.open()
+        self.assertTrue(self.row(2).startswith("Contents"))
+        self.swipe(3.5, 0.5)
+        self.assertEqual(self.row(2), "Line 5 of the touch guide")
+        self.swipe(-3.5, 0.5)
+        self.assertTrue(self.row(2).startswith("Contents"))
+        # A flick over a few lines moves a page on (after the lines the finger travelled).
+        self.swipe(3.5, 0, steps=3)
+        top = self.row(2)
+        self.assertTrue(top.startswith("Line "), top)
+        self.assertGreaterEqual(int(top.split()[1]), 24, top)
+
+    def test_a_tap_follows_the_link_tapped_even_where_two_end_in_the_same_digit(self):
+        self.open()
+        self.tap_cell(4, 7)  # the second 1
+        self.assertEqual(self.row(2), "Line 31 of the touch guide")
+        self.press("Home")
+        self.tap_cell(2, 11)  # the first 1
+        self.assertEqual(self.row(2), "Line 21 of the touch guide")
+        self.press("Home")
+        self.tap_cell(3, 3)  # no link: nothing moves
+        self.assertTrue(self.row(2).startswith("Contents"))
+
+    def test_the_bar_gives_the_keys_and_the_menu_key_asks_for_the_digit(self):
+        self.open()
+        bar = self.driver.execute_script(
+            "const b = document.getElementById('bar').getBoundingClientRect();"
+            "const s = document.getElementById('screen').getBoundingClientRect();"
+            "return {hidden: document.getElementById('bar').hidden, top: b.top, bottom: s.bottom};")
+        self.assertFalse(bar["hidden"])
+        self.assertGreaterEqual(bar["top"], bar["bottom"], "the bar never covers the screen")
+        self.press("PgDn")
+        self.assertEqual(self.row(2), "Line 24 of the touch guide")
+        self.press("Menu…")
+        self.press("Alt-2")
+        self.assertEqual(self.row(2), "Line 26 of the touch guide")
+        self.press("End")
+        self.assertEqual(self.row(24), "Line 60 of the touch guide")
+
+    def test_find_through_the_soft_keyboards_field_and_esc_then_read_again(self):
+        self.open()
+        self.press("Find")
+        self.assertEqual(self.driver.execute_script("return document.activeElement.id;"), "typing")
+        typing = self.driver.find_element("id", "typing")
+        typing.send_keys("line 33")
+        typing.send_keys("\n")
+        wait_idle(self.driver)
+        rows = [self.row(n) for n in range(2, 25)]
+        self.assertIn("Line 33 of the touch guide", rows)
+        self.assertFalse(rows[0].startswith("Contents"))
+        self.press("Esc")
+        self.assertTrue(video(self.driver)["ended"])
+        self.driver.find_element("id", "again").click()
+        self.assertTrue(self.row(2).startswith("Contents"))
+
+    def test_a_question_is_answered_with_a_tap(self):
+        document = "pPrinted\n" + "".join("Line %d\n" % n for n in range(1, 30))
+        self.open(document)
+        self.press("Print")
+        labels = [b.text for b in self.driver.find_elements("css selector", "#bar button")]
+        self.assertIn("S", labels)
+        self.assertIn("W", labels)
+        self.press("Esc")
+        self.assertIn("Esc", [b.text for b in self.driver.find_elements("css selector", "#bar button")])
+        self.assertFalse(video(self.driver)["ended"])
+
+    def test_a_keyboard_hides_the_bar(self):
+        self.open()
+        ActionChains(self.driver).send_keys(Keys.ARROW_DOWN).perform()
+        wait_idle(self.driver)
+        self.assertTrue(self.driver.execute_script("return document.getElementById('bar').hidden;"))
+
+
 class BindingThePage(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.mkdtemp(prefix="selfdoc-web-bind-")
