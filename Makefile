@@ -121,6 +121,19 @@ web-test: web
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DSELFDOC_TESTS=ON -DSELFDOC_WERROR=$(WERROR)
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target selfdoc selfdoc-bind web_reference_screens
 	/usr/bin/python3 tests/web/web_page_test.py --page $(WEB_BUILD_DIR)/selfdoc.html --build $(BUILD_DIR)
+	$(MAKE) --no-print-directory web-firefox-test
+
+# The same key and screen tests in Firefox ESR over WebDriver BiDi (puppeteer-core from npm, in a
+# folder of the build's, installed again only when the lock file changes).
+FIREFOX_TEST_DIR = $(BUILD_DIR)/web-firefox
+.PHONY: web-firefox-test
+web-firefox-test:
+	mkdir -p $(FIREFOX_TEST_DIR)
+	cp tests/web/firefox/firefox_page_test.mjs tests/web/firefox/package.json $(FIREFOX_TEST_DIR)/
+	cmp -s tests/web/firefox/package-lock.json $(FIREFOX_TEST_DIR)/package-lock.json && test -d $(FIREFOX_TEST_DIR)/node_modules || \
+	  { cp tests/web/firefox/package-lock.json $(FIREFOX_TEST_DIR)/ && \
+	    cd $(FIREFOX_TEST_DIR) && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund; }
+	node $(FIREFOX_TEST_DIR)/firefox_page_test.mjs --page $(WEB_BUILD_DIR)/selfdoc.html --build $(BUILD_DIR) --source .
 
 # The page's size, first frame, time per key and idle CPU in headless Chromium, beside the Linux
 # reader's (bench/web_bench.py).

@@ -3,9 +3,10 @@
 // licence text:
 //   make_web_page TEMPLATE.html PROGRAM.js DOCUMENT.txt LICENCE.txt OUTPUT.html
 // The template's @SELFDOC_BLOCK@ becomes the block's text, @SELFDOC_GLYPHS@ the code page 437
-// glyphs as a script array, @SELFDOC_PROGRAM@ the program, @SELFDOC_LICENCE_COMMENT@ the licence
-// text as it stands in a comment and @SELFDOC_LICENCE_TEXT@ as the text of an element. The page
-// must hold the block marker once, so that selfdoc-bind finds the block.
+// glyphs as a script array, @SELFDOC_READER_KEYS@ the keys the page takes from the browser,
+// @SELFDOC_PROGRAM@ the program, @SELFDOC_LICENCE_COMMENT@ the licence text as it stands in a
+// comment and @SELFDOC_LICENCE_TEXT@ as the text of an element. The page must hold the block
+// marker once, so that selfdoc-bind finds the block.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "console/cp437.h"
+#include "console/web/browser_keys.h"
 #include "format/block_image.h"
 #include "format/text_encoding.h"
 #include "tools/page_block.h"
@@ -108,6 +110,7 @@ int main(int argc, char** argv) {
         !Fill(page, "@SELFDOC_GLYPHS@", GlyphArray()) ||
         !Fill(page, "@SELFDOC_LICENCE_COMMENT@", licence) ||
         !Fill(page, "@SELFDOC_LICENCE_TEXT@", EscapedHtml(licence)) ||
+        !Fill(page, "@SELFDOC_READER_KEYS@", ReaderKeysScriptArray()) ||
         !Fill(page, "@SELFDOC_PROGRAM@", program))
         return Fail(std::string(argv[1]) + ": a placeholder is missing or repeated");
     const size_t marker = page.find(block_layout::kMarker);
