@@ -499,10 +499,11 @@ class WebPage(unittest.TestCase):
             shown = self.driver.find_element("css selector", "#about pre")
             self.assertTrue(shown.is_displayed())
             self.assertEqual(shown.get_attribute("textContent"), comment)
-            # Closed again, a click on the screen gives the keys back to the reader.
+            # Closed again, a click on the screen (its text layer) gives the keys back to the
+            # reader.
             summary.click()
             self.assertFalse(shown.is_displayed())
-            self.driver.find_element("id", "screen").click()
+            self.driver.find_element("id", "text").click()
             before = wait_idle(self.driver)["cells"]
             send(self.driver, DOWN)
             self.assertNotEqual(wait_idle(self.driver)["cells"], before)
