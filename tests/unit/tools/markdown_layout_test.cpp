@@ -1,0 +1,188 @@
+// Markdown laid out as a document: each construct against the exact text the block gets, shown
+// here in a readable form ({b} for the bold code, {>N} for a link to body line N, CR as a line
+// end), and the messages with their places in the Markdown.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/cp437.h"
+#include "tests/support/test_text.h"
+#include "tools/markdown_source.h"
+
+namespace selfdoc {
+
+namespace {
+
+// The document bytes as UTF-8, the emphasis codes and links written out.
+std::string Readable(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const uint8_t c = uint8_t(text[i]);
+        switch (c) {
+            case 13: out += '\n'; break;
+            case 6: out += "{b}"; break;
+            case 5: out += "{/b}"; break;
+            case 3: out += "{u}"; break;
+            case 4: out += "{/u}"; break;
+            case 16: out += "{i}"; break;
+            case 17: out += "{/i}"; break;
+            case 9: out += "\t"; break;
+            case 15:
+                out += "{>";
+                while (i + 1 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '9')
+                    out += text[++i];
+                out += "}";
+                break;
+            default: AppendUtf8(out, Cp437ToUnicode(c));
+        }
+    }
+    return out;
+}
+
+std::string Messages(const PreparedText& prepared) {
+    std::string all = prepared.error.empty() ? "" : prepared.error + "\n";
+    for (const Diagnostic& d : prepared.diagnostics) all += FormatDiagnostic(d) + "\n";
+    return all;
+}
+
+PreparedText Lay(const std::string& markdown, uint8_t margin = 0, bool contents = true) {
+    PrepareSettings settings;
+    settings.left_margin = margin;
+    return PrepareMarkdownText(markdown, settings, MarkdownOptions{contents});
+}
+
+struct LayoutCase {
+    const char* name;
+    std::string markdown, text;
+};
+
+void ExpectLayouts(const LayoutCase* begin, const LayoutCase* end, uint8_t margin = 0) {
+    for (const LayoutCase* c = begin; c != end; ++c) {
+        const PreparedText prepared = Lay(c->markdown, margin);
+        EXPECT_EQ(Messages(prepared), "") << c->name;
+        EXPECT_EQ(Readable(prepared.text), c->text) << c->name;
+    }
+}
+
+const std::string k75 = std::string(75, 'x');
+
+TEST(MarkdownLayoutTest, BlocksBecomeLines) {
+    const LayoutCase kCases[] = {
+        {"the first level-1 heading is the header line", "# My tool\n\nText.\n",
+         "#My tool\nText.\n"},
+        {"headings: blank line before, emphasis by level, no blank after",
+         "Intro.\n### Three\nx\n#### Four\ny\n",
+         "Intro.\n\n{b}Three{/b}\nx\n\n{u}Four{/u}\ny\n"},
+        {"a later level-1 heading is emphasised as level 2", "# T\n\nA\n\n# Again\n",
+         "#T\nA\n\n{b}{u}Again{/u}{/b}\n"},
+        {"the contents block lists the level-2 headings, their anchors on their lines",
+         "# T\n\n## One\n\nx\n\n## Two\n",
+         "#T\n{b}Contents{/b}\n  1{>5}  One\n  2{>8}  Two\n\n{b}{u}One{/u}{/b}\nx\n\n"
+         "{b}{u}Two{/u}{/b}\n"},
+        {"paragraphs are filled; a soft break is a blank",
+         "one\ntwo " + k75 + " three\n", "one two\n" + k75 + "\nthree\n"},
+        {"a word of exactly the width fits", std::string(80, 'w') + "\n",
+         std::string(80, 'w') + "\n"},
+        {"a hard line break is kept", "one  \ntwo\\\nthree\n", "one\ntwo\nthree\n"},
+        {"emphasis, nested: the outer kind comes back on",
+         "*a **b** c* **d**\n", "{i}a {b}b{/b}{i} c{/i} {b}d{/b}\n"},
+        {"emphasis over a line end is closed and opened again",
+         "**" + k75 + " bold words**\n", "{b}" + k75 + " bold{/b}\n{b}words{/b}\n"},
+        {"code spans as they are, a brace kept", "use `a  {b}` here\n", "use a  {b} here\n"},
+        {"bullet lists with hanging indents", "- one\n- " + k75 + " two three\n",
+         "∙ one\n∙ " + k75 + "\n  two three\n"},
+        {"numbered lists keep their numbers, right aligned",
+         "9. nine\n10. ten\n", " 9. nine\n10. ten\n"},
+        {"nested lists indent further", "- a\n  - b\n    1) c\n- d\n",
+         "∙ a\n  ∙ b\n    1) c\n∙ d\n"},
+        {"a loose list has blank lines between its items", "- a\n\n- b\n", "∙ a\n\n∙ b\n"},
+        {"task lists", "- [ ] open\n- [x] done\n", "∙ [ ] open\n∙ [x] done\n"},
+        {"a code block: indented by 2, not filled, tabs kept",
+         "```\nif (a  ||  b)\n\tx\n```\n", "  if (a  ||  b)\n  \tx\n"},
+        {"an indented code block", "text\n\n    code line\n", "text\n\n  code line\n"},
+        {"block quotes, nested, with their blank lines", "> a\n>\n> > b\n",
+         "│ a\n│\n│ │ b\n"},
+        {"a thematic break is a rule over the width", "a\n\n---\n",
+         "a\n\n" + std::string() + [] {
+             std::string rule;
+             for (int i = 0; i < 80; ++i) rule += "─";
+             return rule;
+         }() + "\n"},
+        {"typography code page 437 lacks becomes plain",
+         "“q” ‘s’ a–b a—b wait… no\u00A0break\n", "\"q\" 's' a-b a--b wait... no break\n"},
+        {"a bullet that a printer would ring becomes the small one", "a • b\n", "a ∙ b\n"},
+        {"letters code page 437 has stay", "café über Å\n", "café über Å\n"},
+        {"a first line that would read as a header line is kept a body line",
+         "for all\n", "\nfor all\n"},
+    };
+    ExpectLayouts(std::begin(kCases), std::end(kCases));
+}
+
+TEST(MarkdownLayoutTest, Links) {
+    const LayoutCase kCases[] = {
+        {"a link to a heading is a numbered link to its line",
+         "See [the end](#the-end).\n\n### The end\n", "See the end [1{>3}].\n\n{b}The end{/b}\n"},
+        {"the label digits run on after the contents, 1..9 and round again",
+         "# T\n\n## A\n\n" + std::string("[a](#a) [a](#a) [a](#a) [a](#a) [a](#a) [a](#a) "
+                                         "[a](#a) [a](#a) [a](#a)\n"),
+         "#T\n{b}Contents{/b}\n  1{>4}  A\n\n{b}{u}A{/u}{/b}\n"
+         "a [2{>4}] a [3{>4}] a [4{>4}] a [5{>4}] a [6{>4}] a [7{>4}] a [8{>4}] a [9{>4}] a [1{>4}]\n"},
+        {"GitHub's names: lower case, punctuation out, repeats numbered",
+         "[x](#whats-new-v2) [y](#a-1)\n\n### What's new: v2!\n\n### A\n\n### A\n",
+         "x [1{>3}] y [2{>7}]\n\n{b}What's new: v2!{/b}\n\n{b}A{/b}\n\n{b}A{/b}\n"},
+        {"a name that is no markup name still links", "[x](#1-intro)\n\n### 1. Intro\n",
+         "x [1{>3}]\n\n{b}1. Intro{/b}\n"},
+        {"a link to the title leads to body line 1", "# Top\n\nx [up](#top)\n",
+         "#Top\nx up [1{>1}]\n"},
+        {"an outside link shows its address", "[site](https://x.org/a) and <https://y.org>\n",
+         "site <https://x.org/a> and https://y.org\n"},
+        {"an image shows its text", "![the logo](logo.png) ![](x.png)\n",
+         "[image: the logo] [image]\n"},
+    };
+    ExpectLayouts(std::begin(kCases), std::end(kCases));
+}
+
+TEST(MarkdownLayoutTest, Tables) {
+    const LayoutCase kCases[] = {
+        {"columns as wide as their content, aligned as the source says",
+         "| a | bb | c |\n|:-|:-:|-:|\n| 1 | 2 | 333 |\n",
+         "┌───┬────┬─────┐\n"
+         "│ {b}a{/b} │ {b}bb{/b} │   {b}c{/b} │\n"
+         "├───┼────┼─────┤\n"
+         "│ 1 │ 2  │ 333 │\n"
+         "└───┴────┴─────┘\n"},
+        {"a table too wide shrinks its widest column to 80, filling its cells",
+         "| k | v |\n|-|-|\n| key | " + Repeat("word ", 20) + "|\n| a | b |\n",
+         "┌─────┬" + Repeat("─", 72) + "┐\n"
+         "│ {b}k{/b}   │ {b}v{/b}" + std::string(70, ' ') + "│\n"
+         "├─────┼" + Repeat("─", 72) + "┤\n"
+         "│ key │ " + Repeat("word ", 13) + "word  │\n"
+         "│     │ " + Repeat("word ", 5) + "word" + std::string(42, ' ') + "│\n"
+         "├─────┼" + Repeat("─", 72) + "┤\n"
+         "│ a   │ b" + std::string(70, ' ') + "│\n"
+         "└─────┴" + Repeat("─", 72) + "┘\n"},
+        {"cells keep their emphasis, code and links",
+         "| *a* | `b` |\n|-|-|\n| [c](#t) | d |\n\n### T\n",
+         "┌───────┬───┐\n"
+         "│ {b}{i}a{/i}{/b}     │ {b}b{/b} │\n"
+         "├───────┼───┤\n"
+         "│ c [1{>7}] │ d │\n"
+         "└───────┴───┘\n\n{b}T{/b}\n"},
+    };
+    ExpectLayouts(std::begin(kCases), std::end(kCases));
+}
+
+TEST(MarkdownLayoutTest, TheMarginNarrowsEveryLine) {
+    const LayoutCase kCases[] = {
+        {"paragraphs", "aaaa bbbb cccc\n", "aaaa bbbb\ncccc\n"},
+        {"rules", "---\n", "────────────\n"},
+        {"tables", "| a | b |\n|-|-|\n| one two | x |\n",
+         "┌──────┬───┐\n│ {b}a{/b}    │ {b}b{/b} │\n├──────┼───┤\n│ one  │ x │\n│ two  │   │\n"
+         "└──────┴───┘\n"},
+    };
+    ExpectLayouts(std::begin(kCases), std::end(kCases), 68);
+}
+
+}  // namespace
+
+}  // namespace selfdoc
