@@ -183,6 +183,88 @@ TEST(MarkdownLayoutTest, TheMarginNarrowsEveryLine) {
     ExpectLayouts(std::begin(kCases), std::end(kCases), 68);
 }
 
+TEST(MarkdownLayoutTest, MessagesNameTheirPlaceInTheMarkdown) {
+    const std::string kNotInCp437 = "(U+2603) is not in code page 437";
+    const struct {
+        const char* name;
+        std::string markdown;
+        uint8_t margin;
+        std::string message;  // the first message (a prefix of it)
+        size_t count;
+    } kCases[] = {
+        {"an HTML block is left out", "text\n\n<div>\nx\n</div>\n", 0,
+         "line 3, column 1: warning: raw HTML is left out (the reader shows text only): <div>", 1},
+        {"inline HTML: one warning a line", "a <b>x</b> c <i>y</i>\n", 0,
+         "line 1, column 3: warning: raw HTML is left out (the reader shows text only): <b>", 1},
+        {"a word wider than the line stands alone",
+         "a " + std::string(90, 'w') + " b\n", 0,
+         "line 1, column 3: warning: a word of 90 columns is wider than the 80 a line has "
+         "here: it stands on a line of its own, and the screen cuts it",
+         1},
+        {"a code line too wide: the usual warning, at the code's own column",
+         "```\n" + std::string(85, 'c') + "\n```\n", 0,
+         "line 2, column 79: warning: the line is 87 columns wide: the screen shows 80", 1},
+        {"the margin counts", "```\n" + std::string(75, 'c') + "\n```\n", 10,
+         "line 2, column 69: warning: the line is 87 columns wide with the left margin of 10", 1},
+        {"a table whose words cannot fit",
+         "| a | b |\n|-|-|\n| " + std::string(50, 'x') + " | " + std::string(50, 'y') + " |\n", 0,
+         "line 1, column 1: warning: the table needs 107 columns even with its cells filled, "
+         "and a line has 80 here: the screen cuts it",
+         1},
+        {"a link to a heading that is not there", "[x](#nope)\n\n## Yes\n", 0,
+         "line 1, column 1: this link leads to #nope, but no heading is named so; a heading's "
+         "name is its text in lower case, with '-' for each blank and no punctuation (here: "
+         "#yes)",
+         1},
+        {"a character code page 437 lacks", "a ☃ b\n", 0, "line 1, column 3: ☃ " + kNotInCp437,
+         1},
+        {"... in emphasis", "**a ☃**\n", 0, "line 1, column 5: ☃ " + kNotInCp437, 1},
+        {"... in a nested list", "- item\n  - sub ☃\n", 0, "line 2, column 9: ☃ " + kNotInCp437,
+         1},
+        {"... on a paragraph's second line", "abc\ndef ☃\n", 0,
+         "line 2, column 5: ☃ " + kNotInCp437, 1},
+        {"... in a table cell", "| a |\n|-|\n| x ☃ |\n", 0, "line 3, column 5: ☃ " + kNotInCp437,
+         1},
+        {"a control character", "a\x01" "b\n", 0,
+         "line 1, column 2: a control character (byte 1) in the Markdown", 1},
+        {"bytes that are not UTF-8", "x \xff\n", 0, "line 1, column 3: not valid UTF-8", 0},
+        {"the block marker", "ZZZZZ\n", 0, "line 1, column 1: the text contains \"ZZZZZ\"", 0},
+    };
+    for (const auto& c : kCases) {
+        const PreparedText prepared = Lay(c.markdown, c.margin);
+        const std::string all = Messages(prepared);
+        EXPECT_EQ(all.substr(0, c.message.size()), c.message) << c.name << "\n" << all;
+        EXPECT_EQ(prepared.diagnostics.size(), c.count) << c.name << "\n" << all;
+    }
+}
+
+TEST(MarkdownLayoutTest, ALayoutOverTheLimitsNamesItsSizeAndTheHeading) {
+    std::string long_text = "# T\n\n";
+    for (const char* heading : {"One", "Two", "Three", "Four"})
+        long_text += std::string("## ") + heading + "\n\n" + Repeat("word ", 600) + "\n\n";
+    const std::string tall = "## Code\n\n```\n" + std::string(7100, '\n') + "```\n";
+    const struct {
+        const char* name;
+        std::string markdown;
+        std::string error;
+    } kCases[] = {
+        {"bytes", long_text,
+         "laid out, the Markdown makes a text of 12104 bytes, and a document holds at most 9999; "
+         "the limit is passed under the heading \"Four\" (line 15): shorten the text or leave "
+         "parts out (--no-contents saves the contents block)"},
+        {"lines", tall,
+         "laid out, the Markdown makes 7104 body lines, and a document holds at most 6999; the "
+         "limit is passed under the heading \"Code\" (line 1)"},
+    };
+    for (const auto& c : kCases) EXPECT_EQ(Lay(c.markdown).error, c.error) << c.name;
+}
+
+TEST(MarkdownLayoutTest, WithoutContentsTheMenuPicksAreTheFirstLinks) {
+    const PreparedText prepared = Lay("# T\n\n## A\n\n[b](#b)\n\n## B\n", 0, false);
+    EXPECT_EQ(Messages(prepared), "");
+    EXPECT_EQ(Readable(prepared.text), "#T\n{b}{u}A{/u}{/b}\nb [1{>4}]\n\n{b}{u}B{/u}{/b}\n");
+}
+
 }  // namespace
 
 }  // namespace selfdoc
