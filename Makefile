@@ -97,7 +97,7 @@ windows-test:
 web:
 	@scripts/ensure-packages.sh web
 	test -f $(BUILD_DIR)/CMakeCache.txt || cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DSELFDOC_TESTS=OFF
-	cmake --build $(BUILD_DIR) -j $(JOBS) --target make_block_source make_web_page
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target make_block_source make_web_page selfdoc-bind
 	$(WEB_CONFIGURE)
 	scripts/emscripten-env.sh $(WEB_BUILD_DIR) cmake --build $(WEB_BUILD_DIR) -j $(JOBS)
 
