@@ -241,6 +241,13 @@ Markup (not with --raw):
   {{                             a literal {
 A NAME is a letter followed by letters, digits, '-', '_' or '.'; names are case-sensitive.
 
+Markdown (a .md or .markdown DOCUMENT, or --markdown; not with --raw) is laid out in 80
+columns less the margin: the first level-1 heading as the title, a contents block of the
+level-2 headings (the menu picks), emphasised headings with anchors named as GitHub names
+them, filled paragraphs, lists, quotes, code blocks, tables in box characters; a link to
+#heading becomes a numbered link, another shows its address. Raw HTML is left out with a
+warning. The checks below apply to the result, with lines and columns in the Markdown.
+
 Checks (not with --raw), with the line and column in DOCUMENT, all of them in one run:
   errors (nothing is written): a character not in code page 437, a symbol whose byte is
     one of the document's codes (such as the line end, the link marker or an emphasis
@@ -266,6 +273,9 @@ Options (before or after DOCUMENT and OUTPUT; "--" ends them):
                      columns (default 8), as an editor or a pager lays them out; without
                      it a tab shows as 8 blanks wherever it stands
   --force            replace OUTPUT if it exists
+  --markdown         DOCUMENT is Markdown (CommonMark with tables), whatever its name;
+                     a name ending in .md or .markdown says so by itself
+  --no-contents      with Markdown: no contents block under the title
   -h, --help         show this text
   --version          show the version
 
