@@ -143,14 +143,29 @@ TEST_F(BindMarkdownTest, MessagesNameTheMarkdownFileAndStrictStopsAtWarnings) {
 // The laid-out text is an ordinary document: its editable source, taken back out of the bound
 // reader, binds to the same block.
 TEST_F(BindMarkdownTest, TheBoundTextBindsAgainFromItsExtractedSource) {
-    const std::string document = kGuide + "\n| a | b |\n|-|-|\n| *x* | `{y}` |\n\n> quote\n";
-    ASSERT_EQ(BindFile("g.md", document, {"--margin", "4"}).exit_code, 0);
-    const std::string first = ReadBytes(Work("out"));
-    WriteBytes(Work("again.txt"), Extracted());
-    std::filesystem::remove(Work("again"));
-    const ToolRun again = RunBind({"--margin", "4", "again.txt", "again"});
-    ASSERT_EQ(again.exit_code, 0) << again.err;
-    EXPECT_EQ(ReadBytes(Work("again")), first);
+    const struct {
+        const char* name;
+        std::string markdown;
+        std::vector<std::string> options;
+    } kCases[] = {
+        {"tables, emphasis, code with braces and quotes, with a margin",
+         kGuide + "\n| a | b |\n|-|-|\n| *x* | `{y}` |\n\n> quote\n",
+         {"--margin", "4"}},
+        {"the guide as the build binds it", ReadBytes(GUIDE_DOCUMENT_PATH), {"--allow-file"}},
+    };
+    for (const auto& c : kCases) {
+        const ToolRun bound = BindFile("g.md", c.markdown, c.options);
+        ASSERT_EQ(bound.exit_code, 0) << c.name << bound.err;
+        EXPECT_EQ(bound.err, "") << c.name;
+        const std::string first = ReadBytes(Work("out"));
+        WriteBytes(Work("again.txt"), Extracted());
+        std::filesystem::remove(Work("again"));
+        std::vector<std::string> arguments = c.options;
+        arguments.insert(arguments.end(), {"again.txt", "again"});
+        const ToolRun again = RunBind(arguments);
+        ASSERT_EQ(again.exit_code, 0) << c.name << again.err;
+        EXPECT_EQ(ReadBytes(Work("again")), first) << c.name;
+    }
 }
 
 }  // namespace
