@@ -49,19 +49,28 @@ std::string Literal(cmark_node* node) {
 }
 
 // The text of an inline tree without its markup, as GitHub reads a heading for its anchor.
-void AppendPlainText(cmark_node* node, std::string& text) {
-    for (cmark_node* child = cmark_node_first_child(node); child;
-         child = cmark_node_next(child)) {
-        switch (cmark_node_get_type(child)) {
+// Walked with the parser's iterator, so that no nesting is too deep for it.
+std::string PlainText(cmark_node* node) {
+    std::string text;
+    cmark_iter* iter = cmark_iter_new(node);
+    for (cmark_event_type event; (event = cmark_iter_next(iter)) != CMARK_EVENT_DONE;) {
+        cmark_node* inner = cmark_iter_get_node(iter);
+        if (event != CMARK_EVENT_ENTER) continue;
+        switch (cmark_node_get_type(inner)) {
             case CMARK_NODE_TEXT:
-            case CMARK_NODE_CODE: text += Literal(child); break;
+            case CMARK_NODE_CODE: text += Literal(inner); break;
             case CMARK_NODE_SOFTBREAK:
             case CMARK_NODE_LINEBREAK: text += ' '; break;
-            case CMARK_NODE_HTML_INLINE: break;
-            default: AppendPlainText(child, text);
+            default: break;
         }
     }
+    cmark_iter_free(iter);
+    return text;
 }
+
+// Lists and quotes inside one another, and emphasis inside emphasis, are followed this deep;
+// the layout's own recursion and the prefixes of the lines stay small whatever the source.
+constexpr int kMaxNesting = 32;
 
 // A NAME of the markup: a letter, then letters, digits, '-', '_' or '.'.
 bool IsMarkupName(const std::string& name) {
@@ -184,7 +193,7 @@ private:
             HeadingInfo heading;
             heading.node = node;
             heading.level = cmark_node_get_heading_level(node);
-            AppendPlainText(node, heading.text);
+            heading.text = PlainText(node);
             heading.where = StartOf(node);
             // GitHub tells repeated headings apart with -1, -2, ...
             const std::string base = GitHubSlug(heading.text);
@@ -329,6 +338,17 @@ private:
     }
 
     void AppendInlines(cmark_node* parent, uint8_t emphasis, bool plain, Glyphs& out) {
+        if (inline_depth_ >= kMaxNesting) {
+            // Deeper still: the words, with the emphasis reached so far.
+            AppendText(out, PlainText(parent), StartOf(parent), emphasis, TextKind::Prose);
+            return;
+        }
+        ++inline_depth_;
+        AppendInlineChildren(parent, emphasis, plain, out);
+        --inline_depth_;
+    }
+
+    void AppendInlineChildren(cmark_node* parent, uint8_t emphasis, bool plain, Glyphs& out) {
         for (cmark_node* node = cmark_node_first_child(parent); node;
              node = cmark_node_next(node)) {
             const SourcePosition where = StartOf(node);
@@ -483,8 +503,13 @@ private:
         switch (cmark_node_get_type(node)) {
             case CMARK_NODE_PARAGRAPH: FillAndEmit(InlineGlyphs(node, false), frame, where); return;
             case CMARK_NODE_HEADING: RenderHeading(node, frame, where); return;
-            case CMARK_NODE_LIST: RenderList(node, frame); return;
+            case CMARK_NODE_LIST:
+                if (!Deeper(where)) return;
+                RenderList(node, frame);
+                --block_depth_;
+                return;
             case CMARK_NODE_BLOCK_QUOTE: {
+                if (!Deeper(where)) return;
                 Frame quote;
                 quote.first = frame.Take();
                 quote.rest = frame.rest;
@@ -492,6 +517,7 @@ private:
                     AppendAttached(*prefix, "\u2502 ", where, 0);
                 }
                 RenderChildren(node, quote, false);
+                --block_depth_;
                 return;
             }
             case CMARK_NODE_CODE_BLOCK: RenderCode(node, frame, where); return;
@@ -510,6 +536,22 @@ private:
                 if (IsType(node, "table")) return RenderTable(node, frame, where);
                 RenderChildren(node, frame, false);
         }
+    }
+
+    // One more level of lists and quotes, unless that is past kMaxNesting: then the block is
+    // left out, with one warning for the document.
+    bool Deeper(SourcePosition where) {
+        if (block_depth_ >= kMaxNesting) {
+            if (!depth_warned_) {
+                Warn(where, "lists and quotes are nested more than " +
+                                std::to_string(kMaxNesting) +
+                                " deep here: the deeper ones are left out");
+                depth_warned_ = true;
+            }
+            return false;
+        }
+        ++block_depth_;
+        return true;
     }
 
     void RenderHeading(cmark_node* node, Frame& frame, SourcePosition where) {
@@ -628,6 +670,8 @@ private:
     size_t heading_ = kNoHeading;
     unsigned labels_ = 0;
     std::set<size_t> html_lines_warned_;
+    int block_depth_ = 0, inline_depth_ = 0;
+    bool depth_warned_ = false;
     Diagnostics found_;
 };
 

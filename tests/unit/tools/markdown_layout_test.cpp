@@ -229,6 +229,15 @@ TEST(MarkdownLayoutTest, MessagesNameTheirPlaceInTheMarkdown) {
          "line 1, column 2: a control character (byte 1) in the Markdown", 1},
         {"bytes that are not UTF-8", "x \xff\n", 0, "line 1, column 3: not valid UTF-8", 0},
         {"the block marker", "ZZZZZ\n", 0, "line 1, column 1: the text contains \"ZZZZZ\"", 0},
+        {"lists nested past 32 levels: the deeper ones are left out", [] {
+             std::string nested;
+             for (int level = 0; level < 40; ++level) nested += std::string(2 * level, ' ') + "- x\n";
+             return nested;
+         }(),
+         0,
+         "line 33, column 65: warning: lists and quotes are nested more than 32 deep here: the "
+         "deeper ones are left out",
+         1},
     };
     for (const auto& c : kCases) {
         const PreparedText prepared = Lay(c.markdown, c.margin);
