@@ -193,9 +193,11 @@ ParsedOptions ParseBindOptions(const std::vector<std::string>& arguments) {
     }
     options.document = operands[0];
     options.output = operands[1];
-    if (options.no_contents && !(options.markdown || (!options.raw && HasMarkdownName(operands[0])))) {
-        parsed.error = "--no-contents goes with a Markdown DOCUMENT only (a .md or .markdown "
-                       "name, or --markdown)";
+    if (options.no_contents &&
+        !(options.markdown || (!options.raw && HasMarkdownName(operands[0])))) {
+        parsed.error =
+            "--no-contents goes with a Markdown DOCUMENT only (a .md or .markdown "
+            "name, or --markdown)";
         return parsed;
     }
     return parsed;

@@ -138,9 +138,9 @@ std::string LoadDocument(const BindOptions& options, std::string& text, struct s
     settings.allow_print = options.settings.print_allowed;
     settings.allow_file = options.settings.file_allowed;
     const bool markdown = !options.raw && (options.markdown || HasMarkdownName(path));
-    PreparedText prepared = markdown ? PrepareMarkdownText(file.bytes, settings,
-                                                           MarkdownOptions{!options.no_contents})
-                                     : PrepareDocumentText(file.bytes, settings);
+    PreparedText prepared =
+        markdown ? PrepareMarkdownText(file.bytes, settings, MarkdownOptions{!options.no_contents})
+                 : PrepareDocumentText(file.bytes, settings);
     if (!prepared.error.empty()) return path + ": " + prepared.error;
     diagnostics = std::move(prepared.diagnostics);
     text = std::move(prepared.text);

@@ -295,8 +295,8 @@ private:
     // are), typography code page 437 lacks becomes its plain form, control characters are
     // refused (the document's own codes come from the layout).
     enum class TextKind { Prose, CodeSpan, CodeBlock };
-    void AppendText(Glyphs& out, const std::string& text, SourcePosition where,
-                    uint8_t emphasis, TextKind kind) {
+    void AppendText(Glyphs& out, const std::string& text, SourcePosition where, uint8_t emphasis,
+                    TextKind kind) {
         SourcePosition at = where;
         for (size_t i = 0; i < text.size(); ++at.column) {
             char32_t ch = 0;
@@ -353,8 +353,12 @@ private:
              node = cmark_node_next(node)) {
             const SourcePosition where = StartOf(node);
             switch (cmark_node_get_type(node)) {
-                case CMARK_NODE_TEXT: AppendText(out, Literal(node), where, emphasis, TextKind::Prose); break;
-                case CMARK_NODE_CODE: AppendText(out, Literal(node), where, emphasis, TextKind::CodeSpan); break;
+                case CMARK_NODE_TEXT:
+                    AppendText(out, Literal(node), where, emphasis, TextKind::Prose);
+                    break;
+                case CMARK_NODE_CODE:
+                    AppendText(out, Literal(node), where, emphasis, TextKind::CodeSpan);
+                    break;
                 case CMARK_NODE_SOFTBREAK: {
                     Glyph blank = Character(" ", out.empty() ? where : out.back().where, emphasis);
                     blank.breakable = true;
@@ -543,8 +547,7 @@ private:
     bool Deeper(SourcePosition where) {
         if (block_depth_ >= kMaxNesting) {
             if (!depth_warned_) {
-                Warn(where, "lists and quotes are nested more than " +
-                                std::to_string(kMaxNesting) +
+                Warn(where, "lists and quotes are nested more than " + std::to_string(kMaxNesting) +
                                 " deep here: the deeper ones are left out");
                 depth_warned_ = true;
             }
@@ -597,8 +600,8 @@ private:
             entry.first = frame.Take();
             entry.rest = frame.rest;
             AppendAttached(entry.first, marker, where, 0);
-            AppendAttached(entry.rest, std::string(PlainGlyphs(marker, where).size(), ' '),
-                           where, 0);
+            AppendAttached(entry.rest, std::string(PlainGlyphs(marker, where).size(), ' '), where,
+                           0);
             const size_t before = lines_.size();
             RenderChildren(item, entry, tight);
             if (lines_.size() == before) Emit(entry, {}, where);
@@ -642,8 +645,7 @@ private:
         for (cmark_node* row = cmark_node_first_child(node); row; row = cmark_node_next(row)) {
             table.row_where.push_back(StartOf(row));
             std::vector<Glyphs> cells;
-            for (cmark_node* cell = cmark_node_first_child(row); cell;
-                 cell = cmark_node_next(cell))
+            for (cmark_node* cell = cmark_node_first_child(row); cell; cell = cmark_node_next(cell))
                 cells.push_back(InlineGlyphs(cell, false));
             table.rows.push_back(std::move(cells));
         }

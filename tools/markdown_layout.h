@@ -16,9 +16,9 @@
 namespace selfdoc {
 
 struct MarkdownSettings {
-    size_t width = 80;        // the columns of a line: the screen's 80 less the left margin
-    bool contents = true;     // the contents block after the title
-    char header_mark = '#';   // the header line's mark, which decides printing and export
+    size_t width = 80;       // the columns of a line: the screen's 80 less the left margin
+    bool contents = true;    // the contents block after the title
+    char header_mark = '#';  // the header line's mark, which decides printing and export
 };
 
 struct MarkdownLayout {

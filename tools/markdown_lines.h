@@ -50,9 +50,9 @@ FilledLines FillGlyphs(const Glyphs& text, size_t width);
 struct LaidOutLine {
     Glyphs glyphs;
     std::vector<std::string> anchors;  // the anchor names this line carries
-    SourcePosition where;  // the construct it came from, for messages about the whole line
-    bool width_told = false;       // the layout has already warned that it is too wide
-    size_t heading = size_t(-1);   // the heading whose part it belongs to, if any
+    SourcePosition where;         // the construct it came from, for messages about the whole line
+    bool width_told = false;      // the layout has already warned that it is too wide
+    size_t heading = size_t(-1);  // the heading whose part it belongs to, if any
 };
 
 // The line in the bind tool's markup: emphasis switched on and off around each run and closed

@@ -15,8 +15,8 @@ namespace {
 // The Markdown place of a place in the laid-out markup.
 SourcePosition InMarkdown(const MarkdownLayout& layout, SourcePosition in_markup) {
     const size_t line = in_markup.line - 1;
-    if (line >= layout.where.size()) return layout.line_where.empty() ? in_markup
-                                                                      : layout.line_where.back();
+    if (line >= layout.where.size())
+        return layout.line_where.empty() ? in_markup : layout.line_where.back();
     const auto& columns = layout.where[line];
     if (in_markup.column >= 1 && in_markup.column <= columns.size())
         return columns[in_markup.column - 1];

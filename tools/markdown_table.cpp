@@ -122,8 +122,7 @@ DrawnTable DrawTable(const TableSource& table, size_t width) {
                 line.push_back(BoxGlyph(" ", where));
                 const auto& cell = filled[r][c];
                 const char align = c < table.align.size() ? table.align[c] : 0;
-                AppendCellLine(line, k < cell.size() ? cell[k] : Glyphs(), widths[c], align,
-                               where);
+                AppendCellLine(line, k < cell.size() ? cell[k] : Glyphs(), widths[c], align, where);
                 line.push_back(BoxGlyph(" ", where));
             }
             line.push_back(BoxGlyph("\u2502", where));

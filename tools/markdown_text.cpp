@@ -42,9 +42,7 @@ std::optional<std::string_view> PlainTypography(char32_t ch) {
     }
 }
 
-bool IsNoBreakSpace(char32_t ch) {
-    return ch == U'\u00A0' || ch == U'\u2007' || ch == U'\u202F';
-}
+bool IsNoBreakSpace(char32_t ch) { return ch == U'\u00A0' || ch == U'\u2007' || ch == U'\u202F'; }
 
 namespace {
 
@@ -63,7 +61,7 @@ bool KeptInSlug(char32_t ch) {
 
 char32_t LowerCase(char32_t ch) {
     if (ch >= 'A' && ch <= 'Z') return ch + 32;
-    if (ch >= 0xC0 && ch <= 0xDE && ch != 0xD7) return ch + 32;  // Latin-1 capitals
+    if (ch >= 0xC0 && ch <= 0xDE && ch != 0xD7) return ch + 32;     // Latin-1 capitals
     if (ch >= 0x391 && ch <= 0x3A9 && ch != 0x3A2) return ch + 32;  // Greek capitals
     return ch;
 }

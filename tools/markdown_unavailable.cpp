@@ -5,8 +5,7 @@ namespace selfdoc {
 
 bool MarkdownAvailable() { return false; }
 
-PreparedText PrepareMarkdownText(std::string_view, const PrepareSettings&,
-                                 const MarkdownOptions&) {
+PreparedText PrepareMarkdownText(std::string_view, const PrepareSettings&, const MarkdownOptions&) {
     PreparedText prepared;
     prepared.error =
         "this selfdoc-bind reads no Markdown; bind the Markdown with selfdoc-bind on Linux "

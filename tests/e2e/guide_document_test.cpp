@@ -45,16 +45,22 @@ TEST_F(GuideDocument, TheTitleRowAndTheMenuPicksReachTheSections) {
     EXPECT_NE(terminal_.RowText(terminal_.Rows() - 1).find("<P>rint"), std::string::npos)
         << "bound to allow printing and export: " << terminal_.Dump();
     // Alt-1 and Alt-3, as a terminal sends them: ESC and the digit in one write.
-    ASSERT_TRUE(terminal_.Send("\x1b" "1"));
+    ASSERT_TRUE(
+        terminal_.Send("\x1b"
+                       "1"));
     ASSERT_EQ(WaitForSection("Reading"), "");
-    ASSERT_TRUE(terminal_.Send("\x1b" "3"));
+    ASSERT_TRUE(
+        terminal_.Send("\x1b"
+                       "3"));
     ASSERT_EQ(WaitForSection("Markdown"), "");
     ASSERT_TRUE(terminal_.Send("\x1b"));
     EXPECT_EQ(terminal_.WaitExit(), 0);
 }
 
 TEST_F(GuideDocument, ANumberedLinkInTheTextLeadsToItsHeading) {
-    ASSERT_TRUE(terminal_.Send("\x1b" "1"));
+    ASSERT_TRUE(
+        terminal_.Send("\x1b"
+                       "1"));
     ASSERT_EQ(WaitForSection("Reading"), "");
     const std::string before = "after binding [";
     ASSERT_TRUE(terminal_.WaitFor([&] { return RowWith(before) > 0; })) << terminal_.Dump();
@@ -72,8 +78,7 @@ TEST_F(GuideDocument, FindReachesAWordInATable) {
     })) << terminal_.Dump();
     ASSERT_TRUE(terminal_.Send("TAB STOPS\r"));
     // The line found stands on row 12, inside the options table's frame.
-    ASSERT_TRUE(terminal_.WaitFor([&] { return RowWith("tab stops") == 11; }))
-        << terminal_.Dump();
+    ASSERT_TRUE(terminal_.WaitFor([&] { return RowWith("tab stops") == 11; })) << terminal_.Dump();
     const std::string found = Row(11);
     EXPECT_EQ(found.rfind("│ --expand-tabs[=N]", 0), 0u) << found;
     EXPECT_EQ(found.substr(found.size() - 3), "│") << found;

@@ -71,49 +71,49 @@ TEST(MarkdownLayoutTest, BlocksBecomeLines) {
         {"the first level-1 heading is the header line", "# My tool\n\nText.\n",
          "#My tool\nText.\n"},
         {"headings: blank line before, emphasis by level, no blank after",
-         "Intro.\n### Three\nx\n#### Four\ny\n",
-         "Intro.\n\n{b}Three{/b}\nx\n\n{u}Four{/u}\ny\n"},
+         "Intro.\n### Three\nx\n#### Four\ny\n", "Intro.\n\n{b}Three{/b}\nx\n\n{u}Four{/u}\ny\n"},
         {"a later level-1 heading is emphasised as level 2", "# T\n\nA\n\n# Again\n",
          "#T\nA\n\n{b}{u}Again{/u}{/b}\n"},
         {"the contents block lists the level-2 headings, their anchors on their lines",
          "# T\n\n## One\n\nx\n\n## Two\n",
          "#T\n{b}Contents{/b}\n  1{>5}  One\n  2{>8}  Two\n\n{b}{u}One{/u}{/b}\nx\n\n"
          "{b}{u}Two{/u}{/b}\n"},
-        {"paragraphs are filled; a soft break is a blank",
-         "one\ntwo " + k75 + " three\n", "one two\n" + k75 + "\nthree\n"},
+        {"paragraphs are filled; a soft break is a blank", "one\ntwo " + k75 + " three\n",
+         "one two\n" + k75 + "\nthree\n"},
         {"a word of exactly the width fits", std::string(80, 'w') + "\n",
          std::string(80, 'w') + "\n"},
         {"a hard line break is kept", "one  \ntwo\\\nthree\n", "one\ntwo\nthree\n"},
-        {"emphasis, nested: the outer kind comes back on",
-         "*a **b** c* **d**\n", "{i}a {b}b{/b}{i} c{/i} {b}d{/b}\n"},
-        {"emphasis over a line end is closed and opened again",
-         "**" + k75 + " bold words**\n", "{b}" + k75 + " bold{/b}\n{b}words{/b}\n"},
+        {"emphasis, nested: the outer kind comes back on", "*a **b** c* **d**\n",
+         "{i}a {b}b{/b}{i} c{/i} {b}d{/b}\n"},
+        {"emphasis over a line end is closed and opened again", "**" + k75 + " bold words**\n",
+         "{b}" + k75 + " bold{/b}\n{b}words{/b}\n"},
         {"code spans as they are, a brace kept", "use `a  {b}` here\n", "use a  {b} here\n"},
         {"bullet lists with hanging indents", "- one\n- " + k75 + " two three\n",
          "∙ one\n∙ " + k75 + "\n  two three\n"},
-        {"numbered lists keep their numbers, right aligned",
-         "9. nine\n10. ten\n", " 9. nine\n10. ten\n"},
+        {"numbered lists keep their numbers, right aligned", "9. nine\n10. ten\n",
+         " 9. nine\n10. ten\n"},
         {"nested lists indent further", "- a\n  - b\n    1) c\n- d\n",
          "∙ a\n  ∙ b\n    1) c\n∙ d\n"},
         {"a loose list has blank lines between its items", "- a\n\n- b\n", "∙ a\n\n∙ b\n"},
         {"task lists", "- [ ] open\n- [x] done\n", "∙ [ ] open\n∙ [x] done\n"},
-        {"a code block: indented by 2, not filled, tabs kept",
-         "```\nif (a  ||  b)\n\tx\n```\n", "  if (a  ||  b)\n  \tx\n"},
+        {"a code block: indented by 2, not filled, tabs kept", "```\nif (a  ||  b)\n\tx\n```\n",
+         "  if (a  ||  b)\n  \tx\n"},
         {"an indented code block", "text\n\n    code line\n", "text\n\n  code line\n"},
-        {"block quotes, nested, with their blank lines", "> a\n>\n> > b\n",
-         "│ a\n│\n│ │ b\n"},
+        {"block quotes, nested, with their blank lines", "> a\n>\n> > b\n", "│ a\n│\n│ │ b\n"},
         {"a thematic break is a rule over the width", "a\n\n---\n",
-         "a\n\n" + std::string() + [] {
-             std::string rule;
-             for (int i = 0; i < 80; ++i) rule += "─";
-             return rule;
-         }() + "\n"},
-        {"typography code page 437 lacks becomes plain",
-         "“q” ‘s’ a–b a—b wait… no\u00A0break\n", "\"q\" 's' a-b a--b wait... no break\n"},
+         "a\n\n" + std::string() +
+             [] {
+                 std::string rule;
+                 for (int i = 0; i < 80; ++i) rule += "─";
+                 return rule;
+             }() +
+             "\n"},
+        {"typography code page 437 lacks becomes plain", "“q” ‘s’ a–b a—b wait… no\u00A0break\n",
+         "\"q\" 's' a-b a--b wait... no break\n"},
         {"a bullet that a printer would ring becomes the small one", "a • b\n", "a ∙ b\n"},
         {"letters code page 437 has stay", "café über Å\n", "café über Å\n"},
-        {"a first line that would read as a header line is kept a body line",
-         "for all\n", "\nfor all\n"},
+        {"a first line that would read as a header line is kept a body line", "for all\n",
+         "\nfor all\n"},
     };
     ExpectLayouts(std::begin(kCases), std::end(kCases));
 }
@@ -126,7 +126,8 @@ TEST(MarkdownLayoutTest, Links) {
          "# T\n\n## A\n\n" + std::string("[a](#a) [a](#a) [a](#a) [a](#a) [a](#a) [a](#a) "
                                          "[a](#a) [a](#a) [a](#a)\n"),
          "#T\n{b}Contents{/b}\n  1{>4}  A\n\n{b}{u}A{/u}{/b}\n"
-         "a [2{>4}] a [3{>4}] a [4{>4}] a [5{>4}] a [6{>4}] a [7{>4}] a [8{>4}] a [9{>4}] a [1{>4}]\n"},
+         "a [2{>4}] a [3{>4}] a [4{>4}] a [5{>4}] a [6{>4}] a [7{>4}] a [8{>4}] a [9{>4}] a "
+         "[1{>4}]\n"},
         {"GitHub's names: lower case, punctuation out, repeats numbered",
          "[x](#whats-new-v2) [y](#a-1)\n\n### What's new: v2!\n\n### A\n\n### A\n",
          "x [1{>3}] y [2{>7}]\n\n{b}What's new: v2!{/b}\n\n{b}A{/b}\n\n{b}A{/b}\n"},
@@ -153,14 +154,28 @@ TEST(MarkdownLayoutTest, Tables) {
          "└───┴────┴─────┘\n"},
         {"a table too wide shrinks its widest column to 80, filling its cells",
          "| k | v |\n|-|-|\n| key | " + Repeat("word ", 20) + "|\n| a | b |\n",
-         "┌─────┬" + Repeat("─", 72) + "┐\n"
-         "│ {b}k{/b}   │ {b}v{/b}" + std::string(70, ' ') + "│\n"
-         "├─────┼" + Repeat("─", 72) + "┤\n"
-         "│ key │ " + Repeat("word ", 13) + "word  │\n"
-         "│     │ " + Repeat("word ", 5) + "word" + std::string(42, ' ') + "│\n"
-         "├─────┼" + Repeat("─", 72) + "┤\n"
-         "│ a   │ b" + std::string(70, ' ') + "│\n"
-         "└─────┴" + Repeat("─", 72) + "┘\n"},
+         "┌─────┬" + Repeat("─", 72) +
+             "┐\n"
+             "│ {b}k{/b}   │ {b}v{/b}" +
+             std::string(70, ' ') +
+             "│\n"
+             "├─────┼" +
+             Repeat("─", 72) +
+             "┤\n"
+             "│ key │ " +
+             Repeat("word ", 13) +
+             "word  │\n"
+             "│     │ " +
+             Repeat("word ", 5) + "word" + std::string(42, ' ') +
+             "│\n"
+             "├─────┼" +
+             Repeat("─", 72) +
+             "┤\n"
+             "│ a   │ b" +
+             std::string(70, ' ') +
+             "│\n"
+             "└─────┴" +
+             Repeat("─", 72) + "┘\n"},
         {"cells keep their emphasis, code and links",
          "| *a* | `b` |\n|-|-|\n| [c](#t) | d |\n\n### T\n",
          "┌───────┬───┐\n"
@@ -196,8 +211,7 @@ TEST(MarkdownLayoutTest, MessagesNameTheirPlaceInTheMarkdown) {
          "line 3, column 1: warning: raw HTML is left out (the reader shows text only): <div>", 1},
         {"inline HTML: one warning a line", "a <b>x</b> c <i>y</i>\n", 0,
          "line 1, column 3: warning: raw HTML is left out (the reader shows text only): <b>", 1},
-        {"a word wider than the line stands alone",
-         "a " + std::string(90, 'w') + " b\n", 0,
+        {"a word wider than the line stands alone", "a " + std::string(90, 'w') + " b\n", 0,
          "line 1, column 3: warning: a word of 90 columns is wider than the 80 a line has "
          "here: it stands on a line of its own, and the screen cuts it",
          1},
@@ -216,22 +230,24 @@ TEST(MarkdownLayoutTest, MessagesNameTheirPlaceInTheMarkdown) {
          "name is its text in lower case, with '-' for each blank and no punctuation (here: "
          "#yes)",
          1},
-        {"a character code page 437 lacks", "a ☃ b\n", 0, "line 1, column 3: ☃ " + kNotInCp437,
-         1},
+        {"a character code page 437 lacks", "a ☃ b\n", 0, "line 1, column 3: ☃ " + kNotInCp437, 1},
         {"... in emphasis", "**a ☃**\n", 0, "line 1, column 5: ☃ " + kNotInCp437, 1},
-        {"... in a nested list", "- item\n  - sub ☃\n", 0, "line 2, column 9: ☃ " + kNotInCp437,
-         1},
+        {"... in a nested list", "- item\n  - sub ☃\n", 0, "line 2, column 9: ☃ " + kNotInCp437, 1},
         {"... on a paragraph's second line", "abc\ndef ☃\n", 0,
          "line 2, column 5: ☃ " + kNotInCp437, 1},
         {"... in a table cell", "| a |\n|-|\n| x ☃ |\n", 0, "line 3, column 5: ☃ " + kNotInCp437,
          1},
-        {"a control character", "a\x01" "b\n", 0,
-         "line 1, column 2: a control character (byte 1) in the Markdown", 1},
+        {"a control character",
+         "a\x01"
+         "b\n",
+         0, "line 1, column 2: a control character (byte 1) in the Markdown", 1},
         {"bytes that are not UTF-8", "x \xff\n", 0, "line 1, column 3: not valid UTF-8", 0},
         {"the block marker", "ZZZZZ\n", 0, "line 1, column 1: the text contains \"ZZZZZ\"", 0},
-        {"lists nested past 32 levels: the deeper ones are left out", [] {
+        {"lists nested past 32 levels: the deeper ones are left out",
+         [] {
              std::string nested;
-             for (int level = 0; level < 40; ++level) nested += std::string(2 * level, ' ') + "- x\n";
+             for (int level = 0; level < 40; ++level)
+                 nested += std::string(2 * level, ' ') + "- x\n";
              return nested;
          }(),
          0,
