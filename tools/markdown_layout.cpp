@@ -104,12 +104,11 @@ class Layouter {
 public:
     Layouter(std::string_view source, const MarkdownSettings& settings)
         : source_(source), settings_(settings) {
-        size_t start = 0;
-        while (start <= source_.size()) {
-            line_starts_.push_back(start);
-            const size_t lf = source_.find('\n', start);
-            if (lf == std::string_view::npos) break;
-            start = lf + 1;
+        // Lines end as the parser ends them: at LF, CR LF or a lone CR.
+        line_starts_.push_back(0);
+        for (size_t i = 0; i < source_.size(); ++i) {
+            if (source_[i] == '\r' && i + 1 < source_.size() && source_[i + 1] == '\n') ++i;
+            if (source_[i] == '\n' || source_[i] == '\r') line_starts_.push_back(i + 1);
         }
     }
 
