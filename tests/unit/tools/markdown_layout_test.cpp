@@ -225,6 +225,12 @@ TEST(MarkdownLayoutTest, MessagesNameTheirPlaceInTheMarkdown) {
          "line 1, column 1: warning: the table needs 107 columns even with its cells filled, "
          "and a line has 80 here: the screen cuts it",
          1},
+        {"a title wider than the title row", "# " + std::string(90, 't') + "\n\nx\n", 0,
+         "line 1, column 82: warning: the title is 90 columns wide; the title row shows 79 and "
+         "cuts it from here",
+         1},
+        {"a title and nothing else", "Some text?\n=\n", 0,
+         "line 1, column 1: warning: the document has no body lines", 1},
         {"a link to a heading that is not there", "[x](#nope)\n\n## Yes\n", 0,
          "line 1, column 1: this link leads to #nope, but no heading is named so; a heading's "
          "name is its text in lower case, with '-' for each blank and no punctuation (here: "
