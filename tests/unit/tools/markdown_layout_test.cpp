@@ -176,6 +176,10 @@ TEST(MarkdownLayoutTest, Tables) {
              "│\n"
              "└─────┴" +
              Repeat("─", 72) + "┘\n"},
+        {"short rows get empty cells, long ones lose the extra, an empty column is 1 wide",
+         "| a | b |\n|-|-|\n| 1 |\n| 1 | 2 | 3 |\n\n|x|\n|-|\n|  |\n",
+         "┌───┬───┐\n│ {b}a{/b} │ {b}b{/b} │\n├───┼───┤\n│ 1 │   │\n│ 1 │ 2 │\n└───┴───┘\n\n"
+         "┌───┐\n│ {b}x{/b} │\n├───┤\n│   │\n└───┘\n"},
         {"cells keep their emphasis, code and links",
          "| *a* | `b` |\n|-|-|\n| [c](#t) | d |\n\n### T\n",
          "┌───────┬───┐\n"
