@@ -214,16 +214,31 @@ private:
         }
     }
 
+    // The heading a #fragment names: as written, in lower case, or with its %XX escapes (as an
+    // address copied from a browser has them) decoded.
     const HeadingInfo* HeadingFor(const std::string& fragment) const {
-        for (const HeadingInfo& heading : headings_) {
-            if (heading.slug == fragment) return &heading;
-        }
         std::string lower = fragment;
         for (char& c : lower) c = char(std::tolower(uint8_t(c)));
-        for (const HeadingInfo& heading : headings_) {
-            if (heading.slug == lower) return &heading;
+        for (const std::string& name : {fragment, lower, PercentDecoded(lower)}) {
+            for (const HeadingInfo& heading : headings_) {
+                if (heading.slug == name) return &heading;
+            }
         }
         return nullptr;
+    }
+
+    static std::string PercentDecoded(const std::string& text) {
+        std::string decoded;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(uint8_t(text[i + 1])) &&
+                std::isxdigit(uint8_t(text[i + 2]))) {
+                decoded += char(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+                i += 2;
+            } else {
+                decoded += text[i];
+            }
+        }
+        return decoded;
     }
 
     // The label digits run 1..9 and round again, so that links near each other differ.
