@@ -4,7 +4,8 @@
 #   ensure-packages.sh build|test|bench|package|windows|windows-test|web|web-test|sanitize|fuzz
 set -euo pipefail
 
-build=(g++ cmake make pkg-config libncurses-dev ncurses-base)
+# libcmark-gfm: the Markdown parser selfdoc-bind reads Markdown with.
+build=(g++ cmake make pkg-config libncurses-dev ncurses-base libcmark-gfm-dev libcmark-gfm-extensions-dev)
 # ncurses-term: the descriptions of the emulators the terminal profiles stand for; xvfb,
 # xterm, xdotool, imagemagick and xclip: the real xterm the reader is tried in; lintian: the
 # package's check.

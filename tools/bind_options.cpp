@@ -4,6 +4,8 @@
 #include <set>
 #include <string_view>
 
+#include "tools/markdown_source.h"
+
 namespace selfdoc {
 
 namespace {
@@ -40,7 +42,8 @@ bool TakesValue(const std::string& option) {
 
 bool IsFlag(const std::string& option) {
     return option == "--raw" || option == "--force" || option == "--allow-print" ||
-           option == "--allow-file" || option == "--strict" || option == "--utf8";
+           option == "--allow-file" || option == "--strict" || option == "--utf8" ||
+           option == "--markdown" || option == "--no-contents";
 }
 
 bool LooksLikeOption(const std::string& word) { return word.size() > 1 && word[0] == '-'; }
@@ -67,6 +70,8 @@ std::string Apply(const std::string& option, const std::string& value, BindOptio
     if (option == "--force") options.force = true;
     if (option == "--strict") options.strict = true;
     if (option == "--utf8") options.utf8 = true;
+    if (option == "--markdown") options.markdown = true;
+    if (option == "--no-contents") options.no_contents = true;
     if (option == "--allow-print") options.settings.print_allowed = true;
     if (option == "--allow-file") options.settings.file_allowed = true;
     if (option == "--viewer") {
@@ -177,6 +182,10 @@ ParsedOptions ParseBindOptions(const std::vector<std::string>& arguments) {
             "--strict has nothing to check with --raw, which takes the bytes as they are";
         return parsed;
     }
+    if (options.markdown && options.raw) {
+        parsed.error = "--markdown does not go with --raw, which takes the bytes as they are";
+        return parsed;
+    }
     if (operands.size() != 2) {
         parsed.error = "expected the two operands DOCUMENT and OUTPUT, got " +
                        std::to_string(operands.size()) + " (see --help)";
@@ -184,6 +193,13 @@ ParsedOptions ParseBindOptions(const std::vector<std::string>& arguments) {
     }
     options.document = operands[0];
     options.output = operands[1];
+    if (options.no_contents &&
+        !(options.markdown || (!options.raw && HasMarkdownName(operands[0])))) {
+        parsed.error =
+            "--no-contents goes with a Markdown DOCUMENT only (a .md or .markdown "
+            "name, or --markdown)";
+        return parsed;
+    }
     return parsed;
 }
 
@@ -227,6 +243,13 @@ Markup (not with --raw):
   {{                             a literal {
 A NAME is a letter followed by letters, digits, '-', '_' or '.'; names are case-sensitive.
 
+Markdown (a .md or .markdown DOCUMENT, or --markdown; not with --raw) is laid out in 80
+columns less the margin: the first level-1 heading as the title, a contents block of the
+level-2 headings (the menu picks), emphasised headings with anchors named as GitHub names
+them, filled paragraphs, lists, quotes, code blocks, tables in box characters; a link to
+#heading becomes a numbered link, another shows its address. Raw HTML is left out with a
+warning. The checks below apply to the result, with lines and columns in the Markdown.
+
 Checks (not with --raw), with the line and column in DOCUMENT, all of them in one run:
   errors (nothing is written): a character not in code page 437, a symbol whose byte is
     one of the document's codes (such as the line end, the link marker or an emphasis
@@ -252,6 +275,9 @@ Options (before or after DOCUMENT and OUTPUT; "--" ends them):
                      columns (default 8), as an editor or a pager lays them out; without
                      it a tab shows as 8 blanks wherever it stands
   --force            replace OUTPUT if it exists
+  --markdown         DOCUMENT is Markdown (CommonMark with tables), whatever its name;
+                     a name ending in .md or .markdown says so by itself
+  --no-contents      with Markdown: no contents block under the title
   -h, --help         show this text
   --version          show the version
 

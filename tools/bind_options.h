@@ -20,6 +20,8 @@ struct BindOptions {
     bool force = false;
     bool strict = false;           // warnings about the document stop the binding as errors do
     bool utf8 = false;             // --extract writes an editable UTF-8 source
+    bool markdown = false;         // DOCUMENT is Markdown whatever its name
+    bool no_contents = false;      // Markdown without its contents block
     unsigned expand_tabs = 0;      // tab stops every this many columns at bind time; 0: off
     BlockContents settings;        // margin, colours and permission flags; the text comes later
     std::string document, output;  // the operands of Bind

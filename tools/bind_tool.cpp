@@ -13,6 +13,7 @@
 #include "tools/bind_options.h"
 #include "tools/bind_show.h"
 #include "tools/bind_source.h"
+#include "tools/markdown_source.h"
 #include "tools/page_block.h"
 #ifdef _WIN32
 #include "tools/windows_console_text.h"
@@ -136,7 +137,10 @@ std::string LoadDocument(const BindOptions& options, std::string& text, struct s
     settings.expand_tabs = options.expand_tabs;
     settings.allow_print = options.settings.print_allowed;
     settings.allow_file = options.settings.file_allowed;
-    PreparedText prepared = PrepareDocumentText(file.bytes, settings);
+    const bool markdown = !options.raw && (options.markdown || HasMarkdownName(path));
+    PreparedText prepared =
+        markdown ? PrepareMarkdownText(file.bytes, settings, MarkdownOptions{!options.no_contents})
+                 : PrepareDocumentText(file.bytes, settings);
     if (!prepared.error.empty()) return path + ": " + prepared.error;
     diagnostics = std::move(prepared.diagnostics);
     text = std::move(prepared.text);
