@@ -1,5 +1,6 @@
 #include "tools/bind_checks.h"
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 
@@ -38,8 +39,13 @@ constexpr EmphasisKind kEmphasis[] = {
 
 class TextChecker {
 public:
-    TextChecker(std::string_view text, const std::vector<SourcePosition>& where, uint8_t margin)
-        : text_(text), where_(where), margin_(margin), outline_(OutlineText(text)) {}
+    TextChecker(std::string_view text, const std::vector<SourcePosition>& where, uint8_t margin,
+                const std::vector<size_t>& reported_links)
+        : text_(text),
+          where_(where),
+          margin_(margin),
+          reported_links_(reported_links),
+          outline_(OutlineText(text)) {}
 
     Diagnostics Run() {
         size_t body_start = 0;
@@ -138,6 +144,7 @@ private:
             open.on = false;
         }
         ++body_line_;
+        std::fill(std::begin(label_column_), std::end(label_column_), 0);
         line_start_ = p + 1;
         column_ = margin_;
         first_cut_ = kNone;
@@ -156,7 +163,9 @@ private:
         }
         CheckLabel(p, reach);
         const size_t lines = outline_.body_lines;
-        if (digits.empty()) {
+        if (std::binary_search(reported_links_.begin(), reported_links_.end(), p)) {
+            // Its anchor is missing, which is said already.
+        } else if (digits.empty()) {
             Error(p, "a link marker (byte 15) without a line number after it");
         } else if (const unsigned long target = std::stoul(digits); target < 1 || target > lines) {
             Error(p, "this link leads to line " + std::to_string(target) + ", but the body has " +
@@ -178,6 +187,13 @@ private:
             Warn(p, "this link's label is a digit of the hidden line number before it; " + reach);
         } else if (label < '1' || label > '9') {
             Warn(p, "this link's label is '" + Glyph(label) + "', not a digit 1..9; " + reach);
+        } else if (const size_t first = label_column_[label - '1']; first != 0) {
+            // The digit key follows the first link on screen with that label.
+            Warn(p, "the key " + Glyph(label) + " goes to the link labelled " + Glyph(label) +
+                        " in column " + std::to_string(first) + " of this line, not to this one; " +
+                        reach);
+        } else {
+            label_column_[label - '1'] = where_[k - 1].column;
         }
     }
 
@@ -190,10 +206,12 @@ private:
     std::string_view text_;
     const std::vector<SourcePosition>& where_;
     size_t margin_;
+    const std::vector<size_t>& reported_links_;
     TextOutline outline_;
     Diagnostics found_;
     std::vector<bool> hidden_;  // the digits of link targets, which the screen does not show
     Open open_[3];
+    size_t label_column_[9] = {};  // the source column of this line's first link labelled 1..9
     size_t line_start_ = 0, body_line_ = 1, column_ = 0, first_cut_ = kNone;
     int picks_ = 0;
     bool line_has_tab_ = false;
@@ -202,8 +220,8 @@ private:
 }  // namespace
 
 Diagnostics CheckAuthorText(std::string_view text, const std::vector<SourcePosition>& where,
-                            uint8_t left_margin) {
-    Diagnostics found = TextChecker(text, where, left_margin).Run();
+                            uint8_t left_margin, const std::vector<size_t>& reported_links) {
+    Diagnostics found = TextChecker(text, where, left_margin, reported_links).Run();
     SortByPosition(found);
     return found;
 }

@@ -97,8 +97,15 @@ int Inspect(const BindOptions& options) {
     return problem.empty() ? 0 : Fail(options.inspected + ": " + problem);
 }
 
-// Lists the document's errors and warnings, and says when they stop the binding.
-void ReportDiagnostics(const std::string& path, const Diagnostics& diagnostics, bool strict) {
+std::string Counted(size_t count, const char* what) {
+    return std::to_string(count) + " " + what + (count == 1 ? "" : "s");
+}
+
+// Everything the document's checks found, in source order (a problem of the whole text first),
+// and, where it stops the binding, how many errors and warnings there are.
+void ReportDiagnostics(const std::string& path, const std::string& text_error,
+                       const Diagnostics& diagnostics, bool strict) {
+    if (!text_error.empty()) std::cerr << "selfdoc-bind: " << path << ": " << text_error << "\n";
     for (size_t i = 0; i < diagnostics.size() && i < kDiagnosticsListed; ++i) {
         std::cerr << "selfdoc-bind: " << path << ": " << FormatDiagnostic(diagnostics[i]) << "\n";
     }
@@ -107,21 +114,20 @@ void ReportDiagnostics(const std::string& path, const Diagnostics& diagnostics, 
                   << " more not listed\n";
     }
     const size_t warnings = WarningCount(diagnostics);
-    const size_t errors = diagnostics.size() - warnings;
-    if (errors > 0 && diagnostics.size() > 1) {
-        std::cerr << "selfdoc-bind: " << errors << (errors == 1 ? " error" : " errors") << " in "
-                  << path << "; nothing written\n";
+    const size_t errors = diagnostics.size() - warnings + (text_error.empty() ? 0 : 1);
+    if (errors > 0 && errors + warnings > 1) {
+        std::cerr << "selfdoc-bind: " << Counted(errors, "error") << " and "
+                  << Counted(warnings, "warning") << " in " << path << "; nothing written\n";
     }
     if (errors == 0 && strict && warnings > 0) {
-        std::cerr << "selfdoc-bind: " << warnings << (warnings == 1 ? " warning" : " warnings")
-                  << " in " << path << " and --strict; nothing written\n";
+        std::cerr << "selfdoc-bind: " << Counted(warnings, "warning") << " in " << path
+                  << " and --strict; nothing written\n";
     }
 }
 
-// The document's text in code page 437, checked against the block's rules and, unless raw,
-// the author's own mistakes.
-std::string LoadDocument(const BindOptions& options, std::string& text, struct stat& info,
-                         Diagnostics& diagnostics) {
+// Reads the document and turns it into the text for the block, checked against the block's
+// rules and, unless raw, the author's own mistakes. Returns what makes the file unreadable.
+std::string LoadDocument(const BindOptions& options, PreparedText& prepared, struct stat& info) {
     const std::string& path = options.document;
     FileRead file = ReadFileBytes(path, kDocumentReadLimit, false);
     if (!file.error.empty()) return "cannot read " + path + ": " + file.error;
@@ -136,24 +142,22 @@ std::string LoadDocument(const BindOptions& options, std::string& text, struct s
     settings.expand_tabs = options.expand_tabs;
     settings.allow_print = options.settings.print_allowed;
     settings.allow_file = options.settings.file_allowed;
-    PreparedText prepared = PrepareDocumentText(file.bytes, settings);
-    if (!prepared.error.empty()) return path + ": " + prepared.error;
-    diagnostics = std::move(prepared.diagnostics);
-    text = std::move(prepared.text);
+    prepared = PrepareDocumentText(file.bytes, settings);
     return "";
 }
 
 int Bind(const BindOptions& options) {
     std::string error;
-    std::string text;
+    PreparedText prepared;
     struct stat document_info {};
-    Diagnostics diagnostics;
-    error = LoadDocument(options, text, document_info, diagnostics);
+    error = LoadDocument(options, prepared, document_info);
     if (!error.empty()) return Fail(error);
-    // Warnings that do not stop the binding are shown once the rest is known to be sound, so
-    // that a refusal for another reason stays one message.
-    if (HasErrors(diagnostics) || (options.strict && !diagnostics.empty())) {
-        ReportDiagnostics(options.document, diagnostics, options.strict);
+    const Diagnostics& diagnostics = prepared.diagnostics;
+    // A document with errors is reported whole, its warnings with them. Warnings alone are shown
+    // once the rest is known to be sound, so that a refusal for another reason stays one message.
+    if (!prepared.error.empty() || HasErrors(diagnostics) ||
+        (options.strict && !diagnostics.empty())) {
+        ReportDiagnostics(options.document, prepared.error, diagnostics, options.strict);
         return 1;
     }
     const std::vector<std::string> colour_warnings = ColourWarnings(options.settings);
@@ -185,11 +189,11 @@ int Bind(const BindOptions& options) {
     if (target.exists && !options.force)
         return Fail("output " + output + " already exists (use --force to replace it)");
 
-    ReportDiagnostics(options.document, diagnostics, options.strict);
+    ReportDiagnostics(options.document, "", diagnostics, options.strict);
     for (const std::string& warning : colour_warnings)
         std::cerr << "selfdoc-bind: warning: " << warning << "\n";
     BlockContents contents = options.settings;
-    contents.text = text;
+    contents.text = prepared.text;
     const std::string bound = WithBlockImage(reader.bytes, reader.marker, MakeBlockImage(contents));
     // The copy runs as the reader does (a page is opened, not run); setuid and setgid bits are
     // not carried over.

@@ -55,6 +55,54 @@ TEST_F(BindAuthoringTest, WarningsLeaveTheCopyWrittenAndStrictStopsAtThem) {
     }
 }
 
+TEST_F(BindAuthoringTest, OneRunListsEveryErrorAndWarningInSourceOrderAndCountsThem) {
+    const struct {
+        const char* name;
+        std::string document;
+        std::vector<std::string> lines;  // the start of each line of standard error, in order
+    } kCases[] = {
+        {"a markup error and a line too wide",
+         "{oops}\n" + std::string(81, 'w') + "\n",
+         {"selfdoc-bind: document.txt: line 1, column 1: unknown markup {oops}",
+          "selfdoc-bind: document.txt: line 2, column 81: warning: the line is 81 columns wide",
+          "selfdoc-bind: 1 error and 1 warning in document.txt; nothing written"}},
+        {"a warning before the error that is no UTF-8, and one after it",
+         "{b}x\n{zz}\n\xFF\n" + std::string(81, 'w') + "\n",
+         {"selfdoc-bind: document.txt: line 1, column 1: warning: bold switched on",
+          "selfdoc-bind: document.txt: line 2, column 1: unknown markup {zz}",
+          "selfdoc-bind: document.txt: line 3, column 1: not valid UTF-8 (byte 0xFF)",
+          "selfdoc-bind: document.txt: line 4, column 81: warning: the line is 81 columns wide",
+          "selfdoc-bind: 2 errors and 2 warnings in document.txt; nothing written"}},
+        {"the size of the whole text comes first",
+         std::string(9000, '\n') + "{b}x\n",
+         {"selfdoc-bind: document.txt: the text has 9001 body lines; a document holds at most "
+          "6999",
+          "selfdoc-bind: document.txt: line 9001, column 1: warning: bold switched on",
+          "selfdoc-bind: 1 error and 1 warning in document.txt; nothing written"}},
+    };
+    for (const auto& c : kCases) {
+        const ToolRun run = BindFile(c.document, {}, "out");
+        EXPECT_EQ(run.exit_code, 1) << c.name;
+        std::vector<std::string> lines;
+        for (size_t at = 0, end; (end = run.err.find('\n', at)) != std::string::npos; at = end + 1)
+            lines.push_back(run.err.substr(at, end - at));
+        ASSERT_EQ(lines.size(), c.lines.size()) << c.name << ":\n" << run.err;
+        for (size_t i = 0; i < lines.size(); ++i)
+            EXPECT_EQ(lines[i].rfind(c.lines[i], 0), 0u) << c.name << ":\n" << lines[i];
+        EXPECT_FALSE(std::filesystem::exists(Work("out"))) << c.name;
+    }
+
+    // A source full of mistakes lists the first 50; the count says how many of each there are.
+    std::string many;
+    for (int i = 0; i < 30; ++i) many += "{x}\n{b}y\n";
+    const ToolRun run = BindFile(many, {}, "out");
+    EXPECT_NE(run.err.find("selfdoc-bind: document.txt: 10 more not listed\n"
+                           "selfdoc-bind: 30 errors and 30 warnings in document.txt; nothing "
+                           "written\n"),
+              std::string::npos)
+        << run.err;
+}
+
 TEST_F(BindAuthoringTest, ErrorsInTheDocumentLeaveNothingBehind) {
     WriteBytes(Work("out"), "an older file");
     const ToolRun run = BindFile("1{link gone} ♪\n{b}x\n", {"--force"}, "out");
@@ -65,7 +113,10 @@ TEST_F(BindAuthoringTest, ErrorsInTheDocumentLeaveNothingBehind) {
               "selfdoc-bind: document.txt: line 1, column 14: ♪ (U+266A) would become byte 13, a "
               "line end: the reader "
               "cannot show this symbol\n"
-              "selfdoc-bind: 2 errors in document.txt; nothing written\n");
+              "selfdoc-bind: document.txt: line 2, column 1: warning: bold switched on here is "
+              "still on at the end of the document; switch it off with {/b} (byte 5) before the "
+              "line ends\n"
+              "selfdoc-bind: 2 errors and 1 warning in document.txt; nothing written\n");
     EXPECT_EQ(ReadBytes(Work("out")), "an older file");
     EXPECT_EQ(WorkEntries(), (std::vector<std::string>{"document.txt", "out"}));
 }

@@ -54,7 +54,10 @@ protected:
 };
 
 TEST_F(BindErrorsTest, EachRefusalSaysWhatAndWhereAndTouchesNoFile) {
-    const std::string kTooLong(10000, 'a');
+    // 10,000 bytes in lines that fit the screen, the last without its line end.
+    std::string kTooLong;
+    for (int line = 0; line < 199; ++line) kTooLong += std::string(49, 'a') + "\n";
+    kTooLong += std::string(50, 'a');
     const struct {
         const char* name;
         std::vector<std::string> arguments;
