@@ -40,7 +40,8 @@ bool TakesValue(const std::string& option) {
 
 bool IsFlag(const std::string& option) {
     return option == "--raw" || option == "--force" || option == "--allow-print" ||
-           option == "--allow-file" || option == "--strict" || option == "--utf8";
+           option == "--allow-file" || option == "--strict" || option == "--utf8" ||
+           option == "--markup";
 }
 
 bool LooksLikeOption(const std::string& word) { return word.size() > 1 && word[0] == '-'; }
@@ -67,6 +68,7 @@ std::string Apply(const std::string& option, const std::string& value, BindOptio
     if (option == "--force") options.force = true;
     if (option == "--strict") options.strict = true;
     if (option == "--utf8") options.utf8 = true;
+    if (option == "--markup") options.markup = true;
     if (option == "--allow-print") options.settings.print_allowed = true;
     if (option == "--allow-file") options.settings.file_allowed = true;
     if (option == "--viewer") {
@@ -135,13 +137,15 @@ ParsedOptions ParseBindOptions(const std::vector<std::string>& arguments) {
             parsed.error = "option " + word + " is given twice";
             return parsed;
         }
-        // --utf8 may stand between --extract and its FILE, as the usage shows it.
-        if (word == "--extract" && i + 1 < arguments.size() && arguments[i + 1] == "--utf8") {
-            if (!seen.insert(arguments[++i]).second) {
-                parsed.error = "option --utf8 is given twice";
+        // --utf8 or --markup may stand between --extract and its FILE, as the usage shows it.
+        if (word == "--extract" && i + 1 < arguments.size() &&
+            (arguments[i + 1] == "--utf8" || arguments[i + 1] == "--markup")) {
+            const std::string& form = arguments[++i];
+            if (!seen.insert(form).second) {
+                parsed.error = "option " + form + " is given twice";
                 return parsed;
             }
-            options.utf8 = true;
+            Apply(form, "", options);
         }
         std::string value;
         if (TakesValue(word)) {
@@ -154,18 +158,20 @@ ParsedOptions ParseBindOptions(const std::vector<std::string>& arguments) {
         parsed.error = Apply(word, value, options);
         if (!parsed.error.empty()) return parsed;
     }
-    const bool extract_utf8 = options.mode == BindMode::Extract && options.utf8;
+    const bool extract_source =
+        options.mode == BindMode::Extract && (options.utf8 || options.markup);
     if (options.mode == BindMode::Show || options.mode == BindMode::Extract) {
         const std::string form = options.mode == BindMode::Show ? "--show" : "--extract";
-        if (seen.size() > (extract_utf8 ? 2u : 1u) || !operands.empty()) {
-            parsed.error = form +
-                           " FILE reads one bound reader and takes no other options or operands" +
-                           (options.mode == BindMode::Extract ? " but --utf8" : "");
+        if (seen.size() > (extract_source ? 2u : 1u) || !operands.empty()) {
+            parsed.error =
+                form + " FILE reads one bound reader and takes no other options or operands" +
+                (options.mode == BindMode::Extract ? " but one of --utf8 and --markup" : "");
         }
         return parsed;
     }
-    if (options.utf8) {
-        parsed.error = "--utf8 goes with --extract FILE only";
+    if (options.utf8 || options.markup) {
+        parsed.error =
+            std::string(options.utf8 ? "--utf8" : "--markup") + " goes with --extract FILE only";
         return parsed;
     }
     if (options.expand_tabs != 0 && options.raw) {
@@ -209,7 +215,7 @@ std::vector<std::string> ColourWarnings(const BlockContents& settings) {
 std::string BindUsage() {
     return R"(Usage: selfdoc-bind [OPTIONS] DOCUMENT OUTPUT
        selfdoc-bind --show FILE
-       selfdoc-bind --extract [--utf8] FILE
+       selfdoc-bind --extract [--utf8 | --markup] FILE
        selfdoc-bind --help | --version
 
 Writes to OUTPUT a copy of the reader with DOCUMENT embedded, and makes it executable.
@@ -273,7 +279,10 @@ Options (before or after DOCUMENT and OUTPUT; "--" ends them):
 --extract FILE writes the document text of the bound reader FILE (code page 437, CR
 line ends) to standard output, byte for byte. With --utf8 it writes a source to edit and
 bind again: UTF-8, LF line ends, the emphasis codes, link markers and tabs as control
-characters, and { as {{.
+characters, and { as {{. With --markup the source is in the markup: {b} {/b} {u} {/u}
+{i} {/i} for the emphasis codes, {link lineN} for a link to body line N with
+{anchor lineN} at the start of that line, {{ for {, and the header line as it is.
+Either binds back to the same block; where a text cannot, a warning says why.
 
 Both fail, with a message, on a block whose DocLength is outside 2..10000 or whose
 LeftMargin is over 79.

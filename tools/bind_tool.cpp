@@ -80,8 +80,9 @@ int Inspect(const BindOptions& options) {
     if (options.mode == BindMode::Show) {
         // The fields are shown even when damaged, each out-of-range value marked.
         out = DescribeBlock(image, reader.marker);
-    } else if (problem.empty() && options.utf8) {
-        const EditableSource source = TextAsSource(DocumentTextOf(image));
+    } else if (problem.empty() && (options.utf8 || options.markup)) {
+        const std::string text = DocumentTextOf(image);
+        const EditableSource source = options.markup ? TextAsMarkup(text) : TextAsSource(text);
         if (!source.error.empty()) return Fail(options.inspected + ": " + source.error);
         if (!source.warning.empty()) {
             std::cerr << "selfdoc-bind: " << options.inspected << ": warning: " << source.warning
@@ -91,7 +92,7 @@ int Inspect(const BindOptions& options) {
     } else if (problem.empty()) {
         out = DocumentTextOf(image);
     }
-    const bool utf8_text = options.mode == BindMode::Show || options.utf8;
+    const bool utf8_text = options.mode == BindMode::Show || options.utf8 || options.markup;
     if (!WriteToStandardOutput(out, utf8_text))
         return Fail(std::string("cannot write to standard output: ") + std::strerror(errno));
     return problem.empty() ? 0 : Fail(options.inspected + ": " + problem);

@@ -146,6 +146,32 @@ TEST_F(BindAuthoringTest, TheSampleBoundFromItsExtractedSourceIsTheSameCopy) {
     EXPECT_TRUE(ReadBytes(Work("first")) == ReadBytes(Work("second")));
 }
 
+TEST_F(BindAuthoringTest, EachExtractedSourceBindsBackToTheSameBlock) {
+    const struct {
+        const char* document;
+        std::string path;
+    } kDocuments[] = {{"the sample", SAMPLE_DOCUMENT_PATH},
+                      {"the introduction", SHIPPED_DOCUMENT_PATH}};
+    for (const auto& d : kDocuments) {
+        const ToolRun first = BindFile(ReadBytes(d.path), {"--force", "--margin", "2"}, "first");
+        ASSERT_EQ(first.exit_code, 0) << d.document << ": " << first.err;
+        for (const char* form : {"--utf8", "--markup"}) {
+            const ToolRun source = RunBind({"--extract", form, "first"});
+            ASSERT_EQ(source.exit_code, 0) << d.document << form << ": " << source.err;
+            EXPECT_EQ(source.err, "") << d.document << form;
+            const ToolRun second = BindFile(source.out, {"--force", "--margin", "2"}, "second");
+            ASSERT_EQ(second.exit_code, 0) << d.document << form << ": " << second.err;
+            EXPECT_TRUE(ReadBytes(Work("first")) == ReadBytes(Work("second")))
+                << d.document << " " << form;
+        }
+    }
+    // The markup form writes marks, not control characters.
+    BindText("1{link end} {b}x{/b}\n{anchor end}{u}y{/u}\n", {});
+    const ToolRun markup = RunBind({"--markup", "--extract", "bound"});
+    EXPECT_EQ(markup.exit_code, 0) << markup.err;
+    EXPECT_EQ(markup.out, "1{link line2} {b}x{/b}\n{anchor line2}{u}y{/u}\n");
+}
+
 TEST_F(BindAuthoringTest, ShowEscapesWhatTheTitleRowWouldLayOutOrHide) {
     BindText(
         "#A\tB\\C\x03"
