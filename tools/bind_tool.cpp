@@ -14,6 +14,7 @@
 #include "tools/bind_show.h"
 #include "tools/bind_source.h"
 #include "tools/page_block.h"
+#include "tools/reader_integrity.h"
 #ifdef _WIN32
 #include "tools/windows_console_text.h"
 #endif
@@ -25,7 +26,6 @@ namespace {
 // No document that fits the block comes near this, even as UTF-8 with CR LF line ends; the
 // limit keeps a wrong argument (a device, a huge file) from being read without end.
 constexpr size_t kDocumentReadLimit = size_t(1) << 20;
-constexpr size_t kNoLimit = size_t(-1);
 // A source full of mistakes is not listed in whole; the first ones are what the author fixes.
 constexpr size_t kDiagnosticsListed = 50;
 
@@ -40,12 +40,22 @@ struct ReaderFile {
     size_t marker = 0;
 };
 
-// Reads a reader's executable and finds its block; returns what is wrong, or empty.
-std::string LoadReader(const std::string& path, const std::string& role, ReaderFile& reader) {
-    FileRead file = ReadFileBytes(path, kNoLimit, true);
+// Reads a reader's file and finds its block; returns what is wrong, or empty. A reader to copy
+// (`whole`) must also be whole, or the copy would be broken too.
+std::string LoadReader(const std::string& path, const std::string& role, bool whole,
+                       ReaderFile& reader) {
+    FileRead file = ReadFileBytes(path, kLargestReader, true);
     if (!file.error.empty()) return "cannot read " + role + path + ": " + file.error;
+    if (file.too_large) {
+        return role + path + ": the file is larger than " + std::to_string(kLargestReader >> 20) +
+               " MiB, more than any selfdoc reader is: it is not one";
+    }
     const BlockLocation location = FindBlock(file.bytes);
     if (!location.error.empty()) return role + path + ": " + location.error;
+    if (const std::string problem = whole ? ReaderIntegrityProblem(file.bytes) : "";
+        !problem.empty()) {
+        return role + path + ": " + problem + "; take the reader from a build or a package again";
+    }
     reader.bytes = std::move(file.bytes);
     reader.info = file.info;
     reader.marker = location.marker;
@@ -72,7 +82,7 @@ bool WriteToStandardOutput(const std::string& bytes, bool utf8_text = false) {
 
 int Inspect(const BindOptions& options) {
     ReaderFile reader;
-    const std::string error = LoadReader(options.inspected, "", reader);
+    const std::string error = LoadReader(options.inspected, "", false, reader);
     if (!error.empty()) return Fail(error);
     const BlockImage image = BlockImageAt(reader.bytes, reader.marker);
     const std::string problem = BlockFieldProblem(image);
@@ -171,7 +181,7 @@ int Bind(const BindOptions& options) {
     const std::string viewer = options.viewer.empty() ? DefaultViewer(error) : options.viewer;
     if (!error.empty()) return Fail(error);
     ReaderFile reader;
-    error = LoadReader(viewer, "the reader ", reader);
+    error = LoadReader(viewer, "the reader ", true, reader);
     if (!error.empty()) return Fail(error);
 
     const std::string& output = options.output;
