@@ -195,10 +195,12 @@ private:
         if (not_utf8_ == 0) return;
         char byte[8];
         std::snprintf(byte, sizeof byte, "0x%02X", unsigned(first_not_utf8_.byte));
-        std::string message = std::string("not valid UTF-8 (byte ") + byte +
-                              (not_utf8_ > 1 ? ", and " + std::to_string(not_utf8_ - 1) +
-                                                   " more such bytes in the file)"
-                                             : ")");
+        std::string message =
+            std::string("not valid UTF-8 (byte ") + byte +
+            (not_utf8_ > 1
+                 ? ", and " + std::to_string(not_utf8_ - 1) +
+                       (not_utf8_ == 2 ? " more such byte" : " more such bytes") + " in the file)"
+                 : ")");
         const char* set = multi_byte_ ? nullptr : LikelyEightBitSet(utf8_);
         if (set && hints_ == HintStyle::Iconv) {
             message += std::string("; the file reads as ") + set + ": iconv -f " + set +

@@ -94,7 +94,7 @@ TEST(BindHintsTest, AFileThatIsNotUtf8IsSaidOnceWithWhatItMostLikelyIs) {
           "copy to bind"}},
         {"Windows-1252, with its quotation marks",
          Formatted(EncodeSource("\x93quoted\x94\n", HintStyle::Iconv).diagnostics),
-         {"line 1, column 1: not valid UTF-8 (byte 0x93, and 1 more such bytes in the file); the "
+         {"line 1, column 1: not valid UTF-8 (byte 0x93, and 1 more such byte in the file); the "
           "file reads as WINDOWS-1252: iconv -f WINDOWS-1252 -t UTF-8 DOC > DOC.utf8 makes a "
           "UTF-8 copy to bind"}},
         {"UTF-8 that is broken in one place is no 8-bit file",
@@ -107,7 +107,7 @@ TEST(BindHintsTest, AFileThatIsNotUtf8IsSaidOnceWithWhatItMostLikelyIs) {
         {"the places after it stay true",
          Formatted(EncodeSource("\xE9\xE9 €\n", HintStyle::Iconv).diagnostics),
          {"line 1, column 4: € (U+20AC) is not in code page 437...",
-          "line 1, column 1: not valid UTF-8 (byte 0xE9, and 1 more such bytes in the file)..."}},
+          "line 1, column 1: not valid UTF-8 (byte 0xE9, and 1 more such byte in the file)..."}},
     };
     for (const Case& c : kCases) ExpectMessages(c);
 }
