@@ -233,16 +233,21 @@ Markup (not with --raw):
   {{                             a literal {
 A NAME is a letter followed by letters, digits, '-', '_' or '.'; names are case-sensitive.
 
-Checks (not with --raw), with the line and column in DOCUMENT, all of them in one run:
-  errors (nothing is written): a character not in code page 437, a symbol whose byte is
-    one of the document's codes (such as the line end, the link marker or an emphasis
-    switch), a link to an anchor that is not defined or to a line outside the body, an
-    anchor defined twice, markup that is not known, a digit right after a link
+Checks (not with --raw), with the line and column in DOCUMENT, errors and warnings
+together in one run, in source order:
+  errors (nothing is written): bytes that are not UTF-8, a character not in code page
+    437, a symbol whose byte is one of the document's codes (such as the line end, the
+    link marker or an emphasis switch), a link to an anchor that is not defined or to a
+    line outside the body, an anchor defined twice, markup that is not known, a digit
+    right after a link
   warnings (OUTPUT is written): a line wider than 80 columns (a tab counts 8 blanks),
     emphasis still on at a line end, a first line that becomes a header line though it
-    reads as text, a link without a label digit 1..9, in a printable document a symbol a
-    printer takes as a command (such as a form feed or ESC), --allow-print/--allow-file
-    that a header line overrides, --colours that hide their text, no body lines
+    reads as text, a link without a label digit 1..9 or whose digit an earlier link on
+    its line has, in a printable document a symbol a printer takes as a command (such as
+    a form feed or ESC), --allow-print/--allow-file that a header line overrides,
+    --colours that hide their text, no body lines
+  with --raw only the block's limits are checked, and line ends the reader does not
+    take as meant (LF alone, or CR LF, whose LF shows as a glyph)
 
 Options (before or after DOCUMENT and OUTPUT; "--" ends them):
   --viewer PATH      the reader to copy (default: selfdoc in the folder of selfdoc-bind)
