@@ -58,14 +58,14 @@ void SyncFolder(const std::string& folder) {
     close(fd);
 }
 
-}  // namespace
-
 // What makes a file unfit to read, or empty.
 std::string Unfit(const struct stat& info, bool regular_only) {
     if (S_ISDIR(info.st_mode)) return "it is a folder";
     if (regular_only && !S_ISREG(info.st_mode)) return "it is not a regular file";
     return "";
 }
+
+}  // namespace
 
 FileRead ReadFileBytes(const std::string& path, size_t limit, bool regular_only) {
     FileRead result;
