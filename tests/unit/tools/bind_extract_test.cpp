@@ -34,20 +34,33 @@ TEST(BindExtractTest, TheTextAsASourceToEdit) {
     }
 }
 
+// The two editable forms: control characters (--utf8) and the markup (--markup).
+using SourceWriter = EditableSource (*)(std::string_view);
+constexpr SourceWriter kControls = TextAsSource;
+constexpr SourceWriter kMarkup = TextAsMarkup;
+
 TEST(BindExtractTest, WhatNoSourceCanCarryIsSaid) {
     const struct {
         const char* name;
+        SourceWriter write;
         std::string text;
         std::string error, warning;
     } kCases[] = {
-        {"byte 0", std::string("ab\rc\0d\r", 7),
+        {"byte 0", kControls, std::string("ab\rc\0d\r", 7),
          "line 2, column 2: byte 0 has no UTF-8 form that binds back to it", ""},
-        {"byte 10", "x\n\r", "line 1, column 2: byte 10 has no UTF-8 form", ""},
-        {"no CR at the end", "last", "",
+        {"byte 10", kControls, "x\n\r", "line 1, column 2: byte 10 has no UTF-8 form", ""},
+        {"no CR at the end", kControls, "last", "",
          "the text does not end with a line end; binding it again adds one"},
+        {"byte 10 in the markup", kMarkup, "ab\rx\n\r",
+         "line 2, column 2: byte 10 has no UTF-8 form", ""},
+        {"no CR at the end of the markup", kMarkup, "last", "",
+         "the text does not end with a line end; binding it again adds one"},
+        {"a link to a line outside the body", kMarkup, Link("1", 7) + "\r", "",
+         "binding this source again fails: line 1, column 2: this link leads to line 7, but the "
+         "body has lines 1..1"},
     };
     for (const auto& c : kCases) {
-        const EditableSource source = TextAsSource(c.text);
+        const EditableSource source = c.write(c.text);
         EXPECT_EQ(source.error.rfind(c.error, 0), 0u) << c.name << ": " << source.error;
         EXPECT_EQ(source.error.empty(), c.error.empty()) << c.name;
         EXPECT_EQ(source.warning, c.warning) << c.name;
@@ -58,6 +71,7 @@ TEST(BindExtractTest, WhatNoSourceCanCarryIsSaid) {
 }
 
 TEST(BindExtractTest, BindingTheSourceAgainGivesTheSameText) {
+    const std::string kBoldLink = Link(std::string("\x06") + "4", 1);
     // Every byte but 0, 10 and 13, in lines, around a link so that marker 15 has its digits.
     std::string every_byte;
     for (int b = 1; b < 256; ++b) {
@@ -74,15 +88,21 @@ TEST(BindExtractTest, BindingTheSourceAgainGivesTheSameText) {
          PrepareDocumentText("fTitle {{x}\n1{link b} {b}x{/b}\n{anchor b}╔═╗\tend\n", false, 0)
              .text},
         {"every byte a source can carry", every_byte},
+        {"links everywhere, some with zeros",
+         Link("1", 4) + Link(" 2", "004") + "\r{\r" + Link("3", 2) + "x\r" + kBoldLink + "\x05\r"},
     };
     for (const auto& c : kCases) {
         ASSERT_FALSE(c.text.empty()) << c.name;
-        const EditableSource source = TextAsSource(c.text);
-        ASSERT_EQ(source.error, "") << c.name;
-        const PreparedText again = PrepareDocumentText(source.utf8, false, 0);
-        EXPECT_EQ(again.error, "") << c.name;
-        EXPECT_FALSE(HasErrors(again.diagnostics)) << c.name;
-        EXPECT_EQ(again.text, c.text) << c.name;
+        for (const SourceWriter write : {kControls, kMarkup}) {
+            const char* form = write == kMarkup ? " (markup)" : " (control characters)";
+            const EditableSource source = write(c.text);
+            ASSERT_EQ(source.error, "") << c.name << form;
+            EXPECT_EQ(source.warning, "") << c.name << form;
+            const PreparedText again = PrepareDocumentText(source.utf8, false, 0);
+            EXPECT_EQ(again.error, "") << c.name << form;
+            EXPECT_FALSE(HasErrors(again.diagnostics)) << c.name << form;
+            EXPECT_EQ(again.text, c.text) << c.name << form << "\n" << source.utf8;
+        }
     }
 }
 
@@ -121,65 +141,6 @@ TEST(BindExtractTest, TheTextAsASourceInTheMarkup) {
         const EditableSource source = TextAsMarkup(c.text);
         EXPECT_EQ(source.error, "") << c.name;
         EXPECT_EQ(source.utf8, c.source) << c.name;
-    }
-}
-
-TEST(BindExtractTest, WhatTheMarkupCannotCarryIsSaid) {
-    const struct {
-        const char* name;
-        std::string text;
-        std::string error, warning;
-    } kCases[] = {
-        {"byte 10", "ab\rx\n\r", "line 2, column 2: byte 10 has no UTF-8 form", ""},
-        {"no CR at the end", "last", "",
-         "the text does not end with a line end; binding it again adds one"},
-        {"a link to a line outside the body", Link("1", 7) + "\r", "",
-         "binding this source again fails: line 1, column 2: this link leads to line 7, but the "
-         "body has lines 1..1"},
-    };
-    for (const auto& c : kCases) {
-        const EditableSource source = TextAsMarkup(c.text);
-        EXPECT_EQ(source.error.rfind(c.error, 0), 0u) << c.name << ": " << source.error;
-        EXPECT_EQ(source.error.empty(), c.error.empty()) << c.name;
-        EXPECT_EQ(source.warning, c.warning) << c.name;
-        if (!c.error.empty()) {
-            EXPECT_EQ(source.utf8, "") << c.name;
-        }
-    }
-}
-
-TEST(BindExtractTest, TheMarkupBoundAgainGivesTheSameText) {
-    std::string every_byte;
-    for (int b = 1; b < 256; ++b) {
-        if (b == 10 || b == 13 || b == 15) continue;
-        every_byte += char(b);
-        if (b % 16 == 0) every_byte += '\r';
-    }
-    every_byte += kCR + Link("1", 1) + kCR;
-    const struct {
-        const char* name;
-        std::string text;
-    } kCases[] = {
-        {"a marked-up source, bound",
-         PrepareDocumentText("fTitle {{x}\n1{link b} {b}x{/b}\n{anchor b}╔═╗\tend\n", false, 0)
-             .text},
-        {"every byte a source can carry", every_byte},
-        {"links everywhere, some with zeros", Link("1", 4) + Link(" 2", "004") + "\r{\r" +
-                                                  Link("3", 2) + "x\r" +
-                                                  Link("\x06"
-                                                       "4",
-                                                       1) +
-                                                  "\x05\r"},
-    };
-    for (const auto& c : kCases) {
-        ASSERT_FALSE(c.text.empty()) << c.name;
-        const EditableSource source = TextAsMarkup(c.text);
-        ASSERT_EQ(source.error, "") << c.name;
-        EXPECT_EQ(source.warning, "") << c.name;
-        const PreparedText again = PrepareDocumentText(source.utf8, false, 0);
-        EXPECT_EQ(again.error, "") << c.name;
-        EXPECT_FALSE(HasErrors(again.diagnostics)) << c.name;
-        EXPECT_EQ(again.text, c.text) << c.name << "\n" << source.utf8;
     }
 }
 
