@@ -129,9 +129,25 @@ TEST(BindHintsTest, TrapsThatWouldBindWithoutAWord) {
          {"line 1, column 19: warning: the key 1 goes to the link labelled 1 in column 5 of this "
           "line, not to this one; only Alt-2 (menu pick 2) reaches it"}},
         {"past the menu picks no key reaches the second",
-         Prepared(Repeat("\n", 99) + "1{link 1} 1{link 1}\n", plain),
+         Prepared(Repeat("\n", 99) + "1{link 1} 1{link 2}\n", plain),
          {"line 100, column 12: warning: the key 1 goes to the link labelled 1 in column 1 of "
           "this line, not to this one; no key reaches it"}},
+        {"another way in to the same line is named",
+         Prepared(Repeat("\n", 99) + "1{link 1} 1{link 2} 1{link 1}\n2{link 2}\n", plain),
+         {"line 100, column 12: warning: the key 1 goes to the link labelled 1 in column 1 of "
+          "this line, not to this one; no key reaches it, but the link labelled 2 in line 101 "
+          "leads to the same line",
+          "line 100, column 22: warning: the key 1 goes to the link labelled 1 in column 1 of "
+          "this line, not to this one; no key reaches it, but the link labelled 1 in line 100 "
+          "leads to the same line"}},
+        {"or the menu pick that leads there",
+         Prepared("1{link 2} a{link 2}\nx\n", plain),
+         {"line 1, column 12: warning: this link's label is 'a', not a digit 1..9; only Alt-2 "
+          "(menu pick 2) reaches it"}},
+        {"a way in further down counts too",
+         Prepared(std::string(101, '\n') + "{link 2}\n" + "1{link 2}\n", plain),
+         {"line 102, column 1: warning: this link has no label digit before it; no key reaches "
+          "it, but the link labelled 1 in line 103 leads to the same line"}},
         {"labels that differ, or stand on different lines, are no trap",
          Prepared("1{link 2} 2{link 2}\n1{link 1}\n", plain),
          {}},
