@@ -43,7 +43,7 @@ bool TakesValue(const std::string& option) {
 bool IsFlag(const std::string& option) {
     return option == "--raw" || option == "--force" || option == "--allow-print" ||
            option == "--allow-file" || option == "--strict" || option == "--utf8" ||
-           option == "--markdown" || option == "--no-contents";
+           option == "--markdown" || option == "--no-contents" || option == "--markup";
 }
 
 bool LooksLikeOption(const std::string& word) { return word.size() > 1 && word[0] == '-'; }
@@ -72,6 +72,7 @@ std::string Apply(const std::string& option, const std::string& value, BindOptio
     if (option == "--utf8") options.utf8 = true;
     if (option == "--markdown") options.markdown = true;
     if (option == "--no-contents") options.no_contents = true;
+    if (option == "--markup") options.markup = true;
     if (option == "--allow-print") options.settings.print_allowed = true;
     if (option == "--allow-file") options.settings.file_allowed = true;
     if (option == "--viewer") {
@@ -140,13 +141,15 @@ ParsedOptions ParseBindOptions(const std::vector<std::string>& arguments) {
             parsed.error = "option " + word + " is given twice";
             return parsed;
         }
-        // --utf8 may stand between --extract and its FILE, as the usage shows it.
-        if (word == "--extract" && i + 1 < arguments.size() && arguments[i + 1] == "--utf8") {
-            if (!seen.insert(arguments[++i]).second) {
-                parsed.error = "option --utf8 is given twice";
+        // --utf8 or --markup may stand between --extract and its FILE, as the usage shows it.
+        if (word == "--extract" && i + 1 < arguments.size() &&
+            (arguments[i + 1] == "--utf8" || arguments[i + 1] == "--markup")) {
+            const std::string& form = arguments[++i];
+            if (!seen.insert(form).second) {
+                parsed.error = "option " + form + " is given twice";
                 return parsed;
             }
-            options.utf8 = true;
+            Apply(form, "", options);
         }
         std::string value;
         if (TakesValue(word)) {
@@ -159,18 +162,20 @@ ParsedOptions ParseBindOptions(const std::vector<std::string>& arguments) {
         parsed.error = Apply(word, value, options);
         if (!parsed.error.empty()) return parsed;
     }
-    const bool extract_utf8 = options.mode == BindMode::Extract && options.utf8;
+    const bool extract_source =
+        options.mode == BindMode::Extract && (options.utf8 || options.markup);
     if (options.mode == BindMode::Show || options.mode == BindMode::Extract) {
         const std::string form = options.mode == BindMode::Show ? "--show" : "--extract";
-        if (seen.size() > (extract_utf8 ? 2u : 1u) || !operands.empty()) {
-            parsed.error = form +
-                           " FILE reads one bound reader and takes no other options or operands" +
-                           (options.mode == BindMode::Extract ? " but --utf8" : "");
+        if (seen.size() > (extract_source ? 2u : 1u) || !operands.empty()) {
+            parsed.error =
+                form + " FILE reads one bound reader and takes no other options or operands" +
+                (options.mode == BindMode::Extract ? " but one of --utf8 and --markup" : "");
         }
         return parsed;
     }
-    if (options.utf8) {
-        parsed.error = "--utf8 goes with --extract FILE only";
+    if (options.utf8 || options.markup) {
+        parsed.error =
+            std::string(options.utf8 ? "--utf8" : "--markup") + " goes with --extract FILE only";
         return parsed;
     }
     if (options.expand_tabs != 0 && options.raw) {
@@ -225,7 +230,7 @@ std::vector<std::string> ColourWarnings(const BlockContents& settings) {
 std::string BindUsage() {
     return R"(Usage: selfdoc-bind [OPTIONS] DOCUMENT OUTPUT
        selfdoc-bind --show FILE
-       selfdoc-bind --extract [--utf8] FILE
+       selfdoc-bind --extract [--utf8 | --markup] FILE
        selfdoc-bind --help | --version
 
 Writes to OUTPUT a copy of the reader with DOCUMENT embedded, and makes it executable.
@@ -250,16 +255,21 @@ them, filled paragraphs, lists, quotes, code blocks, tables in box characters; a
 #heading becomes a numbered link, another shows its address. Raw HTML is left out with a
 warning. The checks below apply to the result, with lines and columns in the Markdown.
 
-Checks (not with --raw), with the line and column in DOCUMENT, all of them in one run:
-  errors (nothing is written): a character not in code page 437, a symbol whose byte is
-    one of the document's codes (such as the line end, the link marker or an emphasis
-    switch), a link to an anchor that is not defined or to a line outside the body, an
-    anchor defined twice, markup that is not known, a digit right after a link
+Checks (not with --raw), with the line and column in DOCUMENT, errors and warnings
+together in one run, in source order:
+  errors (nothing is written): bytes that are not UTF-8, a character not in code page
+    437, a symbol whose byte is one of the document's codes (such as the line end, the
+    link marker or an emphasis switch), a link to an anchor that is not defined or to a
+    line outside the body, an anchor defined twice, markup that is not known, a digit
+    right after a link
   warnings (OUTPUT is written): a line wider than 80 columns (a tab counts 8 blanks),
     emphasis still on at a line end, a first line that becomes a header line though it
-    reads as text, a link without a label digit 1..9, in a printable document a symbol a
-    printer takes as a command (such as a form feed or ESC), --allow-print/--allow-file
-    that a header line overrides, --colours that hide their text, no body lines
+    reads as text, a link without a label digit 1..9 or whose digit an earlier link on
+    its line has, in a printable document a symbol a printer takes as a command (such as
+    a form feed or ESC), --allow-print/--allow-file that a header line overrides,
+    --colours that hide their text, no body lines
+  with --raw only the block's limits are checked, and line ends the reader does not
+    take as meant (LF alone, or CR LF, whose LF shows as a glyph)
 
 Options (before or after DOCUMENT and OUTPUT; "--" ends them):
   --viewer PATH      the reader to copy (default: selfdoc in the folder of selfdoc-bind)
@@ -299,7 +309,10 @@ Options (before or after DOCUMENT and OUTPUT; "--" ends them):
 --extract FILE writes the document text of the bound reader FILE (code page 437, CR
 line ends) to standard output, byte for byte. With --utf8 it writes a source to edit and
 bind again: UTF-8, LF line ends, the emphasis codes, link markers and tabs as control
-characters, and { as {{.
+characters, and { as {{. With --markup the source is in the markup: {b} {/b} {u} {/u}
+{i} {/i} for the emphasis codes, {link lineN} for a link to body line N with
+{anchor lineN} at the start of that line, {{ for {, and the header line as it is.
+Either binds back to the same block; where a text cannot, a warning says why.
 
 Both fail, with a message, on a block whose DocLength is outside 2..10000 or whose
 LeftMargin is over 79.

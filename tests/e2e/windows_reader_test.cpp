@@ -400,6 +400,18 @@ TEST_F(WindowsReader, TheWindowsToolTakesAndShowsAccentedAndNonLatinNames) {
     EXPECT_NE(screen.find("selfdoc-bind: cannot read absent é Ж.txt: "), std::string::npos)
         << screen;
     EXPECT_FALSE(fs::exists(folder_ + "/out.exe"));
+
+    // A Windows author has no iconv: the hints say how to save the file as UTF-8 instead.
+    std::ofstream(folder_ + "/latin.txt", std::ios::binary) << "caf\xE9 \xE0 \xE2\n€\n";
+    EXPECT_EQ(run_tool({"--viewer", reader_, "latin.txt", "out.exe"}, screen), 1) << screen;
+    // The console wraps a long message at its width: the rows are joined, and words looked for.
+    std::string flat;
+    for (size_t at = 0, end; (end = screen.find('\n', at)) != std::string::npos; at = end + 1)
+        flat += screen.substr(at, end - at);
+    for (const char* word : {"0xE9", "Notepad", "U+20AC", "leave"})
+        EXPECT_NE(flat.find(word), std::string::npos) << word << "\n" << screen;
+    EXPECT_EQ(flat.find("iconv"), std::string::npos) << screen;
+    EXPECT_FALSE(fs::exists(folder_ + "/out.exe"));
 }
 
 // Printing and export as a Windows user meets them, the Linux reader's files the reference: the

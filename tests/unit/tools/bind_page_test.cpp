@@ -61,6 +61,11 @@ std::string WithByte(std::string page, size_t at, char c) {
     return page;
 }
 
+// The page with `length` characters at `at` replaced by `text`.
+std::string Spliced(const std::string& page, size_t at, size_t length, const std::string& text) {
+    return page.substr(0, at) + text + page.substr(at + length);
+}
+
 TEST(BindPageTest, ADamagedOrDoubledBlockIsRefused) {
     const std::string page = Page(SampleImage("text\r"));
     const size_t marker = page.find("ZZZZZ");
@@ -74,6 +79,15 @@ TEST(BindPageTest, ADamagedOrDoubledBlockIsRefused) {
         {"the element's tag changed", WithByte(page, page.find("id=\"") + 4, 'X'),
          "no document block"},
         {"the marker in the script too", Page(SampleImage("text\r"), "'ZZZZZ'"), "not unique"},
+        // The page reads the element's whole text as the block.
+        {"one hex digit too many", Spliced(page, page.find("</script>"), 0, "0"),
+         "not a whole block of two hex digits a byte that fills its element"},
+        {"a byte too many", Spliced(page, page.find("</script>"), 0, "00"),
+         "that fills its element"},
+        {"a blank after the text", Spliced(page, page.find("</script>"), 0, " "),
+         "that fills its element"},
+        {"one digit too few", Spliced(page, page.find("</script>") - 1, 1, ""),
+         "that fills its element"},
     };
     for (const auto& c : cases) {
         EXPECT_NE(FindBlock(c.page).error.find(c.error), std::string::npos)
