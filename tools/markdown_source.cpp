@@ -81,10 +81,10 @@ PreparedText PrepareMarkdownText(std::string_view source, const PrepareSettings&
     PreparedText prepared;
     // The parser would take bytes that are not UTF-8 as U+FFFD; the author is told instead.
     const EncodedSource encoded = EncodeSource(source);
-    if (!encoded.error.empty()) {
-        prepared.error = encoded.error;
-        return prepared;
-    }
+    for (const Diagnostic& diagnostic : encoded.diagnostics)
+        if (!diagnostic.warning && diagnostic.message.rfind("not valid UTF-8", 0) == 0)
+            prepared.diagnostics.push_back(diagnostic);
+    if (!prepared.diagnostics.empty()) return prepared;
     MarkdownSettings layout_settings;
     layout_settings.width = 80 - settings.left_margin;
     layout_settings.contents = markdown.contents;

@@ -21,7 +21,9 @@ protected:
         options.push_back("out");
         return RunBind(options);
     }
-    std::string Extracted() { return RunBind({"--extract", "--utf8", "out"}).out; }
+    std::string Extracted(const char* form = "--utf8") {
+        return RunBind({"--extract", form, "out"}).out;
+    }
 };
 
 TEST_F(BindMarkdownTest, TheNameOrTheOptionSaysWhatIsMarkdown) {
@@ -133,13 +135,15 @@ TEST_F(BindMarkdownTest, MessagesNameTheMarkdownFileAndStrictStopsAtWarnings) {
     EXPECT_EQ(errors.err,
               "selfdoc-bind: g.md: line 3, column 1: warning: raw HTML is left out (the reader "
               "shows text only): <!-- a note -->\n"
-              "selfdoc-bind: g.md: line 5, column 6: ☃ (U+2603) is not in code page 437 (iconv "
-              "-f UTF-8 -t CP437//TRANSLIT DOC | iconv -f CP437 -t UTF-8 puts the nearest "
-              "characters of code page 437 in the place of such characters)\n"
+              "selfdoc-bind: g.md: line 5, column 6: ☃ (U+2603) is not in code page 437 (the "
+              "reader can show only the characters of code page 437; iconv -f UTF-8 -t "
+              "CP437//TRANSLIT DOC | iconv -f CP437 -t UTF-8 puts a near character in the place "
+              "of some, but turns the letters of other scripts, such as Cyrillic or Japanese, "
+              "into ?)\n"
               "selfdoc-bind: g.md: line 5, column 12: this link leads to #gone, but no heading is "
               "named so; a heading's name is its text in lower case, with '-' for each blank and "
               "no punctuation (here: #t)\n"
-              "selfdoc-bind: 2 errors in g.md; nothing written\n");
+              "selfdoc-bind: 2 errors and 1 warning in g.md; nothing written\n");
     EXPECT_FALSE(std::filesystem::exists(Work("out")));
 
     const std::string warned = "# T\n\n<!-- a note -->\n\nText.\n";
@@ -157,7 +161,7 @@ TEST_F(BindMarkdownTest, MessagesNameTheMarkdownFileAndStrictStopsAtWarnings) {
 }
 
 // The laid-out text is an ordinary document: its editable source, taken back out of the bound
-// reader, binds to the same block.
+// reader with the control characters or in the markup, binds to the same block.
 TEST_F(BindMarkdownTest, TheBoundTextBindsAgainFromItsExtractedSource) {
     const struct {
         const char* name;
@@ -170,17 +174,19 @@ TEST_F(BindMarkdownTest, TheBoundTextBindsAgainFromItsExtractedSource) {
         {"the guide as the build binds it", ReadBytes(GUIDE_DOCUMENT_PATH), {"--allow-file"}},
     };
     for (const auto& c : kCases) {
-        const ToolRun bound = BindFile("g.md", c.markdown, c.options);
-        ASSERT_EQ(bound.exit_code, 0) << c.name << bound.err;
-        EXPECT_EQ(bound.err, "") << c.name;
-        const std::string first = ReadBytes(Work("out"));
-        WriteBytes(Work("again.txt"), Extracted());
-        std::filesystem::remove(Work("again"));
-        std::vector<std::string> arguments = c.options;
-        arguments.insert(arguments.end(), {"again.txt", "again"});
-        const ToolRun again = RunBind(arguments);
-        ASSERT_EQ(again.exit_code, 0) << c.name << again.err;
-        EXPECT_EQ(ReadBytes(Work("again")), first) << c.name;
+        for (const char* form : {"--utf8", "--markup"}) {
+            const ToolRun bound = BindFile("g.md", c.markdown, c.options);
+            ASSERT_EQ(bound.exit_code, 0) << c.name << bound.err;
+            EXPECT_EQ(bound.err, "") << c.name;
+            const std::string first = ReadBytes(Work("out"));
+            WriteBytes(Work("again.txt"), Extracted(form));
+            std::filesystem::remove(Work("again"));
+            std::vector<std::string> arguments = c.options;
+            arguments.insert(arguments.end(), {"again.txt", "again"});
+            const ToolRun again = RunBind(arguments);
+            ASSERT_EQ(again.exit_code, 0) << c.name << " " << form << again.err;
+            EXPECT_EQ(ReadBytes(Work("again")), first) << c.name << " " << form;
+        }
     }
 }
 

@@ -258,7 +258,7 @@ TEST(MarkdownLayoutTest, MessagesNameTheirPlaceInTheMarkdown) {
          "a\x01"
          "b\n",
          0, "line 1, column 2: a control character (byte 1) in the Markdown", 1},
-        {"bytes that are not UTF-8", "x \xff\n", 0, "line 1, column 3: not valid UTF-8", 0},
+        {"bytes that are not UTF-8", "x \xff\n", 0, "line 1, column 3: not valid UTF-8", 1},
         {"the block marker", "ZZZZZ\n", 0, "line 1, column 1: the text contains \"ZZZZZ\"", 0},
         {"lists nested past 32 levels: the deeper ones are left out",
          [] {
