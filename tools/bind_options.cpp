@@ -1,6 +1,7 @@
 #include "tools/bind_options.h"
 
 #include <charconv>
+#include <regex>
 #include <set>
 #include <string_view>
 
@@ -35,9 +36,16 @@ bool ParseColours(std::string_view text, BlockContents& settings) {
     return true;
 }
 
+// A language tag as a page's lang takes it: letters, then parts of letters and digits after
+// hyphens (en, de, pt-BR, zh-Hant, es-419), each part at most 8 long.
+bool IsLanguageTag(const std::string& tag) {
+    static const std::regex kTag("[A-Za-z]{1,8}(-[A-Za-z0-9]{1,8})*");
+    return std::regex_match(tag, kTag);
+}
+
 bool TakesValue(const std::string& option) {
     return option == "--viewer" || option == "--margin" || option == "--colours" ||
-           option == "--show" || option == "--extract";
+           option == "--show" || option == "--extract" || option == "--lang";
 }
 
 bool IsFlag(const std::string& option) {
@@ -88,6 +96,11 @@ std::string Apply(const std::string& option, const std::string& value, BindOptio
     if (option == "--colours" && !ParseColours(value, options.settings)) {
         return "--colours " + value +
                ": give three numbers 0..255 separated by commas, as 79,15,14";
+    }
+    if (option == "--lang") {
+        if (!IsLanguageTag(value))
+            return "--lang " + value + ": give a language tag, such as en, de, pt-BR or zh-Hant";
+        options.lang = value;
     }
     if (option == "--show" || option == "--extract") {
         if (value.empty()) return option + " needs a file";
@@ -288,6 +301,8 @@ Options (before or after DOCUMENT and OUTPUT; "--" ends them):
   --markdown         DOCUMENT is Markdown (CommonMark with tables), whatever its name;
                      a name ending in .md or .markdown says so by itself
   --no-contents      with Markdown: no contents block under the title
+  --lang TAG         a web page reader's language, for screen readers and the
+                     browser (its lang, as en, de or pt-BR; the page as built: en)
   -h, --help         show this text
   --version          show the version
 

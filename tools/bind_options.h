@@ -25,6 +25,7 @@ struct BindOptions {
     bool no_contents = false;      // Markdown without its contents block
     bool markup = false;           // --extract writes a source in the markup
     unsigned expand_tabs = 0;      // tab stops every this many columns at bind time; 0: off
+    std::string lang;              // a web page reader's language (its lang); empty: as it is
     BlockContents settings;        // margin, colours and permission flags; the text comes later
     std::string document, output;  // the operands of Bind
     std::string inspected;         // the file that Show and Extract read

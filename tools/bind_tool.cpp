@@ -155,9 +155,9 @@ std::string LoadDocument(const BindOptions& options, PreparedText& prepared, str
     settings.allow_print = options.settings.print_allowed;
     settings.allow_file = options.settings.file_allowed;
     const bool markdown = !options.raw && (options.markdown || HasMarkdownName(path));
-    prepared = markdown ? PrepareMarkdownText(file.bytes, settings,
-                                              MarkdownOptions{!options.no_contents})
-                        : PrepareDocumentText(file.bytes, settings);
+    prepared =
+        markdown ? PrepareMarkdownText(file.bytes, settings, MarkdownOptions{!options.no_contents})
+                 : PrepareDocumentText(file.bytes, settings);
     return "";
 }
 
@@ -209,7 +209,17 @@ int Bind(const BindOptions& options) {
         std::cerr << "selfdoc-bind: warning: " << warning << "\n";
     BlockContents contents = options.settings;
     contents.text = prepared.text;
-    const std::string bound = WithBlockImage(reader.bytes, reader.marker, MakeBlockImage(contents));
+    std::string bound = WithBlockImage(reader.bytes, reader.marker, MakeBlockImage(contents));
+    if (!options.lang.empty()) {
+        if (!IsPageReader(reader.bytes)) {
+            std::cerr << "selfdoc-bind: warning: --lang " << options.lang << " is for a web page "
+                      << "reader; " << viewer << " is not one, so it is left out\n";
+        } else if (!SetPageLanguage(bound, options.lang)) {
+            return Fail("the reader " + viewer +
+                        " is a page without its html element's lang; "
+                        "use a page that make web built");
+        }
+    }
     // The copy runs as the reader does (a page is opened, not run); setuid and setgid bits are
     // not carried over.
     const mode_t mode = (reader.info.st_mode & 0777) | (IsPageReader(reader.bytes) ? 0 : S_IXUSR);

@@ -62,4 +62,17 @@ bool PageBlockImageAt(std::string_view file, size_t marker, BlockImage& image) {
     return true;
 }
 
+bool SetPageLanguage(std::string& page, const std::string& tag) {
+    // The page's own html element comes before its first script: nothing the program or the
+    // licence text holds is taken for it.
+    static constexpr std::string_view kLang = "<html lang=\"";
+    const size_t at = page.find(kLang);
+    if (at == std::string::npos || at > page.find("<script")) return false;
+    const size_t value = at + kLang.size();
+    const size_t end = page.find('"', value);
+    if (end == std::string::npos) return false;
+    page.replace(value, end - value, tag);
+    return true;
+}
+
 }  // namespace selfdoc

@@ -34,4 +34,8 @@ bool PageBlockImageAt(std::string_view file, size_t marker, BlockImage& image);
 // The file offset where the block's text starts, for the marker at `marker`.
 size_t PageBlockStart(size_t marker);
 
+// The page with its language (the lang of its html element) set to `tag`, which must be a
+// plain language tag; false when the page has no such attribute to set.
+bool SetPageLanguage(std::string& page, const std::string& tag);
+
 }  // namespace selfdoc

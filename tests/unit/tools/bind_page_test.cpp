@@ -26,6 +26,20 @@ std::string Page(const BlockImage& image, const std::string& script = "let x = 1
            "</script>\n<script>" + script + "</script></body></html>\n";
 }
 
+TEST(BindPageTest, ThePagesLanguageIsSetInItsHtmlElementAlone) {
+    const std::string after =
+        "<head></head><body><script>const s = '<html lang=\"fr\">';</script></body></html>\n";
+    std::string page = "<!DOCTYPE html>\n<!--\nnotices\n-->\n<html lang=\"en\">\n" + after;
+    ASSERT_TRUE(SetPageLanguage(page, "pt-BR"));
+    EXPECT_EQ(page, "<!DOCTYPE html>\n<!--\nnotices\n-->\n<html lang=\"pt-BR\">\n" + after);
+    ASSERT_TRUE(SetPageLanguage(page, "de"));
+    EXPECT_NE(page.find("<html lang=\"de\">\n<head>"), std::string::npos);
+    // Only a lang before the first script is the page's own.
+    std::string without = "<html><script>x = '<html lang=\"en\">'</script></html>";
+    EXPECT_FALSE(SetPageLanguage(without, "de"));
+    EXPECT_EQ(without, "<html><script>x = '<html lang=\"en\">'</script></html>");
+}
+
 TEST(BindPageTest, TheBlockIsFoundReadAndRewrittenInPlace) {
     const BlockImage image =
         SampleImage("#Title\r" + Link("body \x01 with ", 12) + " every byte\r");
