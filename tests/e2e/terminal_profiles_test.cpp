@@ -29,9 +29,11 @@ struct Profile {
     const char* wheel_up;
     bool bracketed_paste;
     Palette palette;
-    // The description whose key strings the terminal sends, where the system lacks its own.
-    const char* keys_of = nullptr;
 };
+
+// Each profile's terminal type is described by the tests' own copy of its description (see
+// terminfo/profiles.ti), whatever this machine has installed.
+const std::string kProfileTerminfo = std::string("TERMINFO=") + PROFILE_TERMINFO_DIR;
 
 // Alt-2 as terminals send it when meta sends Esc first.
 constexpr char kEscTwo[] = "\x1b\x32";
@@ -62,17 +64,16 @@ const Profile kProfiles[] = {
     {"tmux in xterm", "tmux-256color", kNoSettings, kUtf8Two, "", "", true, Palette::Xterm},
     {"GNU screen in xterm", "screen", kTrueColour, kUtf8Two, "", "", true, Palette::Xterm},
     {"the Linux console", "linux", kNoSettings, kEscTwo, "", "", false, Palette::Vga},
-    {"kitty", "xterm-kitty", kTrueColour, kEscTwo, kCursorDown, kCursorUp, true, Palette::Xterm,
-     "xterm-256color"},
+    {"kitty", "xterm-kitty", kTrueColour, kEscTwo, kCursorDown, kCursorUp, true, Palette::Xterm},
     {"alacritty", "alacritty", kTrueColour, kEscTwo, kCursorDown, kCursorUp, true, Palette::Xterm},
-    {"foot", "foot", kTrueColour, kEscTwo, kCursorDown, kCursorUp, true, Palette::Xterm,
-     "xterm-256color"},
+    {"foot", "foot", kTrueColour, kEscTwo, kCursorDown, kCursorUp, true, Palette::Xterm},
 };
 
 TerminalOptions ReaderOnProfile(const std::string& reader, const Profile& p,
                                 std::vector<std::string> arguments = {}) {
     TerminalOptions options = ReaderOn(reader, p.term, 25, std::move(arguments));
     options.environment = p.environment;
+    options.environment.push_back(kProfileTerminfo);
     return options;
 }
 
@@ -93,8 +94,7 @@ TEST(TerminalProfiles, EveryCommandKeyABurstAndAPasteWork) {
         ASSERT_TRUE(terminal.Started()) << terminal.Error();
         ASSERT_EQ(WaitForFrame(terminal, Frame(document, 25, 1)), "");
         const auto key = [&](const char* capability) {
-            std::optional<std::string> bytes =
-                p.keys_of ? TerminfoString(p.keys_of, capability) : terminal.KeyBytes(capability);
+            std::optional<std::string> bytes = terminal.KeyBytes(capability);
             EXPECT_TRUE(bytes.has_value()) << capability;
             return bytes.value_or("");
         };
@@ -251,8 +251,12 @@ TEST(TerminalProfiles, DirectColourOnlyWhereTheTerminalShowsIt) {
         const bool direct = std::find(p.environment.begin(), p.environment.end(),
                                       "COLORTERM=truecolor") != p.environment.end() &&
                             std::string(p.term).rfind("screen", 0) != 0;
-        // Scheme 6: green body text.
-        const ScreenCell body = terminal.Cell(1, 0);
+        // Scheme 6: green body text. A blank's foreground shows nothing (and where erasing does
+        // not fill with the pen, it stays the terminal's own), so a character is looked at.
+        int column = 0;
+        while (column < 80 && terminal.Cell(1, column).Blank()) ++column;
+        ASSERT_LT(column, 80) << p.name << "\n" << terminal.Dump();
+        const ScreenCell body = terminal.Cell(1, column);
         EXPECT_EQ(body.fg_rgb >= 0, direct) << p.name;
         if (direct) {
             EXPECT_EQ(body.fg_rgb, 0x00AA00) << p.name;
