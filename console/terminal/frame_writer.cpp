@@ -66,20 +66,23 @@ void FrameWriter::Resize(int columns, int rows) {
 }
 
 // xterm's alternate scroll mode: on the alternate screen the mouse wheel sends cursor up and
-// down. Terminals that lack it ignore the request.
+// down.
 constexpr char kAlternateScrollOn[] = "\x1b[?1007h";
 constexpr char kAlternateScrollOff[] = "\x1b[?1007l";
 
 // xterm's meta and Alt keys send Esc before the key (so Alt-2 is Esc 2, not the 8-bit 0xB2),
-// saved first and put back as they were; and bracketed paste, so a paste comes marked as text.
-// Terminals that lack them ignore the requests.
-constexpr char kKeyModesOn[] = "\x1b[?1036s\x1b[?1039s\x1b[?1036h\x1b[?1039h\x1b[?2004h";
-constexpr char kKeyModesOff[] = "\x1b[?2004l\x1b[?1039r\x1b[?1036r";
+// saved first and put back as they were.
+constexpr char kEscapeMetaOn[] = "\x1b[?1036s\x1b[?1039s\x1b[?1036h\x1b[?1039h";
+constexpr char kEscapeMetaOff[] = "\x1b[?1039r\x1b[?1036r";
 
 std::string FrameWriter::TakeOverBytes() const {
     std::string out;
-    if (UsesAlternateScreen()) out += caps_.smcup + kAlternateScrollOn;
-    return out + kKeyModesOn + caps_.smkx + caps_.civis;
+    if (UsesAlternateScreen()) {
+        out += caps_.smcup;
+        if (caps_.alternate_scroll) out += kAlternateScrollOn;
+    }
+    if (caps_.escape_meta) out += kEscapeMetaOn;
+    return out + caps_.paste_on + caps_.smkx + caps_.civis;
 }
 
 std::string FrameWriter::Begin() {
@@ -89,16 +92,22 @@ std::string FrameWriter::Begin() {
     return out;
 }
 
+// The key modes are undone in the opposite order.
 std::string FrameWriter::RestoreBytes() const {
     std::string out = csr_(0, term_.rows - 1);
     out += caps_.sgr0;
-    if (UsesAlternateScreen())
-        return out + caps_.cnorm + caps_.rmkx + kKeyModesOff + kAlternateScrollOff + caps_.rmcup;
+    std::string key_modes = caps_.paste_off;
+    if (caps_.escape_meta) key_modes += kEscapeMetaOff;
+    if (UsesAlternateScreen()) {
+        out += caps_.cnorm + caps_.rmkx + key_modes;
+        if (caps_.alternate_scroll) out += kAlternateScrollOff;
+        return out + caps_.rmcup;
+    }
     out += caps_.clear;
     out += caps_.home.empty() ? motion_.cup(0, 0) : caps_.home;
     out += caps_.cnorm;
     out += caps_.rmkx;
-    out += kKeyModesOff;
+    out += key_modes;
     return out;
 }
 

@@ -39,8 +39,8 @@ public:
     void Resize(int columns, int rows);
 
     // Bytes that take the screen over: the alternate screen where there is one (with the wheel
-    // sending cursor keys there), keypad transmit mode, cursor hidden. The first frame then
-    // clears the screen.
+    // sending cursor keys there where the terminal takes that), the key modes the terminal takes,
+    // keypad transmit mode, cursor hidden. The first frame then clears the screen.
     std::string Begin();
     // The same bytes, for taking the screen over again after a stop.
     std::string TakeOverBytes() const;

@@ -18,6 +18,7 @@
 #include "console/terminal/key_decoder.h"
 #include "console/terminal/signal_guard.h"
 #include "console/terminal/terminal_caps.h"
+#include "console/terminal/terminal_family.h"
 #include "console/terminal/tty_mode.h"
 
 namespace selfdoc {
@@ -164,6 +165,7 @@ bool TerminalPresenter::Open(std::string& error) {
         return false;
     }
     s.caps.direct_colour = s.caps.direct_colour || EnvironmentSaysDirectColour(term);
+    AddFamilyModes(term, s.caps);
     if (isatty(STDIN_FILENO)) {
         s.input_fd = STDIN_FILENO;
     } else if (const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC); fd >= 0) {

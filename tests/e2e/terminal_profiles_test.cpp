@@ -5,8 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/e2e/bound_reader.h"
@@ -263,6 +268,73 @@ TEST(TerminalProfiles, DirectColourOnlyWhereTheTerminalShowsIt) {
         }
         ASSERT_TRUE(terminal.Send("\x1b"));
         EXPECT_EQ(terminal.WaitExit(), 0) << p.name;
+    }
+}
+
+// --- Private modes only where the terminal takes them ---------------------------------------
+
+// The numbers of the DEC private modes that `bytes` set, reset, save or restore (ESC [ ? n h).
+std::set<int> PrivateModes(const std::string& bytes) {
+    std::set<int> modes;
+    for (size_t at = bytes.find("\x1b[?"); at != std::string::npos;
+         at = bytes.find("\x1b[?", at + 1)) {
+        size_t end = at + 3;
+        while (end < bytes.size() &&
+               (std::isdigit(static_cast<unsigned char>(bytes[end])) || bytes[end] == ';'))
+            ++end;
+        if (end == bytes.size() || std::string_view("hlsr").find(bytes[end]) == std::string::npos)
+            continue;
+        std::stringstream numbers(bytes.substr(at + 3, end - at - 3));
+        for (std::string n; std::getline(numbers, n, ';');)
+            if (!n.empty()) modes.insert(std::stoi(n));
+    }
+    return modes;
+}
+
+// Beyond the modes its own description's strings use, what each profile's terminal takes of the
+// ones the reader asks for: xterm's alternate scroll (1007), its meta and Alt sending Esc
+// (1036, 1039), bracketed paste (2004) where the description does not name it. st would print
+// a complaint for each mode it does not know; the Linux console takes none of them.
+const std::map<std::string, std::set<int>> kModesBeyondTheDescription = {
+    {"xterm, default resources", {1007, 1036, 1039}},
+    {"xterm, Latin-1 locale", {1007, 1036, 1039}},
+    {"xterm-256color", {1007, 1036, 1039}},
+    {"urxvt", {2004}},
+    {"st", {}},
+    {"VTE (sakura, GNOME Terminal)", {1007, 1036, 1039}},
+    {"tmux in xterm", {}},
+    {"GNU screen in xterm", {2004}},
+    {"the Linux console", {}},
+    {"kitty", {1007, 2004}},
+    {"alacritty", {1007}},
+    {"foot", {1007, 2004}},
+};
+
+TEST(TerminalProfiles, PrivateModesGoOnlyToTerminalsThatTakeThem) {
+    const NumberedDocument document;
+    BoundReader reader(kShippedReader, BlockDocument{document.Text()});
+    ASSERT_TRUE(reader.Ok()) << reader.Error();
+    for (const Profile& p : kProfiles) {
+        const auto beyond = kModesBeyondTheDescription.find(p.name);
+        ASSERT_NE(beyond, kModesBeyondTheDescription.end())
+            << p.name << ": say which modes this terminal takes";
+        PtyTerminal terminal(ReaderOnProfile(reader.Path(), p));
+        ASSERT_TRUE(terminal.Started()) << terminal.Error();
+        ASSERT_EQ(WaitForFrame(terminal, Frame(document, 25, 1)), "") << p.name;
+        ASSERT_TRUE(terminal.Send("\x1b"));
+        ASSERT_EQ(terminal.WaitExit(), 0) << p.name;
+        // Whatever the terminal's own description says, the terminal takes.
+        std::set<int> described;
+        for (const char* cap :
+             {"smcup", "rmcup", "smkx", "rmkx", "civis", "cnorm", "rmam", "smam", "BE", "BD"}) {
+            const std::set<int> modes =
+                PrivateModes(TerminfoString(p.term, cap, PROFILE_TERMINFO_DIR).value_or(""));
+            described.insert(modes.begin(), modes.end());
+        }
+        std::set<int> sent_beyond;
+        for (int mode : PrivateModes(terminal.Received()))
+            if (!described.count(mode)) sent_beyond.insert(mode);
+        EXPECT_EQ(sent_beyond, beyond->second) << p.name;
     }
 }
 
