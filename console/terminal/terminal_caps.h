@@ -35,6 +35,9 @@ struct TerminalCaps {
     // Alt keys sending Esc first.
     bool alternate_scroll = false;
     bool escape_meta = false;
+    // Reports mouse buttons, the wheel's four directions among them, in xterm's SGR form when
+    // asked (modes 1000 and 1006).
+    bool sgr_mouse = false;
     // The description's own size (cols, lines), for a terminal that does not tell its size; 0
     // when absent.
     int cols = 0, rows = 0;

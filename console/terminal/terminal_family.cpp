@@ -14,6 +14,7 @@ struct Modes {
     bool alternate_scroll = false;
     bool escape_meta = false;
     bool bracketed_paste = false;
+    bool sgr_mouse = false;
 };
 
 Modes FamilyModes(std::string_view term) {
@@ -22,14 +23,14 @@ Modes FamilyModes(std::string_view term) {
     // already).
     for (std::string_view own :
          {"xterm-kitty", "xterm-ghostty", "kitty", "ghostty", "alacritty", "foot", "wezterm"}) {
-        if (Named(term, own)) return {true, false, true};
+        if (Named(term, own)) return {true, false, true, true};
     }
     // xterm, and the emulators that take its name.
-    if (Named(term, "xterm")) return {true, true, true};
+    if (Named(term, "xterm")) return {true, true, true, true};
     // rxvt-unicode, st, tmux and GNU screen pass bracketed paste on; they know no other of the
     // modes. The Linux console and the older terminals take none.
     for (std::string_view paste_only : {"rxvt-unicode", "st", "stterm", "tmux", "screen"}) {
-        if (Named(term, paste_only)) return {false, false, true};
+        if (Named(term, paste_only)) return {false, false, true, false};
     }
     return {};
 }
@@ -40,6 +41,7 @@ void AddFamilyModes(std::string_view term, TerminalCaps& caps) {
     const Modes modes = FamilyModes(term);
     caps.alternate_scroll = modes.alternate_scroll;
     caps.escape_meta = modes.escape_meta;
+    caps.sgr_mouse = modes.sgr_mouse;
     if (modes.bracketed_paste && caps.paste_on.empty()) {
         caps.paste_on = "\x1b[?2004h";
         caps.paste_off = "\x1b[?2004l";

@@ -322,10 +322,17 @@ bool TerminalPresenter::TakeKeys(VirtualPc& pc, int wait_ms) {
     const auto beep_if_refused = [&] {
         if (refused.BeepDue()) Bell();
     };
+    // Shift-Left, Shift-Right and the horizontal wheel move the view of a window narrower than
+    // the screen; the PC sees nothing of them, the user sees the moved view at once.
+    const auto pan_if_asked = [&] {
+        const int columns = s.decoder->TakePan();
+        if (columns != 0 && TakenOver() && s.writer->PanBy(columns)) Present(pc);
+    };
     const auto resize = [&] {
         Present(pc);
         DeliverKeys(*s.decoder, pc, refused);
         beep_if_refused();
+        pan_if_asked();
         return true;
     };
     const auto terminal_gone = [&] {
@@ -344,12 +351,14 @@ bool TerminalPresenter::TakeKeys(VirtualPc& pc, int wait_ms) {
         if (event == InputEvent::Resize) return resize();
         DeliverKeys(*s.decoder, pc, refused);
         beep_if_refused();
+        pan_if_asked();
         return true;
     }
     for (;;) {
         if (ResizeNoticePending()) return resize();
         const bool delivered = DeliverKeys(*s.decoder, pc, refused);
         beep_if_refused();
+        pan_if_asked();
         if (delivered) return true;
         const int64_t now = NowMs();
         int timeout = s.decoder->MsUntilTimeout(now);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/terminal/key_decoder.h"
 #include "console/terminal/terminal_caps.h"
 #include "console/terminal/terminal_family.h"
 #include "console/virtual_pc.h"
@@ -31,6 +32,10 @@ inline std::string Show(const std::vector<int>& keys) {
     std::string s;
     for (int k : keys) {
         if (!s.empty()) s += ' ';
+        if (k == kPanLeft || k == kPanRight) {
+            s += k == kPanLeft ? "pan-left" : "pan-right";
+            continue;
+        }
         if (k & 0x100) s += "0 ";
         s += std::to_string(k & 0xFF);
     }
