@@ -233,7 +233,11 @@ bool PtyTerminal::CursorKeysInApplicationMode() {
 }
 
 std::optional<std::string> PtyTerminal::KeyBytes(const std::string& capability) {
-    std::optional<std::string> bytes = TerminfoString(options_.term, capability);
+    // Read where the program reads it: a TERMINFO folder the program was given comes first.
+    std::string folder;
+    for (const std::string& setting : options_.environment)
+        if (setting.starts_with("TERMINFO=")) folder = setting.substr(9);
+    std::optional<std::string> bytes = TerminfoString(options_.term, capability, folder);
     if (!bytes || bytes->empty()) return std::nullopt;
     std::string& s = *bytes;
     if (s.size() == 3 && s[0] == '\x1b' && s[1] == 'O' && std::strchr("ABCDHF", s[2]) &&
