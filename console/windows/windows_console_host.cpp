@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "console/windows/console_cells.h"
+#include "console/pc_keyboard.h"
 #include "console/windows/console_keys.h"
 
 namespace selfdoc {
@@ -49,6 +52,44 @@ void Reshape(HANDLE buffer, COORD size, SMALL_RECT window) {
     SetConsoleWindowInfo(buffer, TRUE, &window);
 }
 
+bool ReadPalette(HANDLE buffer, ConsolePalette& palette) {
+    CONSOLE_SCREEN_BUFFER_INFOEX info{};
+    info.cbSize = sizeof info;
+    if (!GetConsoleScreenBufferInfoEx(buffer, &info)) return false;
+    std::copy(std::begin(info.ColorTable), std::end(info.ColorTable), palette.begin());
+    return true;
+}
+
+// A console on a Unix terminal (Wine's) reports every colour black: it has no table of its own.
+bool HasColourTable(const ConsolePalette& palette) {
+    return std::any_of(palette.begin(), palette.end(), [](uint32_t colour) { return colour != 0; });
+}
+
+// Gives a screen buffer the colour table `palette`, keeping its size and window. The call takes
+// the whole buffer description, and Windows reads the window's right and bottom edge one past
+// the ones it reports (a buffer given back what it said shrinks by a row and a column), so they
+// go one further; a console that reads them as reported refuses that window or takes it, and
+// the window it had is then put back. Some consoles keep their own colours (Wine's does): the
+// table is read back to know.
+bool WritePalette(HANDLE buffer, const ConsolePalette& palette) {
+    CONSOLE_SCREEN_BUFFER_INFOEX info{};
+    info.cbSize = sizeof info;
+    if (!GetConsoleScreenBufferInfoEx(buffer, &info)) return false;
+    if (std::equal(palette.begin(), palette.end(), std::begin(info.ColorTable))) return true;
+    const SMALL_RECT window = info.srWindow;
+    std::copy(palette.begin(), palette.end(), std::begin(info.ColorTable));
+    ++info.srWindow.Right;
+    ++info.srWindow.Bottom;
+    SetConsoleScreenBufferInfoEx(buffer, &info);
+    CONSOLE_SCREEN_BUFFER_INFO now;
+    if (GetConsoleScreenBufferInfo(buffer, &now) &&
+        std::memcmp(&now.srWindow, &window, sizeof window) != 0) {
+        SetConsoleWindowInfo(buffer, TRUE, &window);
+    }
+    ConsolePalette shown{};
+    return ReadPalette(buffer, shown) && shown == palette;
+}
+
 // What a way out that bypasses Close must undo: set while the screen is taken over. Read by the
 // console's control handler thread and by the crash filter.
 struct Restore {
@@ -59,11 +100,18 @@ struct Restore {
     // sized the one window they share.
     COORD user_size{};
     SMALL_RECT user_window{};
+    // The user's colour table, for consoles whose buffers share one (Windows' do): the reader's
+    // PC colours would stay on the user's screen. Only a palette that could be read is changed.
+    bool palette_known = false;
+    ConsolePalette user_palette{};
 };
 std::atomic<const Restore*> pending_restore{nullptr};
 LPTOP_LEVEL_EXCEPTION_FILTER previous_filter = nullptr;
 
 void GiveBackConsole(const Restore& r) {
+    ConsolePalette now{};
+    if (r.palette_known && ReadPalette(r.user_output, now) && now != r.user_palette)
+        WritePalette(r.user_output, r.user_palette);
     SetConsoleActiveScreenBuffer(r.user_output);
     SetConsoleMode(r.input, r.input_mode);
     CONSOLE_SCREEN_BUFFER_INFO info;
@@ -107,6 +155,7 @@ struct WindowsConsoleHost::State {
     bool cursor_known = false;
     ConsoleCursor cursor;
     COORD cursor_at{-1, -1};
+    WheelLines wheel;
 
     void Beep() {
         DWORD written = 0;
@@ -146,6 +195,17 @@ struct WindowsConsoleHost::State {
             for (DWORD i = 0; i < got; ++i) {
                 if (records[i].EventType == WINDOW_BUFFER_SIZE_EVENT) {
                     resized = true;
+                    continue;
+                }
+                if (records[i].EventType == MOUSE_EVENT) {
+                    const MOUSE_EVENT_RECORD& mouse = records[i].Event.MouseEvent;
+                    if (mouse.dwEventFlags != MOUSE_WHEELED) continue;
+                    const int lines = wheel.Turn(SHORT(HIWORD(mouse.dwButtonState)));
+                    const int key = ExtendedKeyCode(lines < 0 ? pc_scan::kUp : pc_scan::kDown);
+                    for (int n = 0; n < std::abs(lines); ++n) {
+                        delivered = true;
+                        refused.Typed(pc.TypeKey(key));
+                    }
                     continue;
                 }
                 if (records[i].EventType != KEY_EVENT) continue;
@@ -212,17 +272,29 @@ bool WindowsConsoleHost::TakeOver(VirtualPc& pc) {
         Reshape(s.screen, COORD{SHORT(user_window.columns), SHORT(user_window.rows)},
                 SMALL_RECT{0, 0, SHORT(user_window.columns - 1), SHORT(user_window.rows - 1)});
     }
+    // The cursor stays out of sight until a frame places it: a new buffer's shows at the top
+    // left, and a console may draw it there as soon as the buffer is active.
+    const CONSOLE_CURSOR_INFO hidden{25, FALSE};
+    SetConsoleCursorInfo(s.screen, &hidden);
     s.restore = Restore{s.user_output, s.input, s.input_mode, user.dwSize, user.srWindow};
+    s.restore.palette_known = ReadPalette(s.user_output, s.restore.user_palette) &&
+                              HasColourTable(s.restore.user_palette);
     pending_restore = &s.restore;
+    // The PC's colours, set while the buffer is not shown yet: a console that misreads the
+    // window in the call reshapes nothing on screen. Where the buffers share one colour table
+    // the user's screen gets its own back when the reader ends.
+    if (s.restore.palette_known) WritePalette(s.screen, PcConsolePalette());
     if (!SetConsoleActiveScreenBuffer(s.screen)) {
         pending_restore = nullptr;
+        GiveBackConsole(s.restore);
         CloseHandle(s.screen);
         s.screen = nullptr;
         return false;
     }
-    // Keys one by one, unechoed, Ctrl-C among them; window size changes reported. The user's
-    // own edit settings (quick edit, insert) stay as they are.
-    SetConsoleMode(s.input, ENABLE_WINDOW_INPUT);
+    // Keys one by one, unechoed, Ctrl-C among them; window size changes and the mouse (for its
+    // wheel) reported. The user's own edit settings stay as they are: with quick edit on, the
+    // mouse selects text where the console keeps it for that.
+    SetConsoleMode(s.input, ENABLE_WINDOW_INPUT | ENABLE_MOUSE_INPUT);
     NoteTakenOver();
     s.FitBufferToWindow();
     RequestRows(pc, s.window.rows);
