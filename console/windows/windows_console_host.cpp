@@ -104,6 +104,9 @@ struct Restore {
     // PC colours would stay on the user's screen. Only a palette that could be read is changed.
     bool palette_known = false;
     ConsolePalette user_palette{};
+    // The user's cursor, hidden while the reader's screen shows (see TakeOver).
+    bool cursor_known = false;
+    CONSOLE_CURSOR_INFO user_cursor{};
 };
 std::atomic<const Restore*> pending_restore{nullptr};
 LPTOP_LEVEL_EXCEPTION_FILTER previous_filter = nullptr;
@@ -112,6 +115,7 @@ void GiveBackConsole(const Restore& r) {
     ConsolePalette now{};
     if (r.palette_known && ReadPalette(r.user_output, now) && now != r.user_palette)
         WritePalette(r.user_output, r.user_palette);
+    if (r.cursor_known) SetConsoleCursorInfo(r.user_output, &r.user_cursor);
     SetConsoleActiveScreenBuffer(r.user_output);
     SetConsoleMode(r.input, r.input_mode);
     CONSOLE_SCREEN_BUFFER_INFO info;
@@ -272,14 +276,21 @@ bool WindowsConsoleHost::TakeOver(VirtualPc& pc) {
         Reshape(s.screen, COORD{SHORT(user_window.columns), SHORT(user_window.rows)},
                 SMALL_RECT{0, 0, SHORT(user_window.columns - 1), SHORT(user_window.rows - 1)});
     }
-    // The cursor stays out of sight until a frame places it: a new buffer's shows at the top
-    // left, and a console may draw it there as soon as the buffer is active.
-    const CONSOLE_CURSOR_INFO hidden{25, FALSE};
-    SetConsoleCursorInfo(s.screen, &hidden);
     s.restore = Restore{s.user_output, s.input, s.input_mode, user.dwSize, user.srWindow};
     s.restore.palette_known = ReadPalette(s.user_output, s.restore.user_palette) &&
                               HasColourTable(s.restore.user_palette);
+    s.restore.cursor_known = GetConsoleCursorInfo(s.user_output, &s.restore.user_cursor) != 0;
     pending_restore = &s.restore;
+    // No cursor shows until a frame places one: a new buffer's stands at the top left, and a
+    // console may draw it as soon as the buffer is active. The user's is hidden too while the
+    // reader's screen shows, as Wine's console window keeps drawing the cursor of the buffer it
+    // leaves when the one it shows has none.
+    const CONSOLE_CURSOR_INFO hidden{25, FALSE};
+    SetConsoleCursorInfo(s.screen, &hidden);
+    if (s.restore.cursor_known && s.restore.user_cursor.bVisible) {
+        const CONSOLE_CURSOR_INFO user_hidden{s.restore.user_cursor.dwSize, FALSE};
+        SetConsoleCursorInfo(s.user_output, &user_hidden);
+    }
     // The PC's colours, set while the buffer is not shown yet: a console that misreads the
     // window in the call reshapes nothing on screen. Where the buffers share one colour table
     // the user's screen gets its own back when the reader ends.
