@@ -9,8 +9,8 @@
 #include <iterator>
 #include <vector>
 
-#include "console/windows/console_cells.h"
 #include "console/pc_keyboard.h"
+#include "console/windows/console_cells.h"
 #include "console/windows/console_keys.h"
 
 namespace selfdoc {
@@ -69,13 +69,13 @@ bool HasColourTable(const ConsolePalette& palette) {
 // the whole buffer description, and Windows reads the window's right and bottom edge one past
 // the ones it reports (a buffer given back what it said shrinks by a row and a column), so they
 // go one further; a console that reads them as reported refuses that window or takes it, and
-// the window it had is then put back. Some consoles keep their own colours (Wine's does): the
-// table is read back to know.
-bool WritePalette(HANDLE buffer, const ConsolePalette& palette) {
+// the window it had is then put back. Some consoles keep their own colours (Wine's does); for
+// them the call changes nothing else either.
+void WritePalette(HANDLE buffer, const ConsolePalette& palette) {
     CONSOLE_SCREEN_BUFFER_INFOEX info{};
     info.cbSize = sizeof info;
-    if (!GetConsoleScreenBufferInfoEx(buffer, &info)) return false;
-    if (std::equal(palette.begin(), palette.end(), std::begin(info.ColorTable))) return true;
+    if (!GetConsoleScreenBufferInfoEx(buffer, &info)) return;
+    if (std::equal(palette.begin(), palette.end(), std::begin(info.ColorTable))) return;
     const SMALL_RECT window = info.srWindow;
     std::copy(palette.begin(), palette.end(), std::begin(info.ColorTable));
     ++info.srWindow.Right;
@@ -86,8 +86,6 @@ bool WritePalette(HANDLE buffer, const ConsolePalette& palette) {
         std::memcmp(&now.srWindow, &window, sizeof window) != 0) {
         SetConsoleWindowInfo(buffer, TRUE, &window);
     }
-    ConsolePalette shown{};
-    return ReadPalette(buffer, shown) && shown == palette;
 }
 
 // What a way out that bypasses Close must undo: set while the screen is taken over. Read by the
