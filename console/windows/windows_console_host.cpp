@@ -19,6 +19,17 @@ namespace {
 
 int64_t NowMs() { return int64_t(GetTickCount64()); }
 
+// Wine's console window draws late: the changes of calls that come within about 50 ms of each
+// other in one go. Where the buffer it then shows has no cursor, it leaves the cursor it drew
+// for the one before (it only takes a cursor away when the new buffer shows one), so a change
+// of the user's buffer is given this long to be drawn before the reader's buffer is shown.
+constexpr int64_t kWineWindowDrawsWithinMs = 100;
+
+bool RunsUnderWine() {
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
 struct WindowSize {
     int columns = 80;
     int rows = 25;
@@ -88,12 +99,17 @@ void WritePalette(HANDLE buffer, const ConsolePalette& palette) {
     }
 }
 
-// What a way out that bypasses Close must undo: set while the screen is taken over. Read by the
-// console's control handler thread and by the crash filter.
+// What a way out that bypasses Close must undo: set from Open on, and again, whole, when the
+// screen is taken over. Read by the console's control handler thread and by the crash filter.
 struct Restore {
     HANDLE user_output = nullptr;
     HANDLE input = nullptr;
     DWORD input_mode = 0;
+    // The user's cursor, hidden while the reader runs (see Open).
+    bool cursor_known = false;
+    CONSOLE_CURSOR_INFO user_cursor{};
+    // The rest only once the reader's screen buffer is shown.
+    bool taken_over = false;
     // The user's buffer and window as they were, for consoles where sizing the reader's window
     // sized the one window they share.
     COORD user_size{};
@@ -102,9 +118,6 @@ struct Restore {
     // PC colours would stay on the user's screen. Only a palette that could be read is changed.
     bool palette_known = false;
     ConsolePalette user_palette{};
-    // The user's cursor, hidden while the reader's screen shows (see TakeOver).
-    bool cursor_known = false;
-    CONSOLE_CURSOR_INFO user_cursor{};
 };
 std::atomic<const Restore*> pending_restore{nullptr};
 LPTOP_LEVEL_EXCEPTION_FILTER previous_filter = nullptr;
@@ -114,6 +127,7 @@ void GiveBackConsole(const Restore& r) {
     if (r.palette_known && ReadPalette(r.user_output, now) && now != r.user_palette)
         WritePalette(r.user_output, r.user_palette);
     if (r.cursor_known) SetConsoleCursorInfo(r.user_output, &r.user_cursor);
+    if (!r.taken_over) return;
     SetConsoleActiveScreenBuffer(r.user_output);
     SetConsoleMode(r.input, r.input_mode);
     CONSOLE_SCREEN_BUFFER_INFO info;
@@ -147,7 +161,10 @@ struct WindowsConsoleHost::State {
     HANDLE user_output = INVALID_HANDLE_VALUE;  // the screen buffer active when the reader started
     HANDLE screen = nullptr;                    // the reader's own
     DWORD input_mode = 0;
-    Restore restore;
+    // Under Wine, when the window has drawn the user's cursor hidden (see RunsUnderWine).
+    int64_t user_cursor_drawn_by = 0;
+    Restore opened;   // what Open changed
+    Restore restore;  // that and what the takeover changed
     int start_rows = 25;
     WindowSize window;
     bool output_gone = false;
@@ -250,8 +267,20 @@ bool WindowsConsoleHost::Open(std::string& error) {
     }
     s.window = window;
     s.start_rows = std::clamp(window.rows, 1, kMaxScreenRows);
+    // No cursor shows on the reader's screen until a frame places one. Wine's console window
+    // keeps drawing the cursor of the buffer it leaves when the one it shows has none: the
+    // user's cursor is hidden now, before the reader's screen is shown, and given back however
+    // the reader ends.
+    s.opened = Restore{s.user_output, s.input, s.input_mode};
+    s.opened.cursor_known = GetConsoleCursorInfo(s.user_output, &s.opened.user_cursor) != 0;
+    pending_restore = &s.opened;
     SetConsoleCtrlHandler(OnControlEvent, TRUE);
     previous_filter = SetUnhandledExceptionFilter(OnCrash);
+    if (s.opened.cursor_known && s.opened.user_cursor.bVisible) {
+        const CONSOLE_CURSOR_INFO hidden{s.opened.user_cursor.dwSize, FALSE};
+        SetConsoleCursorInfo(s.user_output, &hidden);
+        if (RunsUnderWine()) s.user_cursor_drawn_by = NowMs() + kWineWindowDrawsWithinMs;
+    }
     return true;
 }
 
@@ -274,28 +303,30 @@ bool WindowsConsoleHost::TakeOver(VirtualPc& pc) {
         Reshape(s.screen, COORD{SHORT(user_window.columns), SHORT(user_window.rows)},
                 SMALL_RECT{0, 0, SHORT(user_window.columns - 1), SHORT(user_window.rows - 1)});
     }
-    s.restore = Restore{s.user_output, s.input, s.input_mode, user.dwSize, user.srWindow};
+    s.restore = s.opened;
+    s.restore.taken_over = true;
+    s.restore.user_size = user.dwSize;
+    s.restore.user_window = user.srWindow;
     s.restore.palette_known = ReadPalette(s.user_output, s.restore.user_palette) &&
                               HasColourTable(s.restore.user_palette);
-    s.restore.cursor_known = GetConsoleCursorInfo(s.user_output, &s.restore.user_cursor) != 0;
-    pending_restore = &s.restore;
-    // No cursor shows until a frame places one: a new buffer's stands at the top left, and a
-    // console may draw it as soon as the buffer is active. The user's is hidden too while the
-    // reader's screen shows, as Wine's console window keeps drawing the cursor of the buffer it
-    // leaves when the one it shows has none.
+    // Unless a way out has given the console back already.
+    const Restore* expected = &s.opened;
+    if (!pending_restore.compare_exchange_strong(expected, &s.restore)) {
+        CloseHandle(s.screen);
+        s.screen = nullptr;
+        return false;
+    }
+    // A new buffer's cursor stands at the top left, and a console may draw it as soon as the
+    // buffer is active.
     const CONSOLE_CURSOR_INFO hidden{25, FALSE};
     SetConsoleCursorInfo(s.screen, &hidden);
-    if (s.restore.cursor_known && s.restore.user_cursor.bVisible) {
-        const CONSOLE_CURSOR_INFO user_hidden{s.restore.user_cursor.dwSize, FALSE};
-        SetConsoleCursorInfo(s.user_output, &user_hidden);
-    }
     // The PC's colours, set while the buffer is not shown yet: a console that misreads the
     // window in the call reshapes nothing on screen. Where the buffers share one colour table
     // the user's screen gets its own back when the reader ends.
     if (s.restore.palette_known) WritePalette(s.screen, PcConsolePalette());
+    if (const int64_t wait = s.user_cursor_drawn_by - NowMs(); wait > 0) Sleep(DWORD(wait));
     if (!SetConsoleActiveScreenBuffer(s.screen)) {
-        pending_restore = nullptr;
-        GiveBackConsole(s.restore);
+        RestoreConsole();
         CloseHandle(s.screen);
         s.screen = nullptr;
         return false;
@@ -322,10 +353,10 @@ void WindowsConsoleHost::GiveBack() {
             DWORD written = 0;
             WriteConsoleW(s.user_output, wide.data(), DWORD(wide.size()), &written, nullptr);
         }
+        RestoreConsole();
         return;
     }
-    pending_restore = nullptr;
-    GiveBackConsole(s.restore);
+    RestoreConsole();
     CloseHandle(s.screen);
     s.screen = nullptr;
     NoteGivenBack();

@@ -116,6 +116,9 @@ int wmain(int argc, wchar_t** argv) {
         std::string("takes colour tables ") + (TakesColourTables() ? "1" : "0") + "\n";
     const std::string before = "before\n" + Palette(own) + Cursor(own);
 
+    // As a shell does, the probe writes to its console just before the program starts.
+    DWORD written = 0;
+    WriteConsoleW(own, L"console_probe\r\n", 15, &written, nullptr);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
