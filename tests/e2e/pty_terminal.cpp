@@ -251,10 +251,32 @@ bool PtyTerminal::SendKey(const std::string& capability) {
     return bytes && Send(*bytes);
 }
 
+namespace {
+
+// How much of `bytes` ends with whole UTF-8 sequences: all of it, but for a sequence whose last
+// bytes are still to come.
+size_t WholeUtf8Prefix(const std::string& bytes) {
+    const size_t size = bytes.size();
+    for (size_t back = 1; back <= std::min<size_t>(size, 4); ++back) {
+        const unsigned char byte = static_cast<unsigned char>(bytes[size - back]);
+        if ((byte & 0xC0) == 0x80) continue;  // a continuation byte: its lead is further back
+        const size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        return back < length && byte < 0xF8 ? size - back : size;
+    }
+    return size;
+}
+
+}  // namespace
+
 void PtyTerminal::Feed(const char* bytes, size_t count) {
     bytes_received_ += count;
     received_.append(bytes, count);
-    vterm_input_write(vt_, bytes, count);
+    // libvterm decodes each write on its own, so a character split between two reads would show
+    // as replacement characters, one cell too many or too few.
+    unfinished_utf8_.append(bytes, count);
+    const size_t whole = WholeUtf8Prefix(unfinished_utf8_);
+    vterm_input_write(vt_, unfinished_utf8_.data(), whole);
+    unfinished_utf8_.erase(0, whole);
 }
 
 bool PtyTerminal::Pump(int wait_ms) {

@@ -266,6 +266,28 @@ TEST_F(WindowsReader, EscEndsWithExitCodeZeroAndGivesTheConsoleBack) {
     EXPECT_TRUE(terminal.Cursor().visible);
 }
 
+// Wine's console draws the active buffer's cursor wherever it stands. The reader's buffer has it
+// hidden before the buffer is shown, so no cursor shows at the top left while the first frame
+// is drawn, and none after it (the reader's screen has no cursor).
+TEST_F(WindowsReader, NoCursorShowsWhileOrAfterTheFirstFrameIsDrawn) {
+    const NumberedDocument document;
+    const std::string exe = Bind(document.Text());
+    PtyTerminal terminal(UnderWine(exe));
+    ASSERT_TRUE(terminal.Started()) << terminal.Error();
+    ASSERT_EQ(WaitForFrame(terminal, Frame(document, 25, 1), kWineWaitMs), "");
+    const std::string& bytes = terminal.Received();
+    const size_t frame_drawn = bytes.find("Esc: quit");
+    const size_t first_hidden = bytes.find("\x1b[?25l");
+    ASSERT_LT(first_hidden, frame_drawn) << "the console hides the cursor while it draws";
+    const std::string drawing = bytes.substr(first_hidden, frame_drawn - first_hidden);
+    EXPECT_EQ(drawing.find("\x1b[?25h"), std::string::npos) << testing::PrintToString(drawing);
+    EXPECT_FALSE(terminal.Cursor().visible);
+    ASSERT_TRUE(WaitForKeyMode(terminal));
+    ASSERT_TRUE(terminal.Send("\x1b"));
+    EXPECT_EQ(terminal.WaitExit(kWineWaitMs), 0);
+    EXPECT_TRUE(terminal.Cursor().visible) << "the user's cursor is back";
+}
+
 // A console wider than the screen: the reader's 80 columns, every row of the window, nothing
 // drawn beside them, PgDn by the window's height, and the console back after Esc.
 TEST_F(WindowsReader, AWideConsoleShowsThe80ColumnsAndEveryRowOfTheWindow) {
