@@ -82,7 +82,9 @@ void ReportFullDisk() {
     ShowMessage("Out of disk space");
 }
 
+// Over the status row, as at the printer's ready check, whatever banner the job had shown.
 void ReportPrinterNotReady() {
+    ShowStatusBar();
     WriteChar(kBeep);
     ShowMessage("   PRINTER NOT READY   ");
 }
