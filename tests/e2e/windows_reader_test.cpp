@@ -434,16 +434,23 @@ TEST_F(WindowsPrintExport, PrintingToAFilePathAndToACommandSendsWhatTheLinuxRead
     const struct {
         const char* name;
         std::string linux_printer, windows_printer;
+        bool file_exists = true;
     } cases[] = {
-        // A printer file must exist; each job appends to it.
+        // Each job appends to a printer file.
         {"a file path", "printed.prn", "printed.prn"},
+        // One that does not exist yet, in a folder that does, is made by the job.
+        {"a file yet to be made", "printed.prn", "printed.prn", false},
         // cmd.exe runs the command with the printer's stream on its standard input.
         {"a command", "|cat > printed.prn", "|" + WindowsPath(copy_stdin) + " printed.prn"},
     };
     for (const auto& c : cases) {
         fs::remove_all(In(false));
         fs::remove_all(In(true));
-        MakeFolders("printed.prn", c.linux_printer[0] == '|' ? "" : "kept\r\n");
+        if (c.file_exists) {
+            MakeFolders("printed.prn", c.linux_printer[0] == '|' ? "" : "kept\r\n");
+        } else {
+            MakeFolders();
+        }
         RunInBoth(linux_copy, exe, c.linux_printer, c.windows_printer, kWholeToPrinter,
                   "printed.prn");
         const std::string linux_bytes = ReadBytes(In(false) + "/printed.prn");
@@ -453,6 +460,35 @@ TEST_F(WindowsPrintExport, PrintingToAFilePathAndToACommandSendsWhatTheLinuxRead
         EXPECT_NE(windows_bytes.find("Line 040\r\n"), std::string::npos) << c.name;
         EXPECT_NE(windows_bytes.find("\xC9\xCD\xBB"), std::string::npos)
             << c.name << ": code page 437";
+    }
+}
+
+// A printer command that cannot run or that fails: once the job has gone out, the printer's
+// message says that it was not printed, and the reader goes on.
+TEST_F(WindowsPrintExport, APrinterCommandThatFailsShowsThePrintersMessage) {
+    const std::string exe = Bind(Printable().Text());
+    for (const char* printer : {"|exit 1", "|no-such-command-xyz"}) {
+        TerminalOptions options = UnderWine(exe);
+        options.environment = {std::string("SELFDOC_LPT1=") + printer};
+        PtyTerminal terminal(options);
+        ASSERT_TRUE(terminal.Started()) << terminal.Error();
+        ASSERT_EQ(WaitForFrame(terminal, Frame(Printable(), 25, 1, true), kWineWaitMs), "")
+            << printer;
+        ASSERT_TRUE(WaitForKeyMode(terminal));
+        ASSERT_EQ(RunJob(terminal, kWholeToPrinter, kWineWaitMs), "") << printer;
+        const auto shows = [&](const char32_t* text) {
+            return RowGlyphs(terminal, 24).rfind(text, 0) == 0;
+        };
+        EXPECT_TRUE(
+            terminal.WaitFor([&] { return shows(U"   PRINTER NOT READY    "); }, kWineWaitMs))
+            << printer << "\n"
+            << terminal.Dump();
+        EXPECT_TRUE(terminal.WaitFor([&] { return !shows(U"   PRINTER NOT READY"); }, kWineWaitMs))
+            << printer << ": the message stays\n"
+            << terminal.Dump();
+        terminal.WaitQuiet(300, kWineWaitMs);
+        ASSERT_TRUE(terminal.Send("\x1b"));
+        EXPECT_EQ(terminal.WaitExit(kWineWaitMs), 0) << printer << "\n" << terminal.Dump();
     }
 }
 
