@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 
+#include "console/windows/windows_command_lookup.h"
 #include "console/windows/windows_text.h"
 
 namespace selfdoc {
@@ -276,6 +278,16 @@ HANDLE OpenDevice(const std::wstring& path, bool create) {
     return handle == INVALID_HANDLE_VALUE ? nullptr : handle;
 }
 
+// The value of an environment variable; none when it is not set.
+std::optional<std::wstring> EnvironmentValue(const wchar_t* name) {
+    const DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
+    if (size == 0) return std::nullopt;
+    std::wstring value(size, L'\0');
+    const DWORD length = GetEnvironmentVariableW(name, value.data(), size);
+    value.resize(length < size ? length : 0);
+    return value;
+}
+
 // True when the folder a file path names exists (the current folder for a bare name).
 bool FolderExists(const std::wstring& path) {
     const size_t separator = path.find_last_of(L"\\/");
@@ -307,7 +319,15 @@ WindowsPrinter::~WindowsPrinter() {
 }
 
 uint8_t WindowsPrinter::Status() {
-    if (IsCommand(target_)) return printer_status::kReady;
+    // A command whose program is nowhere to be found would take nothing: the job is refused
+    // before any of it is sent. Whether the rest of the line can run, only its end tells.
+    if (IsCommand(target_)) {
+        const std::optional<std::wstring> path = EnvironmentValue(L"PATH");
+        return path && CommandProgramMissing(std::wstring_view(target_).substr(1), *path,
+                                             EnvironmentValue(L"PATHEXT").value_or(L""))
+                   ? printer_status::kIoError
+                   : printer_status::kReady;
+    }
     // The new handle is opened before the earlier one goes, so a pipe's reader never sees its
     // writers gone between two looks at the status.
     HANDLE handle = OpenDevice(target_, false);
@@ -351,13 +371,6 @@ std::unique_ptr<OutputSink> WindowsPrinter::StartJob(int& result) {
     return std::make_unique<OverlappedJob>(handle, stall_timeout_ms_);
 }
 
-std::wstring WindowsPrinterSetting() {
-    const DWORD size = GetEnvironmentVariableW(L"SELFDOC_LPT1", nullptr, 0);
-    if (size == 0) return {};
-    std::wstring value(size, L'\0');
-    const DWORD length = GetEnvironmentVariableW(L"SELFDOC_LPT1", value.data(), size);
-    value.resize(length < size ? length : 0);
-    return value;
-}
+std::wstring WindowsPrinterSetting() { return EnvironmentValue(L"SELFDOC_LPT1").value_or(L""); }
 
 }  // namespace selfdoc

@@ -27,7 +27,7 @@ public:
     WindowsPrinter& operator=(const WindowsPrinter&) = delete;
 
     // A path is ready when it opens for writing, or when it names a file yet to be made in a
-    // folder that exists (the job makes it); a command always is.
+    // folder that exists (the job makes it); a command unless its program is surely missing.
     uint8_t Status() override;
     std::unique_ptr<OutputSink> StartJob(int& result) override;
 
