@@ -509,16 +509,23 @@ TEST_F(WindowsPrintExport, PrintingToAFilePathAndToACommandSendsWhatTheLinuxRead
     const struct {
         const char* name;
         std::string linux_printer, windows_printer;
+        bool file_exists = true;
     } cases[] = {
-        // A printer file must exist; each job appends to it.
+        // Each job appends to a printer file.
         {"a file path", "printed.prn", "printed.prn"},
+        // One that does not exist yet, in a folder that does, is made by the job.
+        {"a file yet to be made", "printed.prn", "printed.prn", false},
         // cmd.exe runs the command with the printer's stream on its standard input.
         {"a command", "|cat > printed.prn", "|" + WindowsPath(copy_stdin) + " printed.prn"},
     };
     for (const auto& c : cases) {
         fs::remove_all(In(false));
         fs::remove_all(In(true));
-        MakeFolders("printed.prn", c.linux_printer[0] == '|' ? "" : "kept\r\n");
+        if (c.file_exists) {
+            MakeFolders("printed.prn", c.linux_printer[0] == '|' ? "" : "kept\r\n");
+        } else {
+            MakeFolders();
+        }
         RunInBoth(linux_copy, exe, c.linux_printer, c.windows_printer, kWholeToPrinter,
                   "printed.prn");
         const std::string linux_bytes = ReadBytes(In(false) + "/printed.prn");
@@ -528,6 +535,109 @@ TEST_F(WindowsPrintExport, PrintingToAFilePathAndToACommandSendsWhatTheLinuxRead
         EXPECT_NE(windows_bytes.find("Line 040\r\n"), std::string::npos) << c.name;
         EXPECT_NE(windows_bytes.find("\xC9\xCD\xBB"), std::string::npos)
             << c.name << ": code page 437";
+    }
+}
+
+// A printer command that cannot run or that fails: the printer's message says that nothing was
+// printed, before anything is sent where the program is missing, else once the job has gone out,
+// and the reader goes on.
+TEST_F(WindowsPrintExport, APrinterCommandThatFailsShowsThePrintersMessage) {
+    const std::string exe = Bind(Printable().Text());
+    const std::vector<Step> up_to_the_check(kWholeToPrinter.begin(), kWholeToPrinter.begin() + 3);
+    const struct {
+        const char* printer;
+        const std::vector<Step>* steps;
+    } kCases[] = {
+        {"|exit 1", &kWholeToPrinter},
+        {"|cmd /d /c no-such-command-xyz", &kWholeToPrinter},
+        {"|no-such-command-xyz /x", &up_to_the_check},
+    };
+    for (const auto& c : kCases) {
+        const char* printer = c.printer;
+        TerminalOptions options = UnderWine(exe);
+        options.environment = {std::string("SELFDOC_LPT1=") + printer};
+        PtyTerminal terminal(options);
+        ASSERT_TRUE(terminal.Started()) << terminal.Error();
+        ASSERT_EQ(WaitForFrame(terminal, Frame(Printable(), 25, 1, true), kWineWaitMs), "")
+            << printer;
+        ASSERT_TRUE(WaitForKeyMode(terminal));
+        ASSERT_EQ(RunJob(terminal, *c.steps, kWineWaitMs), "") << printer;
+        const auto shows = [&](const char32_t* text) {
+            return RowGlyphs(terminal, 24).rfind(text, 0) == 0;
+        };
+        EXPECT_TRUE(
+            terminal.WaitFor([&] { return shows(U"   PRINTER NOT READY    "); }, kWineWaitMs))
+            << printer << "\n"
+            << terminal.Dump();
+        EXPECT_TRUE(terminal.WaitFor([&] { return !shows(U"   PRINTER NOT READY"); }, kWineWaitMs))
+            << printer << ": the message stays\n"
+            << terminal.Dump();
+        terminal.WaitQuiet(300, kWineWaitMs);
+        ASSERT_TRUE(terminal.Send("\x1b"));
+        EXPECT_EQ(terminal.WaitExit(kWineWaitMs), 0) << printer << "\n" << terminal.Dump();
+    }
+}
+
+// How many of the Linux processes that Wine runs Windows programs in hold `marker` in their
+// command line and have not ended.
+int ProcessesRunning(const std::string& marker) {
+    int running = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const std::string command_line = ReadBytes(entry.path().string() + "/cmdline");
+        if (command_line.find(marker) == std::string::npos) continue;
+        const std::string stat = ReadBytes(entry.path().string() + "/stat");
+        const size_t name_end = stat.rfind(')');
+        if (!stat.empty() &&
+            (name_end == std::string::npos || stat.compare(name_end, 3, ") Z") != 0))
+            ++running;
+    }
+    return running;
+}
+
+// A printer command that neither reads nor ends: the job gives up on it at its timeout, or at
+// once at Esc, and ends it with the program it started, while the reader goes on. Only a job
+// that timed out says that nothing was printed; Esc was the user's.
+TEST_F(WindowsPrintExport, APrinterCommandTheJobGivesUpOnEndsWithWhatItStarted) {
+    const std::string exe = Bind(Printable().Text());
+    for (const bool esc : {false, true}) {
+        const char* name = esc ? "Esc while the job waits" : "the job's timeout";
+        // A count of pings no other test uses, to find the program by.
+        const std::string marker =
+            "-n " + std::to_string(40000 + getpid() % 20000 + esc) + " 127.0.0.1";
+        TerminalOptions options = UnderWine(exe);
+        options.environment = {"SELFDOC_LPT1=|ping " + marker + " >NUL"};
+        PtyTerminal terminal(options);
+        ASSERT_TRUE(terminal.Started()) << terminal.Error();
+        ASSERT_EQ(WaitForFrame(terminal, Frame(Printable(), 25, 1, true), kWineWaitMs), "") << name;
+        ASSERT_TRUE(WaitForKeyMode(terminal));
+        ASSERT_EQ(RunJob(terminal, kWholeToPrinter, kWineWaitMs), "") << name;
+        EXPECT_TRUE(terminal.WaitFor([&] { return ProcessesRunning(marker) > 0; }, kWineWaitMs))
+            << name << ": the command's program never ran";
+        if (esc) {
+            ASSERT_TRUE(terminal.Send("\x1b"));
+        } else {
+            EXPECT_TRUE(terminal.WaitFor(
+                [&] { return RowGlyphs(terminal, 24).rfind(U"   PRINTER NOT READY", 0) == 0; },
+                kWineWaitMs))
+                << name << "\n"
+                << terminal.Dump();
+        }
+        EXPECT_TRUE(terminal.WaitFor([&] { return ProcessesRunning(marker) == 0; }, kWineWaitMs))
+            << name << ": the program outlived the job that gave up on it";
+        EXPECT_TRUE(terminal.WaitFor(
+            [&] {
+                return RowGlyphs(terminal, 24).find(U"Esc: quit") != std::u32string::npos &&
+                       RowGlyphs(terminal, 24).find(U"PRINTER") == std::u32string::npos;
+            },
+            kWineWaitMs))
+            << name << "\n"
+            << terminal.Dump();
+        EXPECT_FALSE(terminal.WaitExit(300).has_value())
+            << name << ": the job's Esc ended the reader";
+        ASSERT_TRUE(terminal.Send("\x1b"));
+        EXPECT_EQ(terminal.WaitExit(kWineWaitMs), 0) << name << "\n" << terminal.Dump();
     }
 }
 
