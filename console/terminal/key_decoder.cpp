@@ -170,7 +170,7 @@ bool KeyDecoder::StepEscape(bool timed_out, std::vector<int>& keys) {
     if (match) {
         Consume(match->bytes.size());
         if (match->pc_key == kPanLeft || match->pc_key == kPanRight) {
-            pan_columns_ += match->pc_key == kPanLeft ? -kPanKeyColumns : kPanKeyColumns;
+            pan_moves_.push_back(match->pc_key == kPanLeft ? -kPanKeyColumns : kPanKeyColumns);
         } else {
             keys.push_back(match->pc_key);
         }
@@ -239,8 +239,8 @@ void KeyDecoder::MouseReport(std::string_view report, std::vector<int>& keys) {
             keys.insert(keys.end(), size_t(kWheelLines),
                         ExtendedKeyCode(wheel == 64 ? pc_scan::kUp : pc_scan::kDown));
             break;
-        case 66: pan_columns_ -= kPanWheelColumns; break;
-        default: pan_columns_ += kPanWheelColumns; break;
+        case 66: pan_moves_.push_back(-kPanWheelColumns); break;
+        default: pan_moves_.push_back(kPanWheelColumns); break;
     }
 }
 

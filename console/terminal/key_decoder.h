@@ -57,8 +57,16 @@ public:
     // the pending bytes waited in the terminal meanwhile, so the pause counts as no silence
     // after them (an Esc is not taken for a lone one, a paste does not end).
     void ReadingResumed(int64_t now_ms) { last_byte_ms_ = std::max(last_byte_ms_, now_ms); }
-    // Columns the view was asked to move sideways (negative: to the left) since the last call.
-    int TakePan() { return std::exchange(pan_columns_, 0); }
+    // The sideways moves of the view asked for since the last call, in columns (negative: to
+    // the left), each as it came: the view stops at its ends, so a move into an end and one back
+    // out are not the same as none.
+    std::vector<int> TakePanMoves() { return std::exchange(pan_moves_, {}); }
+    // The same moves added up.
+    int TakePan() {
+        int columns = 0;
+        for (int move : TakePanMoves()) columns += move;
+        return columns;
+    }
 
     // True while bytes wait that are not decoded yet.
     bool HasPending() const { return head_ < pending_.size(); }
@@ -94,7 +102,7 @@ private:
     bool in_paste_ = false;
     static constexpr int64_t kPasteSilenceMs = 1000;
     int64_t last_byte_ms_ = 0;
-    int pan_columns_ = 0;
+    std::vector<int> pan_moves_;
 };
 
 }  // namespace selfdoc

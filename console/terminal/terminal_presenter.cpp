@@ -334,8 +334,10 @@ bool TerminalPresenter::TakeKeys(VirtualPc& pc, int wait_ms) {
     // Shift-Left, Shift-Right and the horizontal wheel move the view of a window narrower than
     // the screen; the PC sees nothing of them, the user sees the moved view at once.
     const auto pan_if_asked = [&] {
-        const int columns = s.decoder->TakePan();
-        if (columns != 0 && TakenOver() && s.writer->PanBy(columns)) Present(pc);
+        bool moved = false;
+        for (int columns : s.decoder->TakePanMoves())
+            moved = (TakenOver() && s.writer->PanBy(columns)) || moved;
+        if (moved) Present(pc);
     };
     const auto resize = [&] {
         Present(pc);

@@ -166,6 +166,20 @@ TEST(KeyDecoder, PanKeysAndWheelReportsArePansAndLines) {
     }
 }
 
+// The view stops at its ends, so moves that come in one read are handed on one by one: a move
+// into the start and one out of it are not no move at all.
+TEST(KeyDecoderTest, PanMovesReadTogetherComeEachAsItCame) {
+    std::vector<KeyBinding> table = Table();
+    table.push_back({"\x1b[1;2D", kPanLeft});
+    table.push_back({"\x1b[1;2C", kPanRight});
+    KeyDecoder decoder(std::move(table), 0x7F, 50);
+    decoder.Feed("\x1b[1;2D\x1b[<67;10;5M\x1b[1;2C", 0);
+    EXPECT_TRUE(decoder.Take(0).empty());
+    EXPECT_EQ(decoder.TakePanMoves(),
+              (std::vector<int>{-kPanKeyColumns, kPanWheelColumns, kPanKeyColumns}));
+    EXPECT_TRUE(decoder.TakePanMoves().empty());
+}
+
 // Decoded keys with pasted characters as "p<char>" and 8-bit meta as "m<hex>".
 std::string Described(const std::vector<int>& keys) {
     std::string s;
