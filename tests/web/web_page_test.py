@@ -348,6 +348,18 @@ class WebPage(unittest.TestCase):
             getSelection().addRange(range);
             return getSelection().toString();""")
         self.assertEqual(selected, rows[3] + "\n" + rows[4])
+        # Its characters stand over the canvas's cells, also after the window changed size.
+        for size in ((1000, 700), (1280, 900), (900, 600)):
+            self.driver.set_window_size(*size)
+            time.sleep(0.3)
+            lengths = self.driver.execute_script("""
+                const row = document.getElementById('text').children[3], range = document.createRange();
+                const n = Math.min(40, row.textContent.length);
+                range.setStart(row.firstChild, 0);
+                range.setEnd(row.firstChild, n);
+                const cell = document.getElementById('screen').getBoundingClientRect().width / 80;
+                return [range.getBoundingClientRect().width, n * cell];""")
+            self.assertAlmostEqual(lengths[0], lengths[1], delta=2, msg=str(size))
         # The browser's find finds a word on screen.
         word = next(w for w in rows[3].split() if w.isalpha() and len(w) > 4)
         self.driver.execute_script("getSelection().removeAllRanges();")
