@@ -29,7 +29,7 @@ SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:strict_string_checks
                 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
                 LSAN_OPTIONS=suppressions=$(abspath scripts/lsan.supp)
 
-.PHONY: all build run test bench sanitize fuzz fuzz-smoke clean install package windows windows-test
+.PHONY: all build run test bench sanitize fuzz fuzz-smoke clean install uninstall package windows windows-test
 .PHONY: web web-test web-bench
 
 # The web page reader (emscripten); the native build supplies its block and page tools.
@@ -68,8 +68,21 @@ bench:
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	$(BUILD_DIR)/bench/selfdoc_bench
 
+# `make install` keeps the list of what it put where (the packaging and the tests write CMake's own
+# install_manifest.txt as well), so `make uninstall` with the same PREFIX and DESTDIR removes just
+# those files and then the folders of selfdoc's own that are left empty.
+INSTALLED_LIST = $(BUILD_DIR)/installed-files.txt
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
+	cp $(BUILD_DIR)/install_manifest.txt $(INSTALLED_LIST)
+
+uninstall:
+	@test -f $(INSTALLED_LIST) || { echo "make uninstall: nothing installed from $(BUILD_DIR) (no $(INSTALLED_LIST))" >&2; exit 1; }
+	while IFS= read -r file || [ -n "$$file" ]; do rm -f "$(DESTDIR)$$file"; done < $(INSTALLED_LIST)
+	for folder in share/doc/selfdoc libexec/selfdoc; do \
+	  if [ -d "$(DESTDIR)$(PREFIX)/$$folder" ]; then rmdir --ignore-fail-on-non-empty "$(DESTDIR)$(PREFIX)/$$folder"; fi; \
+	done
+	rm -f $(INSTALLED_LIST)
 
 # The Debian package, build/selfdoc_VERSION_ARCH.deb.
 package: build
@@ -97,7 +110,7 @@ windows-test:
 web:
 	@scripts/ensure-packages.sh web
 	test -f $(BUILD_DIR)/CMakeCache.txt || cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DSELFDOC_TESTS=OFF
-	cmake --build $(BUILD_DIR) -j $(JOBS) --target make_block_source make_web_page
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target make_block_source make_web_page selfdoc-bind
 	$(WEB_CONFIGURE)
 	scripts/emscripten-env.sh $(WEB_BUILD_DIR) cmake --build $(WEB_BUILD_DIR) -j $(JOBS)
 
@@ -108,6 +121,19 @@ web-test: web
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DSELFDOC_TESTS=ON -DSELFDOC_WERROR=$(WERROR)
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target selfdoc selfdoc-bind web_reference_screens
 	/usr/bin/python3 tests/web/web_page_test.py --page $(WEB_BUILD_DIR)/selfdoc.html --build $(BUILD_DIR)
+	$(MAKE) --no-print-directory web-firefox-test
+
+# The same key and screen tests in Firefox ESR over WebDriver BiDi (puppeteer-core from npm, in a
+# folder of the build's, installed again only when the lock file changes).
+FIREFOX_TEST_DIR = $(BUILD_DIR)/web-firefox
+.PHONY: web-firefox-test
+web-firefox-test:
+	mkdir -p $(FIREFOX_TEST_DIR)
+	cp tests/web/firefox/firefox_page_test.mjs tests/web/firefox/package.json $(FIREFOX_TEST_DIR)/
+	cmp -s tests/web/firefox/package-lock.json $(FIREFOX_TEST_DIR)/package-lock.json && test -d $(FIREFOX_TEST_DIR)/node_modules || \
+	  { cp tests/web/firefox/package-lock.json $(FIREFOX_TEST_DIR)/ && \
+	    cd $(FIREFOX_TEST_DIR) && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund; }
+	node $(FIREFOX_TEST_DIR)/firefox_page_test.mjs --page $(WEB_BUILD_DIR)/selfdoc.html --build $(BUILD_DIR) --source .
 
 # The page's size, first frame, time per key and idle CPU in headless Chromium, beside the Linux
 # reader's (bench/web_bench.py).

@@ -2,12 +2,15 @@
 // writes it as plain text when its standard output is not a terminal.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/plain_output.h"
 #include "app/startup.h"
 #include "console/linux/linux_disk_files.h"
@@ -17,13 +20,17 @@
 using namespace selfdoc;
 
 int main(int argc, char** argv) {
+    const std::string name = ProgramName(argc > 0 ? argv[0] : nullptr);
+    const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
+    if (const std::optional<std::string> answer = ArgumentAnswer(arguments, name))
+        return WriteToStandardOutput(*answer, name);
     if (!isatty(STDOUT_FILENO)) {
-        return WritePlainBodyText();
+        return WritePlainBodyText(name);
     }
     TerminalPresenter presenter;
     std::string error;
     if (!presenter.Open(error)) {
-        std::fprintf(stderr, "selfdoc: %s\n", error.c_str());
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
         return 1;
     }
     LinuxPrinter printer(PrinterSettingFromEnvironment());
@@ -32,9 +39,9 @@ int main(int argc, char** argv) {
     pc.host = &presenter;
     pc.printer = &printer;
     pc.files = &files;
-    const int code = RunReader(pc, std::vector<std::string>(argv + 1, argv + argc));
+    const int code = RunReader(pc, arguments);
     presenter.Close(pc);
     if (!presenter.Notice().empty())
-        std::fprintf(stderr, "selfdoc: %s\n", presenter.Notice().c_str());
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), presenter.Notice().c_str());
     return code;
 }

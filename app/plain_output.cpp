@@ -35,12 +35,16 @@ std::string PlainBodyText() {
     return out;
 }
 
-int WritePlainBodyText() {
-    const std::string text = PlainBodyText();
+int WriteToStandardOutput(const std::string& text, const std::string& name) {
     if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0)
         return 0;
-    std::fprintf(stderr, "selfdoc: cannot write to standard output: %s\n", std::strerror(errno));
+    std::fprintf(stderr, "%s: cannot write to standard output: %s\n", name.c_str(),
+                 std::strerror(errno));
     return 1;
+}
+
+int WritePlainBodyText(const std::string& name) {
+    return WriteToStandardOutput(PlainBodyText(), name);
 }
 
 }  // namespace selfdoc

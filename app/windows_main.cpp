@@ -3,12 +3,15 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/plain_output.h"
 #include "app/startup.h"
 #include "console/windows/windows_console_host.h"
@@ -18,15 +21,18 @@
 using namespace selfdoc;
 
 int main(int argc, char** argv) {
-    if (!StandardOutputIsConsole()) {
-        // Byte for byte: LF line ends as on every other system.
-        _setmode(_fileno(stdout), _O_BINARY);
-        return WritePlainBodyText();
-    }
+    const std::string name = ProgramName(argc > 0 ? argv[0] : nullptr);
+    const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
+    const bool to_console = StandardOutputIsConsole();
+    // Into a file or a pipe byte for byte: LF line ends as on every other system.
+    if (!to_console) _setmode(_fileno(stdout), _O_BINARY);
+    if (const std::optional<std::string> answer = ArgumentAnswer(arguments, name))
+        return WriteToStandardOutput(*answer, name);
+    if (!to_console) return WritePlainBodyText(name);
     WindowsConsoleHost host;
     std::string error;
     if (!host.Open(error)) {
-        std::fprintf(stderr, "selfdoc: %s\n", error.c_str());
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
         return 1;
     }
     WindowsPrinter printer(WindowsPrinterSetting());
@@ -35,7 +41,7 @@ int main(int argc, char** argv) {
     pc.host = &host;
     pc.printer = &printer;
     pc.files = &files;
-    const int code = RunReader(pc, std::vector<std::string>(argv + 1, argv + argc));
+    const int code = RunReader(pc, arguments);
     host.Close(pc);
     return code;
 }

@@ -215,6 +215,11 @@ bool ScreenResizePending() {
 bool WaitForKeyOrResize() {
     VirtualPc& pc = Machine();
     if (pc.keyboard.empty()) pc.FeedKeyboard();
+    struct Awaiting {
+        VirtualPc& pc;
+        explicit Awaiting(VirtualPc& machine) : pc(machine) { pc.awaiting_command = true; }
+        ~Awaiting() { pc.awaiting_command = false; }
+    } awaiting(pc);
     while (pc.keyboard.empty()) {
         if (ScreenResizePending()) return false;
         pc.Host().Present(pc);

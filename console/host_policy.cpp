@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string_view>
 #include <thread>
 
 #include "console/cp437.h"
@@ -28,6 +29,27 @@ char32_t StandardOutputCharacter(uint8_t ch) {
 }
 
 }  // namespace
+
+size_t KeyBacklog::Deliver(VirtualPc& pc) {
+    size_t taken = 0;
+    for (; !keys_.empty(); keys_.pop_front(), ++taken) {
+        const VirtualPc::HeldKey& key = keys_.front();
+        bool kept = false;
+        switch (key.kind) {
+            case VirtualPc::HeldKey::Typed: kept = pc.TypeKey(key.pc_key); break;
+            case VirtualPc::HeldKey::AltOrCharacter:
+                kept = pc.TypeAltOrCharacter(key.pc_key, key.character);
+                break;
+            case VirtualPc::HeldKey::Pasted: {
+                const char ch = char(key.pc_key);
+                kept = pc.PasteText(std::string_view(&ch, 1));
+                break;
+            }
+        }
+        if (!kept) break;
+    }
+    return taken;
+}
 
 void RequestRows(VirtualPc& pc, int host_rows) {
     const int rows = std::clamp(host_rows, 1, kMaxScreenRows);

@@ -1,11 +1,13 @@
 // What the reader's hosts (the terminal presenter, the Windows console host, the web page's host)
 // decide alike, whatever shows the screen and wherever the keys come from: when a busy program's
 // screen is shown, what its standard output becomes before and after the screen is taken over,
-// the height the program is asked to take, one beep for a burst of refused keys, and no key
-// fetched before the takeover. Standard library only, so it builds wherever a host does.
+// the height the program is asked to take, one beep for a burst of refused keys, the keys read
+// beyond what the machine holds, and no key fetched before the takeover. Standard library only, so
+// it builds wherever a host does.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <utility>
 
@@ -43,6 +45,22 @@ public:
 
 private:
     bool refused_ = false;
+};
+
+// Keys a host has read that the machine has no room for yet, in order. The machine holds a
+// bounded number of keys; a host keeps what one read brought beyond that here and reads no more
+// input while any are kept, so that the terminal's own buffer holds the sender back: no key is
+// lost, and a flood costs a fixed amount of memory however long it lasts.
+class KeyBacklog {
+public:
+    void Add(const VirtualPc::HeldKey& key) { keys_.push_back(key); }
+    // Hands the kept keys to the machine, in order, while it takes them; how many it took.
+    size_t Deliver(VirtualPc& pc);
+    bool Empty() const { return keys_.empty(); }
+    size_t Size() const { return keys_.size(); }
+
+private:
+    std::deque<VirtualPc::HeldKey> keys_;
 };
 
 // Asks the program to take the host screen's height (requested_rows, 0 when the program's

@@ -14,11 +14,14 @@ constexpr int ExtendedKeyCode(int scan) { return 0x100 | scan; }
 
 // The characters of the keys that type a control character (the same as the Ctrl-letter).
 namespace pc_char {
-constexpr uint8_t kBackspace = 8;        // Ctrl-H
-constexpr uint8_t kTab = 9;              // Ctrl-I
-constexpr uint8_t kCtrlEnter = 10;       // Ctrl-J
-constexpr uint8_t kEnter = 13;           // Ctrl-M
-constexpr uint8_t kEsc = 27;             // Ctrl-[
+constexpr uint8_t kCtrlE = 5;       // the wheel of some terminals (st): a line down, as in less
+constexpr uint8_t kBackspace = 8;   // Ctrl-H
+constexpr uint8_t kTab = 9;         // Ctrl-I
+constexpr uint8_t kCtrlEnter = 10;  // Ctrl-J
+constexpr uint8_t kEnter = 13;      // Ctrl-M
+constexpr uint8_t kCtrlY = 25;      // ... and a line up
+constexpr uint8_t kEsc = 27;        // Ctrl-[
+constexpr uint8_t kSpace = 32;
 constexpr uint8_t kCtrlBackspace = 127;  // DEL
 }  // namespace pc_char
 

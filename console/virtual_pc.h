@@ -124,6 +124,9 @@ struct VirtualPc {
     // Set while the program edits a field: pasted text is typed into it then, and dropped
     // anywhere else, so a paste never runs commands.
     bool field_open = false;
+    // Set while the command loop waits for its next key (and nothing else does): a host may then
+    // turn a pointer's tap into the keys that act on what was tapped.
+    bool awaiting_command = false;
     bool pasted_queued_last = false;  // the latest key FeedKeyboard queued was pasted
 
     // Clock in milliseconds since power-on; the default host advances it instantly.

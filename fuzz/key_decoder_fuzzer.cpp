@@ -5,8 +5,8 @@
 // (its length and the time since the previous chunk) and its bytes.
 //
 // Checks: every key is a PC key; the keys do not depend on how the bytes are split when they all
-// come at the same time; once the timeout has passed since the last byte nothing is left
-// undecided; bytes without Esc and below 0x80 are keys one for one.
+// come at the same time, nor on pauses in reading them; once the timeout has passed since the last
+// byte nothing is left undecided; bytes without Esc and below 0x80 are keys one for one.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -123,6 +123,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         Append(keys, decoder.Take(SettledTime(decoder, 1000, timeout)));
         FUZZ_CHECK(keys == whole, "split: " + Keys(keys) + "/ whole: " + Keys(whole));
+    }
+
+    // The same bytes sent at once but read with long pauses between the reads (the machine had
+    // no room for more keys meanwhile), each pause counted as no silence: the keys of the whole.
+    {
+        KeyDecoder decoder(table, erase, timeout);
+        std::vector<int> keys;
+        int64_t now = 1000;
+        for (const Chunk& chunk : chunks) {
+            decoder.Feed(chunk.bytes, now);
+            Append(keys, decoder.Take(now));
+            now += 5000;
+            decoder.ReadingResumed(now);
+            Append(keys, decoder.Take(now));
+        }
+        Append(keys, decoder.Take(SettledTime(decoder, now, timeout)));
+        FUZZ_CHECK(keys == whole, "paused: " + Keys(keys) + "/ whole: " + Keys(whole));
     }
 
     // At the chunks' own times, keys taken as a presenter takes them: after each read, and when

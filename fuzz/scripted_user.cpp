@@ -13,10 +13,6 @@ namespace selfdoc {
 
 namespace {
 
-// The attributes the find highlights with, on a colour and a monochrome screen.
-constexpr uint8_t kFoundColour = 26;
-constexpr uint8_t kFoundMono = 112;
-
 // Each key causes at most one two-second message, and a print job polls the keyboard once for
 // each character it sends: more than this means the program neither ends nor waits.
 constexpr uint64_t kMsPerKey = 4000;
@@ -111,7 +107,7 @@ void ScriptedUser::KeepFoundScreen(const VirtualPc& pc) {
     if (pc.rows < 3 || pc.requested_rows != 0) return;
     found_.valid = true;
     found_.screen = pc.video;
-    found_.attr = IsColourAdapter() ? kFoundColour : kFoundMono;
+    found_.attr = FoundTextColour(NormalColour, IsColourAdapter());
     found_.find_upper = Upper(FindText);
     // Where the page's own colours are the highlight's, a highlighted cell may look unchanged.
     found_.text_comparable =

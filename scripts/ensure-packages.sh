@@ -18,7 +18,9 @@ windows_test=(googletest)
 # The web page reader: Debian's emscripten (with its node and node modules); its tests drive
 # Chromium through its WebDriver from Python.
 web=(emscripten)
-web_test=(libgtest-dev libvterm-dev ncurses-base chromium chromium-driver python3-selenium)
+# Firefox ESR is the second engine, driven by puppeteer-core from npm (node and npm: Debian's,
+# where the machine has none of its own).
+web_test=(libgtest-dev libvterm-dev ncurses-base chromium chromium-driver python3-selenium firefox-esr)
 # g++'s sanitizer runtimes; clang 14 with libFuzzer, and the terminal descriptions the key
 # decoder's fuzzer reads.
 sanitize=(libasan8 libubsan1)
@@ -39,6 +41,9 @@ case "${1:-build}" in
 esac
 
 missing=()
+if [[ "${1:-build}" == web-test ]] && ! command -v npm > /dev/null; then
+  wanted+=(nodejs npm)
+fi
 for package in "${wanted[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
   [[ "$status" == "install ok installed" ]] || missing+=("$package")

@@ -26,6 +26,11 @@ constexpr uint8_t kFindColumn = 7;
 constexpr uint8_t kFindWidth = 28;
 constexpr uint8_t kFoundColour = MakeAttr(10, 1);  // light green on blue
 constexpr uint8_t kFoundMono = MakeAttr(0, 7);     // reverse
+constexpr uint8_t kFoundMonoOnReverse = MakeAttr(7, 0);
+
+// Whether two attributes have the same colours once brightness is set aside: a terminal of 8
+// colours shows a bright background dark, and may show a bright foreground as its dark one.
+constexpr bool SameHues(uint8_t a, uint8_t b) { return (a & 0x77) == (b & 0x77); }
 constexpr uint16_t kFoundRowLines = 11;  // the found line stands on body row 11 (screen row 12)
 
 // One forward pass from the position after state.ScanPos, never going back: a mismatch starts
@@ -123,7 +128,12 @@ void FindCommand(ViewerState& state, uint8_t letter) {
     state.FoundPos = state.ScanPos;
     const uint16_t found_line = LineOf(state, state.FoundPos);
     const uint8_t row = ShowFoundLine(state, found_line);
-    HighlightFound(state, found_line, row, IsColourAdapter() ? kFoundColour : kFoundMono);
+    HighlightFound(state, found_line, row, FoundTextColour(NormalColour, IsColourAdapter()));
+}
+
+uint8_t FoundTextColour(uint8_t normal, bool colour_adapter) {
+    if (colour_adapter) return SameHues(normal, kFoundColour) ? kFoundMono : kFoundColour;
+    return SameHues(normal, kFoundMono) ? kFoundMonoOnReverse : kFoundMono;
 }
 
 }  // namespace selfdoc

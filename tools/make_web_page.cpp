@@ -1,9 +1,12 @@
 // Build step: puts the web page reader together from the page's template, the compiled program
-// (one script with its WebAssembly inline) and the shipped document's UTF-8 source:
-//   make_web_page TEMPLATE.html PROGRAM.js DOCUMENT.txt OUTPUT.html
+// (one script with its WebAssembly inline), the shipped document's UTF-8 source and the page's
+// licence text:
+//   make_web_page TEMPLATE.html PROGRAM.js DOCUMENT.txt LICENCE.txt OUTPUT.html
 // The template's @SELFDOC_BLOCK@ becomes the block's text, @SELFDOC_GLYPHS@ the code page 437
-// glyphs as a script array, @SELFDOC_PROGRAM@ the program. The page must hold the block marker
-// once, so that selfdoc-bind finds the block.
+// glyphs as a script array, @SELFDOC_READER_KEYS@ the keys the page takes from the browser,
+// @SELFDOC_PROGRAM@ the program, @SELFDOC_LICENCE_COMMENT@ the licence text as it stands in a
+// comment and @SELFDOC_LICENCE_TEXT@ as the text of an element. The page must hold the block
+// marker once, so that selfdoc-bind finds the block.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -11,6 +14,7 @@
 #include <string>
 
 #include "console/cp437.h"
+#include "console/web/browser_keys.h"
 #include "format/block_image.h"
 #include "format/text_encoding.h"
 #include "tools/page_block.h"
@@ -51,6 +55,20 @@ bool Fill(std::string& page, const std::string& placeholder, const std::string& 
     return true;
 }
 
+// Text as an element's content: the characters that markup gives a meaning escaped.
+std::string EscapedHtml(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
 int Fail(const std::string& message) {
     std::cerr << "make_web_page: " << message << "\n";
     return 1;
@@ -59,14 +77,22 @@ int Fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::cerr << "usage: make_web_page TEMPLATE.html PROGRAM.js DOCUMENT.txt OUTPUT.html\n";
+    if (argc != 6) {
+        std::cerr << "usage: make_web_page TEMPLATE.html PROGRAM.js DOCUMENT.txt LICENCE.txt "
+                     "OUTPUT.html\n";
         return 2;
     }
-    std::string page, program, source;
+    const char* output = argv[5];
+    std::string page, program, source, licence;
     if (!ReadWhole(argv[1], page)) return Fail(std::string("cannot read ") + argv[1]);
     if (!ReadWhole(argv[2], program)) return Fail(std::string("cannot read ") + argv[2]);
     if (!ReadWhole(argv[3], source)) return Fail(std::string("cannot read ") + argv[3]);
+    if (!ReadWhole(argv[4], licence)) return Fail(std::string("cannot read ") + argv[4]);
+    // A comment ends at the first "-->" (or "--!>") in it.
+    if (licence.find("-->") != std::string::npos || licence.find("--!>") != std::string::npos)
+        return Fail(std::string(argv[4]) + " holds the end of a comment");
+    if (licence.find(block_layout::kMarker) != std::string::npos)
+        return Fail(std::string(argv[4]) + " holds the block marker");
 
     EncodingResult encoded = EncodeDocumentText(source);
     if (!encoded.error.empty()) return Fail(std::string(argv[3]) + ": " + encoded.error);
@@ -81,14 +107,18 @@ int main(int argc, char** argv) {
     if (program.find(block_layout::kMarker) != std::string::npos)
         return Fail("the program's script holds the block marker");
     if (!Fill(page, "@SELFDOC_BLOCK@", PageBlockText(MakeBlockImage(contents))) ||
-        !Fill(page, "@SELFDOC_GLYPHS@", GlyphArray()) || !Fill(page, "@SELFDOC_PROGRAM@", program))
+        !Fill(page, "@SELFDOC_GLYPHS@", GlyphArray()) ||
+        !Fill(page, "@SELFDOC_LICENCE_COMMENT@", licence) ||
+        !Fill(page, "@SELFDOC_LICENCE_TEXT@", EscapedHtml(licence)) ||
+        !Fill(page, "@SELFDOC_READER_KEYS@", ReaderKeysScriptArray()) ||
+        !Fill(page, "@SELFDOC_PROGRAM@", program))
         return Fail(std::string(argv[1]) + ": a placeholder is missing or repeated");
     const size_t marker = page.find(block_layout::kMarker);
     if (page.find(block_layout::kMarker, marker + 1) != std::string::npos)
         return Fail("the page holds the block marker more than once");
 
-    std::ofstream out(argv[4], std::ios::binary | std::ios::trunc);
+    std::ofstream out(output, std::ios::binary | std::ios::trunc);
     out << page;
-    if (!out.flush()) return Fail(std::string("cannot write ") + argv[4]);
+    if (!out.flush()) return Fail(std::string("cannot write ") + output);
     return 0;
 }

@@ -12,12 +12,12 @@ namespace selfdoc {
 namespace key_code {
 
 // Characters.
-constexpr uint8_t kCtrlE = 5;   // the wheel of some terminals (st): a line down, as in less
-constexpr uint8_t kCtrlY = 25;  // ... and a line up
-constexpr uint8_t kSpace = 32;
 using pc_char::kBackspace;
+using pc_char::kCtrlE;
+using pc_char::kCtrlY;
 using pc_char::kEnter;
 using pc_char::kEsc;
+using pc_char::kSpace;
 
 // Scan codes of extended keys.
 using pc_scan::kAlt0;

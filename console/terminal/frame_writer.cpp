@@ -62,6 +62,8 @@ void FrameWriter::Resize(int columns, int rows) {
     term_.region_dirty = true;
     term_.region = ScrollRegion{0, term_.rows - 1};
     term_.cursor = CursorPosition{};
+    // Whoever had the terminal meanwhile may have reset its pen (a shell after a stop does).
+    term_.pen_known = false;
     cursor_shown_known_ = false;
 }
 
@@ -89,12 +91,21 @@ std::string FrameWriter::Begin() {
     return out;
 }
 
+std::string FrameWriter::LastFrame(const VirtualPc& pc) {
+    bool blank = !caps_.clear.empty();
+    for (int row = 0; blank && row < std::min(ScreenRows(pc), term_.rows); ++row) {
+        const Cell* cells = VideoRow(pc, row);
+        blank = AllBlank(cells, cells[0]);
+    }
+    return blank ? std::string() : Frame(pc);
+}
+
 std::string FrameWriter::RestoreBytes() const {
     std::string out = csr_(0, term_.rows - 1);
     out += caps_.sgr0;
+    out += caps_.clear;
     if (UsesAlternateScreen())
         return out + caps_.cnorm + caps_.rmkx + kKeyModesOff + kAlternateScrollOff + caps_.rmcup;
-    out += caps_.clear;
     out += caps_.home.empty() ? motion_.cup(0, 0) : caps_.home;
     out += caps_.cnorm;
     out += caps_.rmkx;

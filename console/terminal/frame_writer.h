@@ -35,7 +35,9 @@ public:
     FrameWriter(const FrameWriter&) = delete;
     FrameWriter& operator=(const FrameWriter&) = delete;
 
-    // The terminal changed size: the next frame clears it and draws everything again.
+    // The terminal changed size, or may show anything (the reader was stopped and continued):
+    // nothing known of its pen, cursor or scroll region is trusted, and the next frame clears
+    // it and draws everything again.
     void Resize(int columns, int rows);
 
     // Bytes that take the screen over: the alternate screen where there is one (with the wheel
@@ -48,10 +50,15 @@ public:
     // (the caller clears them with ClearChanges afterwards; rows marked again cost a comparison
     // only). Empty when nothing changed.
     std::string Frame(const VirtualPc& pc);
-    // Bytes that give the terminal back: full scroll region, normal pen, cursor shown, keypad
-    // transmit mode off; then the normal screen again as it was, or, on a terminal without an
-    // alternate screen, a cleared screen with the cursor home. Depends only on the terminal's
-    // size.
+    // The program's last screen, before the terminal is given back: Frame's bytes, or none when
+    // the screen is all blanks (the program cleared it on its way out), which the clear of
+    // RestoreBytes shows in the terminal's own colours.
+    std::string LastFrame(const VirtualPc& pc);
+    // Bytes that give the terminal back: full scroll region, normal pen, the screen cleared in
+    // the terminal's own colours with the cursor home, cursor shown, keypad transmit mode off;
+    // then, where there is an alternate screen, the normal screen again as it was. The clear is
+    // what stays where the switch to the alternate screen is ignored (GNU screen's default).
+    // Depends only on the terminal's size.
     std::string RestoreBytes() const;
     // Cells of the copy of the terminal kept: at most the rows the virtual screen can have.
     size_t ShadowCells() const { return shadow_.Cells(); }

@@ -2,6 +2,7 @@
 // time they arrived and asked for keys at a given time, so the Esc timeout is explicit.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -38,6 +39,11 @@ public:
     std::vector<int> Take(int64_t now_ms);
     // Milliseconds from `now_ms` until pending bytes resolve by the timeout; -1 when none wait.
     int MsUntilTimeout(int64_t now_ms) const;
+
+    // Reading stopped for a while, because the keys read could not be taken yet: what follows
+    // the pending bytes waited in the terminal meanwhile, so the pause counts as no silence
+    // after them (an Esc is not taken for a lone one, a paste does not end).
+    void ReadingResumed(int64_t now_ms) { last_byte_ms_ = std::max(last_byte_ms_, now_ms); }
 
     // True while bytes wait that are not decoded yet.
     bool HasPending() const { return head_ < pending_.size(); }

@@ -96,6 +96,11 @@ struct TerminalPresenter::State {
     int start_rows = 25;
     bool output_gone = false;
     std::string notice;  // for standard error once the terminal is given back
+    // Decoded keys the machine had no room for. While it holds any, the terminal is not read.
+    KeyBacklog backlog;
+
+    bool ReadingHeldBack() const { return !backlog.Empty(); }
+    bool TakeDecodedKeys(VirtualPc& pc);
 
     // Writes all of `bytes` to the terminal. Once the terminal is gone, nothing more is tried.
     void Write(const std::string& bytes) {
@@ -262,8 +267,8 @@ InputEvent WaitForInput(int input_fd, KeyDecoder& decoder, int timeout_ms) {
 }
 
 // Waits for input with one read, which a window change interrupts (see signal_guard.h): the
-// bytes that came, a window change, or the end of the terminal. A read of a full buffer (a long
-// paste) is followed by what else is there at once, each read decoded before the next.
+// bytes that came, a window change, or the end of the terminal. The keys of one read are handed
+// on before the next, so a long paste never piles up.
 InputEvent BlockingRead(int input_fd, KeyDecoder& decoder) {
     char buffer[4096];
     for (;;) {
@@ -271,11 +276,7 @@ InputEvent BlockingRead(int input_fd, KeyDecoder& decoder) {
         const ssize_t n = read(input_fd, buffer, sizeof buffer);
         if (n > 0) {
             decoder.Feed(std::string_view(buffer, size_t(n)), NowMs());
-            if (size_t(n) < sizeof buffer) return InputEvent::Bytes;
-            InputEvent more;
-            while ((more = WaitForInput(input_fd, decoder, 0)) == InputEvent::Bytes) {
-            }
-            return more == InputEvent::End ? InputEvent::End : InputEvent::Bytes;
+            return InputEvent::Bytes;
         }
         if (n < 0 && errno == EINTR) continue;
         // A read that returns nothing at once: a notice made it so, or the terminal is gone.
@@ -284,46 +285,53 @@ InputEvent BlockingRead(int input_fd, KeyDecoder& decoder) {
     }
 }
 
-// Hands the decoded keys and pasted text to the machine; true when there were any. What comes
-// while the machine holds as many keys as it keeps is dropped, and noted in `refused`.
-bool DeliverKeys(KeyDecoder& decoder, VirtualPc& pc, RefusedKeys& refused) {
-    const std::vector<int> keys = decoder.Take(NowMs());
-    std::string pasted;
-    const auto paste = [&] {
-        if (!pasted.empty()) refused.Typed(pc.PasteText(pasted));
-        pasted.clear();
-    };
-    for (int key : keys) {
-        if (key & kPastedCharacter) {
-            pasted += char(key & 0xFF);
-            continue;
-        }
-        paste();
-        if (key & kEightBitMeta) {
-            const char32_t ch = char32_t(key & 0xFF);
-            const int alt = ExtendedKeyCode(AltScanCode(char('0' + (ch - 0xB0))));
-            refused.Typed(pc.TypeAltOrCharacter(alt, UnicodeToCp437(ch)));
-        } else {
-            refused.Typed(pc.TypeKey(key));
-        }
+// Waits up to timeout_ms for a window change (or a continue) alone, the terminal unread.
+void WaitForNotice(int timeout_ms) {
+    pollfd notice{ResizeNoticeFd(), POLLIN, 0};
+    if (notice.fd >= 0) {
+        poll(&notice, 1, timeout_ms);
+    } else {
+        poll(nullptr, 0, timeout_ms);
     }
-    paste();
-    return !keys.empty();
+}
+
+// What the machine is handed for a key the decoder gave: a pasted character, a character that
+// 8-bit meta made of Alt + a digit, or a typed key.
+VirtualPc::HeldKey KeyForMachine(int key) {
+    if (key & kPastedCharacter) return {VirtualPc::HeldKey::Pasted, key & 0xFF};
+    if (key & kEightBitMeta) {
+        const char32_t ch = char32_t(key & 0xFF);
+        const int alt = ExtendedKeyCode(AltScanCode(char('0' + (ch - 0xB0))));
+        return {VirtualPc::HeldKey::AltOrCharacter, alt, UnicodeToCp437(ch)};
+    }
+    return {VirtualPc::HeldKey::Typed, key};
 }
 
 }  // namespace
 
+// Hands the decoded keys to the machine, the ones kept back first; true when any were decoded
+// or taken. What the machine has no room for is kept, in order, for when it has; meanwhile the
+// decoder is not asked for more, so its pending bytes wait for what the terminal holds after
+// them.
+bool TerminalPresenter::State::TakeDecodedKeys(VirtualPc& pc) {
+    bool taken = false;
+    if (ReadingHeldBack()) {
+        taken = backlog.Deliver(pc) > 0;
+        if (ReadingHeldBack()) return taken;
+        decoder->ReadingResumed(NowMs());
+    }
+    const std::vector<int> keys = decoder->Take(NowMs());
+    for (int key : keys) backlog.Add(KeyForMachine(key));
+    backlog.Deliver(pc);
+    return taken || !keys.empty();
+}
+
 bool TerminalPresenter::TakeKeys(VirtualPc& pc, int wait_ms) {
     State& s = *state_;
     const int64_t deadline = NowMs() + std::max(wait_ms, 0);
-    RefusedKeys refused;
-    const auto beep_if_refused = [&] {
-        if (refused.BeepDue()) Bell();
-    };
     const auto resize = [&] {
         Present(pc);
-        DeliverKeys(*s.decoder, pc, refused);
-        beep_if_refused();
+        s.TakeDecodedKeys(pc);
         return true;
     };
     const auto terminal_gone = [&] {
@@ -331,25 +339,29 @@ bool TerminalPresenter::TakeKeys(VirtualPc& pc, int wait_ms) {
         return false;
     };
     if (wait_ms == 0) {
-        // Take what is already there without waiting, each read decoded before the next, so a
-        // long paste never piles up.
-        InputEvent event;
-        bool delivered = false;
-        while ((event = WaitForInput(s.input_fd, *s.decoder, 0)) == InputEvent::Bytes) {
-            delivered = DeliverKeys(*s.decoder, pc, refused) || delivered;
+        // Take what is already there without waiting, each read handed on before the next, so a
+        // long paste never piles up; none while the machine is full.
+        s.TakeDecodedKeys(pc);
+        while (!s.ReadingHeldBack()) {
+            const InputEvent event = WaitForInput(s.input_fd, *s.decoder, 0);
+            if (event == InputEvent::End) return terminal_gone();
+            if (event == InputEvent::Resize) return resize();
+            if (event != InputEvent::Bytes) break;
+            s.TakeDecodedKeys(pc);
         }
-        if (event == InputEvent::End) return terminal_gone();
-        if (event == InputEvent::Resize) return resize();
-        DeliverKeys(*s.decoder, pc, refused);
-        beep_if_refused();
         return true;
     }
     for (;;) {
         if (ResizeNoticePending()) return resize();
-        const bool delivered = DeliverKeys(*s.decoder, pc, refused);
-        beep_if_refused();
-        if (delivered) return true;
+        if (s.TakeDecodedKeys(pc)) return true;
         const int64_t now = NowMs();
+        if (s.ReadingHeldBack()) {
+            // The machine holds all the keys it can: the terminal keeps the rest until it takes
+            // some, which it does only once the program reads keys (it holds some now).
+            if (wait_ms < 0 || now >= deadline) return true;
+            WaitForNotice(int(deadline - now));
+            continue;
+        }
         int timeout = s.decoder->MsUntilTimeout(now);
         if (wait_ms > 0) {
             if (now >= deadline) return true;
@@ -369,8 +381,8 @@ bool TerminalPresenter::TakeKeys(VirtualPc& pc, int wait_ms) {
 void TerminalPresenter::Close(VirtualPc& pc) {
     State& s = *state_;
     // The last screen goes out first: where the alternate screen is named but not used (GNU
-    // screen's default), it is what stays on the terminal.
-    if (TakenOver() && s.writer) s.Write(s.writer->Frame(pc));
+    // screen's default), it is what stays on the terminal, unless it is blank.
+    if (TakenOver() && s.writer) s.Write(s.writer->LastFrame(pc));
     pc.ClearChanges();
     GiveBack();
 }

@@ -1,6 +1,9 @@
 #include "console/web/browser_keys.h"
 
 #include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "console/cp437.h"
 #include "console/pc_keyboard.h"
@@ -89,17 +92,87 @@ std::u32string BrowserTextCharacters(const std::string& utf8) {
     return characters;
 }
 
+bool ProgramReadsPcKey(int pc_key) {
+    if (pc_key < 0) return false;
+    if (pc_key < 256) {
+        // Backspace, Enter and Esc; Ctrl-E and Ctrl-Y move a line as the wheel of some terminals
+        // does; the field takes 32..125, and the commands and answers are among them.
+        return pc_key == pc_char::kBackspace || pc_key == pc_char::kEnter ||
+               pc_key == pc_char::kEsc || pc_key == pc_char::kCtrlE || pc_key == pc_char::kCtrlY ||
+               (pc_key >= 32 && pc_key <= 125);
+    }
+    const int scan = pc_key & 0xFF;
+    // The field editor's keys, read as they come.
+    constexpr int kEditing[] = {pc_scan::kLeft, pc_scan::kRight, pc_scan::kHome,
+                                pc_scan::kEnd,  pc_scan::kIns,   pc_scan::kDel};
+    if (std::find(std::begin(kEditing), std::end(kEditing), scan) != std::end(kEditing))
+        return true;
+    // The command loop upper-cases every code, extended ones too, so a scan code of 97..122 acts
+    // as the one 32 below it (Alt-F1 as Up, Ctrl-PgDn's 118 as 86, Alt-1..Alt-3 as 88..90); an
+    // extended 32 (Alt-D) is Space, a line down.
+    const int command = scan >= 'a' && scan <= 'z' ? scan - 32 : scan;
+    constexpr int kCommands[] = {pc_char::kSpace,    pc_scan::kDown, pc_scan::kUp,
+                                 pc_scan::kPgDn,     pc_scan::kPgUp, pc_scan::kHome,
+                                 pc_scan::kCtrlPgUp, pc_scan::kEnd,  pc_scan::kCtrlPgDn - 32,
+                                 pc_scan::kF1,       pc_scan::kAlt0};
+    if (std::find(std::begin(kCommands), std::end(kCommands), command) != std::end(kCommands))
+        return true;
+    return (command >= pc_scan::kAlt1 - 32 && command <= pc_scan::kAlt1 - 30) ||
+           (command >= pc_scan::kAlt1 + 3 && command <= pc_scan::kAlt9);
+}
+
 bool BrowserKeepsKey(const BrowserKeyEvent& event) {
     if (event.meta) return true;
-    if (event.key == "F5" || event.key == "F11" || event.key == "F12") return true;
-    if (!event.ctrl || event.alt) return false;
-    // Ctrl keeps its PC meaning only on the keys the reader reads with it.
-    return event.key != "PageUp" && event.key != "PageDown" && event.key != "Home" &&
-           event.key != "End" && event.key != "ArrowLeft" && event.key != "ArrowRight";
+    if (!event.ctrl && !event.alt && SingleCharacter(event.key) != 0) return false;
+    return !ProgramReadsPcKey(PcKeyCode(event));
 }
 
 int PcKeyFromBrowserKey(const BrowserKeyEvent& event) {
-    if (BrowserKeepsKey(event)) return -1;
+    return BrowserKeepsKey(event) ? -1 : PcKeyCode(event);
+}
+
+std::string ReaderKeysScriptArray() {
+    std::vector<std::string> names;
+    for (const NamedKey& named : kNamedKeys) names.emplace_back(named.name);
+    for (int n = 1; n <= 12; ++n) names.push_back("F" + std::to_string(n));
+    std::string out = "[";
+    const auto add = [&out](const std::string& modifiers, const std::string& name) {
+        if (out.size() > 1) out += ',';
+        out.append(1, '"').append(modifiers).append(1, ':').append(name).append(1, '"');
+    };
+    for (int held = 0; held < 8; ++held) {
+        BrowserKeyEvent event;
+        event.shift = held & 1;
+        event.ctrl = held & 2;
+        event.alt = held & 4;
+        std::string modifiers;
+        if (event.shift) modifiers += 's';
+        if (event.ctrl) modifiers += 'c';
+        if (event.alt) modifiers += 'a';
+        for (const std::string& name : names) {
+            event.key = event.code = name;
+            if (!BrowserKeepsKey(event)) add(modifiers, name);
+        }
+        if (!event.ctrl && !event.alt) continue;
+        // Ctrl and Alt with the letter and digit keys: Alt by the physical key, Ctrl by the
+        // character typed.
+        for (char c = 'a'; c <= 'z'; ++c) {
+            event.code.assign("Key").append(1, char(c - 'a' + 'A'));
+            event.key.assign(1, c);
+            if (!BrowserKeepsKey(event)) add(modifiers, event.alt ? event.code : event.key);
+        }
+        for (char c = '0'; c <= '9'; ++c) {
+            event.code.assign("Digit").append(1, c);
+            event.key.assign(1, c);
+            if (!BrowserKeepsKey(event)) add(modifiers, event.alt ? event.code : event.key);
+        }
+    }
+    out += ']';
+    return out;
+}
+
+int PcKeyCode(const BrowserKeyEvent& event) {
+    if (event.meta) return -1;
     for (const NamedKey& named : kNamedKeys) {
         if (event.key != named.name) continue;
         if (event.alt) return -1;
@@ -117,6 +190,11 @@ int PcKeyFromBrowserKey(const BrowserKeyEvent& event) {
         return code != 0 ? code : -1;
     }
     const char32_t ch = SingleCharacter(event.key);
+    // Ctrl with a letter is the letter's control character, as on the PC.
+    if (event.ctrl) {
+        const char32_t letter = ch >= U'a' && ch <= U'z' ? ch - 32 : ch;
+        return letter >= U'A' && letter <= U'Z' ? int(letter - U'A' + 1) : -1;
+    }
     if (ch == 0) return -1;  // "Shift", "CapsLock", "Dead", "Unidentified" ...
     return UnicodeToCp437(ch) > 0 ? UnicodeToCp437(ch) : -1;
 }

@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,9 @@ namespace selfdoc {
 // calls into it.
 // clang-format off
 EM_JS(void, PagePresent, (const uint8_t* cells, int rows, int col, int row, int cursor_shown,
-                          int cursor_top, int cursor_bottom, int blink), {
+                          int cursor_top, int cursor_bottom, int blink, int field_open), {
     selfdocPage.present(HEAPU8.subarray(cells, cells + rows * 160), rows, col, row,
-                        cursor_shown != 0, cursor_top, cursor_bottom, blink != 0);
+                        cursor_shown != 0, cursor_top, cursor_bottom, blink != 0, field_open != 0);
 });
 EM_ASYNC_JS(void, PageWait, (int ms), {
     await selfdocPage.wait(ms);
@@ -73,7 +74,7 @@ bool CursorShown(const VirtualPc& pc) {
 }
 
 // Each event is "K key code modifiers" (modifiers as the letters s, c, a, m), "W lines" (a wheel
-// turn, negative up) or "P text".
+// turn, negative up), "P text" or "T row column" (a tap or click on that cell).
 BrowserKeyEvent KeyEventOf(const std::vector<std::string>& fields) {
     BrowserKeyEvent event;
     event.key = fields.size() > 1 ? fields[1] : "";
@@ -154,6 +155,12 @@ bool WebHost::TakePageEvents(VirtualPc& pc) {
         } else if (fields[0] == "P" && fields.size() > 1) {
             PasteText(pc, text.substr(2));
             typed = typed || !pc.keyboard.empty();
+        } else if (fields[0] == "T" && fields.size() > 2 && pc.awaiting_command && tap_keys) {
+            // What a tap means depends on the screen the program shows once it has taken the
+            // keys before it: those go first, the tap waits its turn.
+            if (!pc.keyboard.empty() || !pc.held_keys.empty()) break;
+            for (int key : tap_keys(std::atoi(fields[1].c_str()), std::atoi(fields[2].c_str())))
+                typed = pc.TypeKey(key) || typed;
         }
         PageDropEvent();
     }
@@ -161,9 +168,10 @@ bool WebHost::TakePageEvents(VirtualPc& pc) {
 }
 
 void WebHost::Present(VirtualPc& pc) {
+    if (!TakenOver()) NoteTakenOver();
     PagePresent(reinterpret_cast<const uint8_t*>(pc.video.data()), pc.rows, pc.cursor_col,
                 pc.cursor_row, CursorShown(pc) ? 1 : 0, pc.cursor_top, pc.cursor_bottom,
-                pc.blink_enabled ? 1 : 0);
+                pc.blink_enabled ? 1 : 0, pc.field_open ? 1 : 0);
     pc.ClearChanges();
     NoteShown();
 }
@@ -198,5 +206,11 @@ void WebHost::Delay(VirtualPc& pc, int ms) {
 }
 
 void WebHost::Bell() { PageBell(); }
+
+std::string WebHost::OutputBeforeShowing() {
+    std::string text;
+    for (char32_t ch : TakeEarlyOutput()) AppendUtf8(text, ch);
+    return text;
+}
 
 }  // namespace selfdoc

@@ -4,8 +4,10 @@
 // page runs nothing at all.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "console/devices.h"
 #include "console/host_policy.h"
@@ -13,12 +15,18 @@
 
 namespace selfdoc {
 
-// The canvas is the reader's from the start: nothing is written anywhere before a first Present.
+// The canvas is the reader's from the first Present. What the program writes to its standard
+// output before that (the colour message of a bad scheme argument) is kept for the page to show.
 class WebHost : public ScreenHost {
 public:
-    WebHost() { NoteTakenOver(); }
     void Present(VirtualPc& pc) override;
     void Delay(VirtualPc& pc, int ms) override;
+    // The standard output of a run that ended before anything was shown, as UTF-8; empty when
+    // the screen was shown.
+    std::string OutputBeforeShowing();
+    // The keys a tap (or click) on screen column `col`, row `row` stands for while the command
+    // loop waits; none for a tap on nothing. Taps at other times do nothing.
+    std::function<std::vector<int>(int row, int col)> tap_keys;
 
 private:
     bool TakeKeys(VirtualPc& pc, int wait_ms) override;

@@ -78,7 +78,7 @@ TEST(BuiltinTerminfo, WithoutADatabaseTypesOfAKnownFamilyRunOnTheNearestBuiltInT
         if (*c.stand_in == '\0') {
             EXPECT_EQ(terminal.WaitExit(), 1) << c.term;
             const std::string expected =
-                std::string("selfdoc: unknown terminal type '") + c.term + "': set TERM to";
+                std::string("program: unknown terminal type '") + c.term + "': set TERM to";
             EXPECT_EQ(terminal.RowText(0).substr(0, expected.size()), expected) << terminal.Dump();
             continue;
         }
@@ -90,7 +90,7 @@ TEST(BuiltinTerminfo, WithoutADatabaseTypesOfAKnownFamilyRunOnTheNearestBuiltInT
         ASSERT_TRUE(terminal.Send("\x1b"));
         EXPECT_EQ(terminal.WaitExit(), 0) << c.term;
         // Said once the reader has given the screen back.
-        const std::string notice = std::string("selfdoc: this system has no description of ") +
+        const std::string notice = std::string("program: this system has no description of ") +
                                    "terminal type '" + c.term + "'; the reader used its own '" +
                                    c.stand_in + "' description";
         std::string shown;  // the message as it wraps at the right edge

@@ -180,7 +180,7 @@ PtyTerminal::PtyTerminal(const TerminalOptions& options) : options_(options) {
         return callbacks;
     }();
     vterm_screen_set_callbacks(screen_, &kCallbacks, this);
-    vterm_screen_enable_altscreen(screen_, 1);
+    vterm_screen_enable_altscreen(screen_, options.alternate_screen ? 1 : 0);
     vterm_screen_reset(screen_, 1);  // libvterm needs it before the first input
 }
 

@@ -34,6 +34,9 @@ struct TerminalOptions {
     // A folder the program runs in as its root, so that it sees no file outside it; empty: the
     // test's own root. `program` and `working_directory` are then paths inside it.
     std::string root_directory;
+    // False: the emulator has no alternate screen and ignores the switch to it, as GNU screen
+    // does with its default settings.
+    bool alternate_screen = true;
 };
 
 // Empty when a program can be run with a root folder of its own here (as root, or through a

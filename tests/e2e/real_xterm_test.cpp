@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <vterm.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -128,7 +129,7 @@ class RealXterm : public testing::Test {
 protected:
     void SetUp() override {
         for (const char* tool :
-             {"Xvfb", "xterm", "xdotool", "import", "convert", "xclip", "script"}) {
+             {"Xvfb", "xterm", "xdotool", "import", "convert", "compare", "xclip", "script"}) {
             if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
         }
         folder_ = fs::temp_directory_path() / ("selfdoc-xterm-" + std::to_string(getpid()));
@@ -162,14 +163,15 @@ protected:
         return program;
     }
 
-    // xterm as Debian ships it: no user resources, a UTF-8 locale; the reader under script(1).
-    void StartXterm(const std::string& reader) {
+    // xterm as Debian ships it: no user resources, a UTF-8 locale; the command (the reader, or
+    // a shell line that starts it) under script(1).
+    void StartXterm(const std::string& command) {
         log_ = (folder_ / "typescript").string();
-        xterm_ = Spawn(
-            {Which("xterm"), "-geometry", "80x25+0+0", "-e", Which("script"), "-qfc", reader, log_},
-            {"PATH=/usr/bin:/bin", "DISPLAY=" + display_, "HOME=" + folder_.string(),
-             "LANG=C.UTF-8", "XENVIRONMENT=" + (folder_ / "resources").string(),
-             "XAPPLRESDIR=" + (folder_ / "app-defaults").string(), "SHELL=/bin/sh"});
+        xterm_ = Spawn({Which("xterm"), "-geometry", "80x25+0+0", "-e", Which("script"), "-qfc",
+                        command, log_},
+                       {"PATH=/usr/bin:/bin", "DISPLAY=" + display_, "HOME=" + folder_.string(),
+                        "LANG=C.UTF-8", "XENVIRONMENT=" + (folder_ / "resources").string(),
+                        "XAPPLRESDIR=" + (folder_ / "app-defaults").string(), "SHELL=/bin/sh"});
     }
 
     int X(const std::string& command) {
@@ -192,6 +194,24 @@ protected:
         const size_t n = fread(buffer, 1, sizeof buffer - 1, out);
         pclose(out);
         return std::string(buffer, n);
+    }
+
+    // How many pixels of xterm's window differ between two screenshots; -1 when they cannot
+    // be compared.
+    long PixelsDifferent(const std::string& shot_a, const std::string& shot_b) {
+        const std::string command =
+            "compare -metric AE -crop 484x329+0+0 " + shot_a + " " + shot_b + " null: 2>&1";
+        FILE* out = popen(command.c_str(), "r");
+        if (!out) return -1;
+        char buffer[64] = {};
+        const size_t n = fread(buffer, 1, sizeof buffer - 1, out);
+        pclose(out);
+        return n > 0 && std::isdigit(static_cast<unsigned char>(buffer[0])) ? std::atol(buffer)
+                                                                            : -1;
+    }
+    std::string Screenshot(const std::string& name) {
+        const std::string shot = (folder_ / name).string();
+        return X("import -window root " + shot) == 0 ? shot : "";
     }
 
     fs::path folder_;
@@ -246,6 +266,50 @@ TEST_F(RealXterm, AltDigitsABurstTheWheelAndAPasteWorkAndColoursShow) {
     int status = -1;
     ASSERT_TRUE(WaitUntil([&] { return waitpid(xterm_, &status, WNOHANG) == xterm_; }))
         << "the reader ended and xterm with it";
+    xterm_ = -1;
+}
+
+TEST_F(RealXterm, AfterCtrlZAndFgTheWindowIsAsItWas) {
+    const NumberedDocument document = MenuPickDocument();
+    BoundReader reader(kShippedReader, BlockDocument{document.Text()});
+    ASSERT_TRUE(reader.Ok()) << reader.Error();
+    // A shell with job control runs the reader; it waits for a line before `fg`.
+    StartXterm("/bin/bash -c 'set -m; \"$0\"; echo stopped $?; read -r _; fg' " + reader.Path());
+    RecordedScreen screen(log_);
+    ASSERT_TRUE(WaitUntil([&] { return screen.ShownLine() == 23; })) << screen.Row(24);
+    ASSERT_EQ(X("xdotool mousemove 200 150"), 0);
+    ASSERT_EQ(X("xdotool key Down"), 0);
+    ASSERT_TRUE(WaitUntil([&] { return screen.ShownLine() == 24; })) << screen.Row(24);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::string before = Screenshot("before.png");
+    ASSERT_NE(before, "");
+    const std::string body_blank = CellColour(5, 70);
+
+    ASSERT_EQ(X("xdotool key ctrl+z"), 0);
+    ASSERT_TRUE(WaitUntil([&] {
+        for (int row = 0; row < 25; ++row)
+            if (screen.Row(row).find("stopped 148") != std::string::npos) return true;
+        return false;
+    })) << "the shell's screen back";
+    ASSERT_EQ(X("xdotool key Return"), 0);
+    ASSERT_TRUE(WaitUntil([&] { return screen.ShownLine() == 24; })) << screen.Row(24);
+    // The whole window as it was, text colours included, once the reader has drawn it. xterm
+    // draws its line-drawing glyphs a pixel into the row below, so a row drawn in another order
+    // than before may differ there; a row in the wrong colours differs in hundreds.
+    constexpr long kStrayPixels = 16;
+    long different = PixelsDifferent(before, Screenshot("after.png"));
+    for (int tries = 0; (different < 0 || different >= kStrayPixels) && tries < 20; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        different = PixelsDifferent(before, Screenshot("after.png"));
+    }
+    EXPECT_GE(different, 0) << "the screenshots could not be compared";
+    EXPECT_LT(different, kStrayPixels) << "pixels of the window that differ after fg";
+    EXPECT_EQ(CellColour(5, 70), body_blank);
+
+    ASSERT_EQ(X("xdotool key Escape"), 0);
+    int status = -1;
+    ASSERT_TRUE(WaitUntil([&] { return waitpid(xterm_, &status, WNOHANG) == xterm_; }))
+        << "the reader ended, then the shell, and xterm with them";
     xterm_ = -1;
 }
 

@@ -98,6 +98,53 @@ TEST(TerminalManners, WithoutAnAlternateScreenTheScreenIsLeftBlank) {
     EXPECT_EQ(terminal.Cursor().column, 0);
 }
 
+// Where the reader's screen stays in the window after it ends, the window is left in the
+// terminal's own colours, and so is what the shell writes next.
+TEST(TerminalManners, WhereTheScreenStaysItIsLeftInTheTerminalsOwnColours) {
+    const struct {
+        const char* name;
+        const char* term;
+        bool alternate_screen;
+        const char* scheme;
+    } kCases[] = {
+        {"GNU screen's defaults: the switch to the alternate screen ignored", "screen", false, ""},
+        {"the same, a scheme with a coloured body", "screen", false, "14"},
+        {"the Linux console: no alternate screen", "linux", true, "14"},
+    };
+    for (const auto& c : kCases) {
+        TerminalOptions options;
+        options.program = "/bin/sh";
+        options.arguments = {"-c", "\"$0\" $1; printf 'prompt$ '", kShippedReader, c.scheme};
+        options.term = c.term;
+        options.alternate_screen = c.alternate_screen;
+        PtyTerminal terminal(options);
+        ASSERT_TRUE(terminal.Started()) << terminal.Error();
+        ASSERT_TRUE(terminal.WaitFor([&] {
+            return terminal.RowText(24).find("Esc: quit") != std::string::npos;
+        })) << c.name
+            << "\n"
+            << terminal.Dump();
+        ASSERT_TRUE(terminal.Send("\x1b"));
+        EXPECT_EQ(terminal.WaitExit(), 0) << c.name;
+        EXPECT_EQ(terminal.RowText(0), "prompt$ " + std::string(72, ' ')) << c.name << "\n"
+                                                                          << terminal.Dump();
+        for (int row = 0; row < 25; ++row) {
+            for (int col = 0; col < 80; ++col) {
+                const ScreenCell cell = terminal.Cell(row, col);
+                ASSERT_TRUE(cell.bg == -1 && cell.bg_rgb == -1 && !cell.reverse)
+                    << c.name << ": row " << row << " column " << col << " has background "
+                    << cell.bg << (cell.reverse ? ", reversed" : "");
+                if (!cell.Blank()) {
+                    ASSERT_EQ(cell.fg, -1) << c.name << ": row " << row << " column " << col;
+                }
+            }
+        }
+        EXPECT_EQ(terminal.Cursor().row, 0) << c.name;
+        EXPECT_EQ(terminal.Cursor().column, 8) << c.name;
+        EXPECT_TRUE(terminal.Cursor().visible) << c.name;
+    }
+}
+
 TEST(TerminalManners, ResizeTakesTheNewHeightBetweenCommands) {
     const NumberedDocument document;
     ReaderSession session(document);
@@ -190,9 +237,9 @@ TEST(TerminalManners, CtrlZStopsTheReaderAsItStopsLessAndFgBringsItBack) {
     options.program = "/bin/bash";
     // The shell waits for a line before `fg`, so its message is on screen until the test has
     // seen it.
-    options.arguments = {
-        "-c", "set -m; \"$0\"; echo \"stopped $?\"; read -r _; fg; echo \"ended $?\"",
-        reader.Path()};
+    options.arguments = {"-c",
+                         "set -m; \"$0\"; echo \"stopped $?\"; read -r _; fg; echo \"ended $?\"",
+                         reader.Path()};
     options.term = "xterm-256color";
     PtyTerminal terminal(options);
     ASSERT_TRUE(terminal.Started()) << terminal.Error();

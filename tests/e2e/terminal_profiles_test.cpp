@@ -262,6 +262,115 @@ TEST(TerminalProfiles, DirectColourOnlyWhereTheTerminalShowsIt) {
     }
 }
 
+// --- Stopped and continued -----------------------------------------------------------------
+
+const Profile& ProfileNamed(const std::string& name) {
+    for (const Profile& p : kProfiles)
+        if (name == p.name) return p;
+    ADD_FAILURE() << "no profile " << name;
+    return kProfiles[0];
+}
+
+std::vector<ScreenCell> AllCells(const PtyTerminal& terminal) {
+    std::vector<ScreenCell> cells;
+    for (int row = 0; row < terminal.Rows(); ++row)
+        for (int col = 0; col < terminal.Columns(); ++col) cells.push_back(terminal.Cell(row, col));
+    return cells;
+}
+
+// Whether two cells look the same: a blank shows only its background (its foreground when
+// reversed) and its underline, whether it was written or erased.
+bool LookAlike(const ScreenCell& a, const ScreenCell& b) {
+    const auto fg_same = [&] { return a.fg == b.fg && a.fg_rgb == b.fg_rgb && a.bold == b.bold; };
+    const auto bg_same = [&] { return a.bg == b.bg && a.bg_rgb == b.bg_rgb; };
+    if (a.Blank() || b.Blank()) {
+        return a.Blank() && b.Blank() && a.reverse == b.reverse && a.underline == b.underline &&
+               (a.reverse ? fg_same() : bg_same());
+    }
+    return a.glyph == b.glyph && fg_same() && bg_same() && a.blink == b.blink &&
+           a.reverse == b.reverse && a.underline == b.underline;
+}
+
+// The first cell that the terminal does not show as in `expected`, as text; empty when none.
+std::string FirstDifferentCell(const PtyTerminal& terminal,
+                               const std::vector<ScreenCell>& expected) {
+    const std::vector<ScreenCell> shown = AllCells(terminal);
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const ScreenCell& a = expected[i];
+        const ScreenCell& b = shown[i];
+        if (LookAlike(a, b)) continue;
+        const auto describe = [](const ScreenCell& c) {
+            return "U+" + std::to_string(unsigned(c.glyph)) + " fg " + std::to_string(c.fg) +
+                   " bg " + std::to_string(c.bg) + (c.bold ? " bold" : "") +
+                   (c.reverse ? " reverse" : "");
+        };
+        const int columns = terminal.Columns();
+        return "row " + std::to_string(int(i) / columns) + " column " +
+               std::to_string(int(i) % columns) + ": " + describe(b) + ", was " + describe(a);
+    }
+    return "";
+}
+
+TEST(TerminalProfiles, AfterCtrlZAndFgTheScreenIsAsItWasCellAndColour) {
+    const struct {
+        const char* profile;
+        bool alternate_screen;
+        const char* scheme;
+    } kCases[] = {
+        {"xterm, default resources", true, ""},
+        {"xterm, default resources", true, "14"},
+        {"urxvt", true, ""},
+        {"st", true, "6"},
+        {"GNU screen in xterm", false, ""},
+        {"tmux in xterm", true, "14"},
+        {"the Linux console", true, ""},
+    };
+    for (const auto& c : kCases) {
+        const Profile& p = ProfileNamed(c.profile);
+        const std::string name = std::string(c.profile) +
+                                 (c.alternate_screen ? "" : ", no alternate screen") +
+                                 (*c.scheme ? std::string(", scheme ") + c.scheme : "");
+        // A shell with job control runs the reader as its foreground job and waits for a line
+        // before `fg`, so that the test sees the stop first.
+        TerminalOptions options = ReaderOnProfile(kShippedReader, p);
+        options.program = "/bin/bash";
+        options.arguments = {"-c", "set -m; \"$0\" $1; echo \"stopped $?\"; read -r _; fg",
+                             kShippedReader, c.scheme};
+        options.alternate_screen = c.alternate_screen;
+        PtyTerminal terminal(options);
+        ASSERT_TRUE(terminal.Started()) << terminal.Error();
+        ASSERT_TRUE(terminal.WaitFor([&] {
+            return terminal.RowText(24).find("Esc: quit") != std::string::npos;
+        })) << name
+            << "\n"
+            << terminal.Dump();
+        // A line down first, so that the pen the reader last used is not the first page's.
+        ASSERT_TRUE(terminal.Send(p.keys_of ? TerminfoString(p.keys_of, "kcud1").value_or("")
+                                            : terminal.KeyBytes("kcud1").value_or("")));
+        terminal.WaitQuiet(300);
+        const std::vector<ScreenCell> before = AllCells(terminal);
+        const std::string page = terminal.Dump();
+
+        ASSERT_TRUE(terminal.Send("\x1a"));
+        ASSERT_TRUE(terminal.WaitFor([&] {
+            for (int row = 0; row < 25; ++row)
+                if (terminal.RowText(row).find("stopped 148") != std::string::npos) return true;
+            return false;
+        })) << name
+            << "\n"
+            << terminal.Dump();
+        ASSERT_TRUE(terminal.Send("\r"));
+        terminal.WaitFor([&] { return FirstDifferentCell(terminal, before).empty(); });
+        terminal.WaitQuiet(300);
+        EXPECT_EQ(FirstDifferentCell(terminal, before), "") << name << "\nbefore:\n"
+                                                            << page << "after:\n"
+                                                            << terminal.Dump();
+
+        ASSERT_TRUE(terminal.Send("\x1b"));
+        EXPECT_EQ(terminal.WaitExit(), 0) << name;
+    }
+}
+
 }  // namespace
 
 }  // namespace selfdoc

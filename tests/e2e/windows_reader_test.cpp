@@ -302,6 +302,47 @@ TEST_F(WindowsReader, ABadColourArgumentPrintsTheValidRangeAndExitsWithZero) {
     EXPECT_NE(screen.find("Valid colours 0..18"), std::string::npos) << terminal.Dump();
 }
 
+// --help, --version and --licence, into a pipe and on the console: the usage names the .exe as
+// it was started (without ".exe"), and the licence the MinGW-w64 runtime linked into it.
+TEST_F(WindowsReader, HelpVersionAndLicenceAnswerWithTheNameStartedBy) {
+    const std::string exe = Bind(NumberedDocument{}.Text());
+    const struct {
+        const char* argument;
+        std::vector<std::string> parts;
+    } kCases[] = {
+        {"--help", {"Usage: guide [SCHEME]\n", "\nValid colours 0..18\n", "  --licence "}},
+        {"--version", {"selfdoc 1."}},
+        {"--licence",
+         {" is free software under the zlib licence:\n", "The MinGW-w64 runtime",
+          "the mingw-w64 project (Zope Public License 2.1)", "Lucent Technologies",
+          "winpthreads:", "Lockless Inc.", "GCC Runtime Library Exception"}},
+    };
+    for (const auto& c : kCases) {
+        const PipeResult piped = RunWithOutputToPipe(wine_, {exe, c.argument}, kWineWaitMs);
+        EXPECT_EQ(piped.exit_code, 0) << c.argument;
+        size_t at = 0;
+        for (const std::string& part : c.parts) {
+            const size_t found = piped.output.find(part, at);
+            EXPECT_NE(found, std::string::npos) << c.argument << ": " << part << "\n"
+                                                << piped.output;
+            if (found == std::string::npos) break;
+            at = found + part.size();
+        }
+        EXPECT_EQ(piped.output.find('\r'), std::string::npos) << c.argument;
+        EXPECT_EQ(piped.output.find("ZZZZ"
+                                    "Z"),
+                  std::string::npos)
+            << c.argument;
+    }
+    PtyTerminal terminal(UnderWine(exe, {"--help"}));
+    ASSERT_TRUE(terminal.Started()) << terminal.Error();
+    EXPECT_EQ(terminal.WaitExit(kWineWaitMs), 0);
+    std::string screen;
+    for (int row = 0; row < 25; ++row) screen += terminal.RowText(row) + "\n";
+    EXPECT_NE(screen.find("Usage: guide [SCHEME]"), std::string::npos) << terminal.Dump();
+    EXPECT_NE(screen.find("Valid colours 0..18"), std::string::npos) << terminal.Dump();
+}
+
 TEST_F(WindowsReader, OutputToAFileIsThePlainTextTheLinuxReaderWrites) {
     NumberedDocument document;
     document.line_count = 30;

@@ -21,11 +21,8 @@ expected='644 usr/local/share/doc/selfdoc/README.md
 755 usr/local/bin/selfdoc
 755 usr/local/bin/selfdoc-bind
 755 usr/local/libexec/selfdoc/selfdoc-sample'
-# With the terminfo library linked in, the package's note to lintian comes along.
-if [[ "$terminfo_linked_in" == 1 ]]; then
-  expected+=$'\n644 usr/local/share/lintian/overrides/selfdoc'
-  expected=$(LC_ALL=C sort <<< "$expected")
-fi
+# The package's note to lintian (there with the terminfo library linked in) is the package's
+# alone: a plain install never puts it under the prefix.
 actual=$(find "$stage/root" -type f -printf '%m %P\n' | LC_ALL=C sort)
 if [[ "$actual" != "$expected" ]]; then
   echo "FAIL: the installed files differ:"

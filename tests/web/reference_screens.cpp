@@ -38,9 +38,8 @@ std::string ScreenJson(const PtyTerminal& terminal) {
         for (int column = 0; column < terminal.Columns(); ++column) {
             const ScreenCell cell = terminal.Cell(row, column);
             out << (row + column == 0 ? "" : ",") << "["
-                << unsigned(cell.Blank() ? U' ' : cell.glyph) << "," << SixteenColourIndex(cell.fg) << ","
-                << SixteenColourIndex(cell.bg)
-                << "]";
+                << unsigned(cell.Blank() ? U' ' : cell.glyph) << "," << SixteenColourIndex(cell.fg)
+                << "," << SixteenColourIndex(cell.bg) << "]";
         }
     }
     out << "]";
@@ -50,12 +49,13 @@ std::string ScreenJson(const PtyTerminal& terminal) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: web_reference_screens READER < STEPS\n";
+    if (argc < 2) {
+        std::cerr << "usage: web_reference_screens READER [ARGUMENT...] < STEPS\n";
         return 2;
     }
     TerminalOptions options;
     options.program = argv[1];
+    options.arguments.assign(argv + 2, argv + argc);
     // The printer the reader prints to, when the test names one.
     if (const char* printer = std::getenv("SELFDOC_LPT1"))
         options.environment.push_back(std::string("SELFDOC_LPT1=") + printer);

@@ -12,6 +12,7 @@
 #include "app/startup.h"
 #include "console/terminal/palettes.h"
 #include "console/terminal/pen.h"
+#include "search/find.h"
 #include "viewer/screen_values.h"
 
 namespace selfdoc {
@@ -102,6 +103,49 @@ TEST(ColourSchemes, TextIsReadableAndHighlightsStandOutOnEveryTerminal) {
                 << "scheme " << scheme << " on " << t.name
                 << ": highlighted text looks like normal text";
         }
+    }
+}
+
+// The found text's colour beside the body text's, for every scheme on every terminal, and for
+// every body colour a block can carry (which a reader started without a scheme shows on a colour
+// screen). The Windows console and the web page show the PC's colours, as direct colour does; a
+// monochrome terminal is the monochrome adapter, which has a found colour of its own.
+TEST(ColourSchemes, FoundTextLooksDifferentFromTheBodyText) {
+    const auto check = [](uint8_t normal, const std::string& what, bool on_monochrome) {
+        for (const Terminal& t : kTerminals) {
+            const bool colour = t.mode != ColourMode::None;
+            if (!colour && !on_monochrome) continue;
+            const uint8_t found = FoundTextColour(normal, colour);
+            EXPECT_FALSE(LookOf(normal, t) == LookOf(found, t))
+                << what << " (body attribute " << int(normal) << ", found " << int(found) << ") on "
+                << t.name << ": the found text looks like the body text";
+        }
+    };
+    for (int scheme = 0; scheme <= 18; ++scheme) {
+        SetColourScheme(uint8_t(scheme));
+        check(NormalColour, "scheme " + std::to_string(scheme), true);
+    }
+    for (int normal = 0; normal < 256; ++normal) check(uint8_t(normal), "a block's colours", false);
+}
+
+TEST(ColourSchemes, FoundTextKeepsItsColoursWhereTheBodyDoesNotHaveThem) {
+    const struct {
+        uint8_t normal;
+        bool colour_adapter;
+        uint8_t found;
+    } kCases[] = {
+        {7, true, 26},     // light green on blue
+        {31, true, 26},    // white on blue: another foreground
+        {26, true, 112},   // scheme 14's body: black on light grey
+        {18, true, 112},   // green on blue, which 8 colours may show as light green
+        {154, true, 112},  // a bright background, which 8 colours show dark
+        {7, false, 112},   // monochrome: black on light grey
+        {112, false, 7},   // monochrome, reverse body text: light grey on black
+        {240, false, 7},
+    };
+    for (const auto& c : kCases) {
+        EXPECT_EQ(FoundTextColour(c.normal, c.colour_adapter), c.found)
+            << "body " << int(c.normal) << (c.colour_adapter ? " colour" : " monochrome");
     }
 }
 

@@ -72,6 +72,39 @@ TEST(RefusedKeysTest, OneBeepForABurstWithARefusedKey) {
     EXPECT_FALSE(refused.BeepDue());
 }
 
+// The machine full, the backlog keeps the rest in order and hands them on as the program takes
+// keys; no key is lost however many were read.
+TEST(KeyBacklogTest, KeepsWhatTheMachineHasNoRoomForAndHandsItOnInOrder) {
+    VirtualPc pc;
+    SetMachine(&pc);
+    ResetRunValues();
+    InitConsole({});
+    KeyBacklog backlog;
+    const size_t room = VirtualPc::kKeyboardStrokes + VirtualPc::kHeldKeys;
+    std::vector<int> sent;
+    for (size_t i = 0; i < room + 100; ++i) {
+        const int key = 'a' + int(i % 26);
+        backlog.Add({VirtualPc::HeldKey::Typed, key});
+        sent.push_back(key);
+    }
+    backlog.Add({VirtualPc::HeldKey::AltOrCharacter, ExtendedKeyCode(pc_scan::kAlt1), '1'});
+    sent.push_back(0);
+    sent.push_back(pc_scan::kAlt1);
+    backlog.Add({VirtualPc::HeldKey::Pasted, 'p'});  // no field open: dropped when reached
+    backlog.Add({VirtualPc::HeldKey::Typed, 'z'});
+    sent.push_back('z');
+    EXPECT_EQ(backlog.Deliver(pc), room);
+    EXPECT_EQ(backlog.Size(), 103u);
+    EXPECT_EQ(backlog.Deliver(pc), 0u) << "still full";
+    std::vector<int> got;
+    while (!backlog.Empty() || !pc.keyboard.empty() || !pc.held_keys.empty()) {
+        got.push_back(GetKey());
+        backlog.Deliver(pc);
+    }
+    ASSERT_EQ(got.size(), sent.size());
+    EXPECT_TRUE(got == sent) << "the keys in the order read";
+}
+
 TEST(HostPolicyTest, RequestedRowsAreTheHostsHeightWithinWhatTheScreenCanHave) {
     const struct {
         int host_rows, program_rows, requested;

@@ -191,12 +191,12 @@ TEST_F(DocumentTest, CharacterSetsAsShipped) {
 namespace {
 
 TEST(ShippedDocumentTest, HasTheShippedBlocksProperties) {
-    ASSERT_EQ(StoredDocLength(), 4742);
+    ASSERT_EQ(StoredDocLength(), 4937);
     EXPECT_EQ(TextAt(1), kTab) << "no header line";
-    EXPECT_EQ(TextAt(4741), kCarriageReturn);
-    EXPECT_EQ(TextAt(4742), ' ') << "the closing byte";
+    EXPECT_EQ(TextAt(4936), kCarriageReturn);
+    EXPECT_EQ(TextAt(4937), ' ') << "the closing byte";
     int lines = 0, tabs = 0, high = 0, controls = 0, longest = 0, length = 0;
-    for (long p = 1; p <= 4741; ++p) {
+    for (long p = 1; p <= 4936; ++p) {
         const uint8_t c = TextAt(p);
         if (c == kCarriageReturn) {
             ++lines;
@@ -209,12 +209,12 @@ TEST(ShippedDocumentTest, HasTheShippedBlocksProperties) {
         if (c >= 128) ++high;
         if (c < 32 && c != kTab) ++controls;
     }
-    EXPECT_EQ(lines, 88);
-    EXPECT_EQ(tabs, 19);
-    EXPECT_EQ(high, 511);
+    EXPECT_EQ(lines, 91);
+    EXPECT_EQ(tabs, 21);
+    EXPECT_EQ(high, 513);
     EXPECT_EQ(controls, 0) << "no style codes and no link markers";
     EXPECT_EQ(longest, 77);
-    for (long p = 4743; p <= kTextAreaSize; ++p) ASSERT_EQ(TextAt(p), ' ') << p;
+    for (long p = 4938; p <= kTextAreaSize; ++p) ASSERT_EQ(TextAt(p), ' ') << p;
     const DocumentBlock& block = Block();
     EXPECT_EQ(block.PrintAllowed, 0);
     EXPECT_EQ(block.FileAllowed, 0);

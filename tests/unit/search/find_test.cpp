@@ -206,6 +206,24 @@ TEST_F(FindTest, TheHighlightKeepsThePagesCellsWhereTheCharacterSetsAreUnusual) 
     EXPECT_EQ(pc.RowText(2).substr(0, 10), "x        a");
 }
 
+// Scheme 14's body text is light green on blue, the found text's usual colours: there the found
+// text is black on light grey; in the schemes around it, light green on blue as ever.
+TEST_F(FindTest, TheFoundTextStandsOutWhereTheBodyHasTheUsualFoundColours) {
+    const struct {
+        const char* scheme;
+        uint8_t found;
+    } kCases[] = {{"13", kFoundColour}, {"14", kFoundMonochrome}, {"15", kFoundColour}};
+    for (const auto& c : kCases) {
+        block.Load(BlockContents{"Hello World" + kCR});
+        pc = VirtualPc(AdapterKind::Vga, 25);
+        RunWithKeys(pc, {c.scheme}, Find("world"));
+        const Highlight found = FindHighlight(pc, c.found);
+        EXPECT_EQ(found.row, 2) << "scheme " << c.scheme;
+        EXPECT_EQ(found.col, 7) << "scheme " << c.scheme;
+        EXPECT_EQ(found.text, "World") << "scheme " << c.scheme;
+    }
+}
+
 TEST_F(FindTest, MonochromeHighlightIsBlackOnLightGrey) {
     Run(BlockContents{"Hello World" + kCR}, Find("world"), AdapterKind::Monochrome);
     const Highlight found = FindHighlight(pc, kFoundMonochrome);

@@ -407,12 +407,12 @@ TEST(FrameWriterRestore, GivesTheTerminalBackInItsNormalModes) {
         const char* begin;
         const char* restore;
     } kCases[] = {
-        {"an alternate screen: left, and the user's screen is back", "xterm-256color",
+        {"an alternate screen: cleared (what stays where the switch is ignored), then left",
+         "xterm-256color",
          "\\E[?1049h\\E[22;0;0t\\E[?1007h\\E[?1036s\\E[?1039s\\E[?1036h\\E[?1039h\\E[?2004h\\E[?"
          "1h\\E=\\E[?25l",
-         "\\E[1;25r\\E(B\\E[m\\E[?12l\\E[?25h\\E[?1l\\E>\\E[?2004l\\E[?1039r\\E[?1036r\\E[?"
-         "1007l\\E[?1049l"
-         "\\E[23;0;0t"},
+         "\\E[1;25r\\E(B\\E[m\\E[H\\E[2J\\E[?12l\\E[?25h\\E[?1l\\E>\\E[?2004l\\E[?1039r"
+         "\\E[?1036r\\E[?1007l\\E[?1049l\\E[23;0;0t"},
         {"no alternate screen: cleared, cursor home", "linux",
          "\\E[?1036s\\E[?1039s\\E[?1036h\\E[?1039h\\E[?2004h\\E[?25l\\E[?1c",
          "\\E[1;25r\\E[m^O\\E[H\\E[J\\E[H\\E[?25h\\E[?0c\\E[?2004l\\E[?1039r\\E[?1036r"},
@@ -422,6 +422,18 @@ TEST(FrameWriterRestore, GivesTheTerminalBackInItsNormalModes) {
         EXPECT_EQ(Visible(writer.Begin()), c.begin) << c.name;
         EXPECT_EQ(Visible(writer.RestoreBytes()), c.restore) << c.name;
     }
+}
+
+TEST_F(FrameWriterTest, ALastScreenOfBlanksIsLeftToTheClearThatGivesTheTerminalBack) {
+    Start("screen", 80, 25);
+    Put(pc, 1, 1, "page", 0x1E);
+    Next();
+    pc.video.assign(pc.video.size(), Cell{' ', 0x1E});  // cleared on the way out
+    pc.MarkRowsChanged(1, 25);
+    EXPECT_EQ(Visible(writer->LastFrame(pc)), "") << "nothing painted in the program's colours";
+    Put(pc, 1, 3, "text", 0x1E);
+    EXPECT_NE(Visible(writer->LastFrame(pc)).find("text"), std::string::npos)
+        << "a screen with text on it is shown";
 }
 
 TEST(Pens, AttributesToPens) {

@@ -213,6 +213,34 @@ TEST(KeyDecoder, PendingBytesResolveOnceAndReportTheirTimeout) {
     EXPECT_EQ(decoder.MsUntilTimeout(200), -1);
 }
 
+// While the keys read could not be taken, the terminal was not read: what followed the pending
+// bytes waited there, so the pause is no silence after them.
+TEST(KeyDecoder, APauseInReadingIsNoSilence) {
+    const struct {
+        const char* name;
+        std::string_view before, after;  // fed at 0 and, after a pause of reading, at 5000
+        bool resumed;
+        std::vector<int> keys;
+    } kCases[] = {
+        {"a key split by the pause", "\x1b[6", ";5~", true, {kCtrlPgDn}},
+        {"an Esc at the end of the read", "x\x1b", "OA", true, {'x', kUp}},
+        {"a paste across the pause", "\x1b[200~a", "b\x1b[201~", true, PastedText("ab")},
+        {"not resumed: the Esc stood alone", "x\x1b", "OA", false, {'x', 27, 'O', 'A'}},
+    };
+    for (const auto& c : kCases) {
+        KeyDecoder decoder(Table(), 0x7F, 50);
+        decoder.Feed(c.before, 0);
+        std::vector<int> keys = decoder.Take(0);
+        if (c.resumed) decoder.ReadingResumed(5000);
+        const std::vector<int> taken = decoder.Take(5000);
+        keys.insert(keys.end(), taken.begin(), taken.end());
+        decoder.Feed(c.after, 5001);
+        const std::vector<int> rest = decoder.Take(5001);
+        keys.insert(keys.end(), rest.begin(), rest.end());
+        EXPECT_EQ(Described(keys), Described(c.keys)) << c.name;
+    }
+}
+
 TEST(KeyDecoder, TableEntriesNotStartingWithEscAreIgnored) {
     // Backspace comes from the erase character; a kbs of ^H or ^? in the table must not turn
     // other bytes into keys.

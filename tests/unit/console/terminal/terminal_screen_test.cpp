@@ -320,6 +320,49 @@ TEST(TerminalScreen, RepaintsRightAfterAResize) {
     }
 }
 
+// After a stop, whoever had the terminal may have left any pen, scroll region and cursor, and
+// the screen cleared: the writer, told as for a resize, brings it all back.
+TEST(TerminalScreen, RepaintsRightWhateverTheTerminalWasLeftIn) {
+    const struct {
+        const char* name;
+        std::string left;  // what the terminal got while the reader was stopped
+    } kLeftIn[] = {
+        {"the normal pen (a shell's prompt)", "\x1b(B\x1b[m"},
+        {"a bold red pen on green", "\x1b[1;31;42m"},
+        {"reverse and underline", "\x1b[7;4m"},
+        {"a cleared screen, cursor home", "\x1b[m\x1b[H\x1b[2J"},
+        {"a scroll region and the cursor in it", "\x1b[5;10r\x1b[7;3H"},
+    };
+    for (const char* term : {"xterm", "xterm-256color", "linux", "screen"}) {
+        std::string error;
+        ASSERT_TRUE(LoadTerminfo(term, -1, error)) << error;
+        const TerminalCaps caps = CapsFromTerminfo();
+        const ColourMode mode = ColourModeOf(caps);
+        for (const auto& left : kLeftIn) {
+            const std::string name = std::string(term) + ", " + left.name;
+            VirtualPc pc(AdapterKind::Vga, 25);
+            FrameWriter writer(caps, 80, 25);
+            EmulatedTerminal terminal(25, 80);
+            terminal.Feed(writer.Begin());
+            ScreenScript script(11);
+            for (int step = 0; step < 30; ++step) {
+                script.Step(pc);
+                terminal.Feed(writer.Frame(pc));
+                pc.ClearChanges();
+            }
+            terminal.Feed(left.left);
+            writer.Resize(80, 25);
+            terminal.Feed(writer.Frame(pc));
+            pc.ClearChanges();
+            ASSERT_EQ(Differences(pc, terminal, 25, 80, mode, caps), "") << name;
+            script.Step(pc);
+            terminal.Feed(writer.Frame(pc));
+            ASSERT_EQ(Differences(pc, terminal, 25, 80, mode, caps), "")
+                << name << ", a frame later";
+        }
+    }
+}
+
 }  // namespace
 
 }  // namespace selfdoc

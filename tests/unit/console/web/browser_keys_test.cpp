@@ -59,7 +59,13 @@ TEST(BrowserKeysTest, EachKeyGivesItsPcCode) {
          ExtendedKeyCode(121)},
         {"Alt-X by the physical key", Key("x", "KeyX", "a"), ExtendedKeyCode(45)},
     };
-    for (const auto& c : cases) EXPECT_EQ(PcKeyFromBrowserKey(c.event), c.pc_key) << c.what;
+    for (const auto& c : cases) EXPECT_EQ(PcKeyCode(c.event), c.pc_key) << c.what;
+}
+
+TEST(BrowserKeysTest, CtrlWithALetterIsItsControlCharacter) {
+    EXPECT_EQ(PcKeyCode(Key("e", "KeyE", "c")), 5);
+    EXPECT_EQ(PcKeyCode(Key("Y", "KeyY", "cs")), 25);
+    EXPECT_EQ(PcKeyCode(Key("1", "Digit1", "c")), -1);
 }
 
 TEST(BrowserKeysTest, KeysThatTypeNothingGiveNoCode) {
@@ -76,7 +82,7 @@ TEST(BrowserKeysTest, KeysThatTypeNothingGiveNoCode) {
         {"Alt with a key that has no PC code", Key("-", "Minus", "a")},
         {"an empty key", Key("", "")},
     };
-    for (const auto& c : cases) EXPECT_EQ(PcKeyFromBrowserKey(c.event), -1) << c.what;
+    for (const auto& c : cases) EXPECT_EQ(PcKeyCode(c.event), -1) << c.what;
 }
 
 TEST(BrowserKeysTest, TheBrowserKeepsItsOwnCombinations) {
@@ -85,23 +91,61 @@ TEST(BrowserKeysTest, TheBrowserKeepsItsOwnCombinations) {
         BrowserKeyEvent event;
         bool kept;
     } cases[] = {
-        {"Ctrl-C copies", Key("c", "KeyC", "c"), true},
-        {"Ctrl-R reloads", Key("r", "KeyR", "c"), true},
-        {"Ctrl-W closes the tab", Key("w", "KeyW", "c"), true},
-        {"Cmd-anything", Key("q", "KeyQ", "m"), true},
-        {"F5 reloads", Key("F5", "F5"), true},
-        {"F12 opens the tools", Key("F12", "F12"), true},
-        {"Ctrl-PgDn is the reader's", Key("PageDown", "PageDown", "c"), false},
-        {"Alt-1 is the reader's", Key("1", "Digit1", "a"), false},
-        {"F1 is the reader's", Key("F1", "F1"), false},
-        {"Esc is the reader's", Key("Escape", "Escape"), false},
+        // clang-format off
+        {"Ctrl-C copies",                     Key("c", "KeyC", "c"),                   true},
+        {"Ctrl-R reloads",                    Key("r", "KeyR", "c"),                   true},
+        {"Ctrl-W closes the tab",             Key("w", "KeyW", "c"),                   true},
+        {"Cmd-anything",                      Key("q", "KeyQ", "m"),                   true},
+        {"Cmd-Down",                          Key("ArrowDown", "ArrowDown", "m"),      true},
+        {"F5 reloads",                        Key("F5", "F5"),                         true},
+        {"F12 opens the tools",               Key("F12", "F12"),                       true},
+        {"Tab moves the focus",               Key("Tab", "Tab"),                       true},
+        {"Shift-Tab moves it back",           Key("Tab", "Tab", "s"),                  true},
+        {"Alt-Left goes back",                Key("ArrowLeft", "ArrowLeft", "a"),      true},
+        {"Alt-Right goes forward",            Key("ArrowRight", "ArrowRight", "a"),    true},
+        {"F6 goes to the address bar",        Key("F6", "F6"),                         true},
+        {"F10 opens the menu",                Key("F10", "F10"),                       true},
+        {"Alt-F opens the menu",              Key("f", "KeyF", "a"),                   true},
+        {"Ctrl-Home is not read",             Key("Home", "Home", "c"),                true},
+        {"Ctrl-L goes to the address bar",    Key("l", "KeyL", "c"),                   true},
+        {"Ctrl-PgDn is the reader's",         Key("PageDown", "PageDown", "c"),        false},
+        {"Ctrl-PgUp is the reader's",         Key("PageUp", "PageUp", "c"),            false},
+        {"Ctrl-E moves a line down",          Key("e", "KeyE", "c"),                   false},
+        {"Ctrl-Y moves a line up",            Key("y", "KeyY", "c"),                   false},
+        {"Alt-1 is the reader's",             Key("1", "Digit1", "a"),                 false},
+        {"Alt-0 shows the menu",              Key("0", "Digit0", "a"),                 false},
+        {"Alt-D is Space, a line down",       Key("d", "KeyD", "a"),                   false},
+        {"Alt-F10 acts as PgDn",              Key("F10", "F10", "a"),                  false},
+        {"Shift-F3 acts as End",              Key("F3", "F3", "s"),                    false},
+        {"F1 is the reader's",                Key("F1", "F1"),                         false},
+        {"Esc is the reader's",               Key("Escape", "Escape"),                 false},
+        {"Left edits a field",                Key("ArrowLeft", "ArrowLeft"),           false},
+        {"Insert switches the field's mode",  Key("Insert", "Insert"),                 false},
+        {"a character types",                 Key("q", "KeyQ"),                        false},
+        {"one code page 437 lacks does too",  Key("€", "KeyE"),                        false},
+        // clang-format on
     };
     for (const auto& c : cases) {
         EXPECT_EQ(BrowserKeepsKey(c.event), c.kept) << c.what;
         if (c.kept) {
             EXPECT_EQ(PcKeyFromBrowserKey(c.event), -1) << c.what;
+        } else {
+            EXPECT_EQ(PcKeyFromBrowserKey(c.event), PcKeyCode(c.event)) << c.what;
         }
     }
+}
+
+// The page's script decides with this list at once; it must say what BrowserKeepsKey says.
+TEST(BrowserKeysTest, ThePagesListHoldsTheKeysTheReaderTakesAndNoOthers) {
+    const std::string list = ReaderKeysScriptArray();
+    for (const char* taken : {"\":Enter\"", "\":F1\"", "\"c:PageDown\"", "\"s:ArrowDown\"",
+                              "\"a:Digit1\"", "\"a:KeyD\"", "\"c:e\"", "\"s:F3\"", "\"a:F10\""})
+        EXPECT_NE(list.find(taken), std::string::npos) << taken;
+    for (const char* kept : {"\":Tab\"", "\":F6\"", "\":F10\"", "\"a:ArrowLeft\"", "\"a:KeyF\"",
+                             "\"c:c\"", "\"c:Home\""})
+        EXPECT_EQ(list.find(kept), std::string::npos) << kept;
+    EXPECT_EQ(list.front(), '[');
+    EXPECT_EQ(list.back(), ']');
 }
 
 TEST(BrowserKeysTest, TextIsReadAsCharactersAndMalformedBytesAsReplacements) {
