@@ -247,10 +247,23 @@ bool PtyTerminal::SendKey(const std::string& capability) {
     return bytes && Send(*bytes);
 }
 
+// libvterm decodes each write on its own: a UTF-8 character split between two reads would show
+// as replacement characters. The unfinished character at the end of a read waits for the rest.
 void PtyTerminal::Feed(const char* bytes, size_t count) {
     bytes_received_ += count;
     received_.append(bytes, count);
-    vterm_input_write(vt_, bytes, count);
+    unfinished_utf8_.append(bytes, count);
+    size_t complete = unfinished_utf8_.size();
+    for (size_t back = 1; back <= 3 && back <= unfinished_utf8_.size(); ++back) {
+        const auto byte =
+            static_cast<unsigned char>(unfinished_utf8_[unfinished_utf8_.size() - back]);
+        if ((byte & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+        const size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        if (length > back) complete = unfinished_utf8_.size() - back;
+        break;
+    }
+    vterm_input_write(vt_, unfinished_utf8_.data(), complete);
+    unfinished_utf8_.erase(0, complete);
 }
 
 bool PtyTerminal::Pump(int wait_ms) {

@@ -143,6 +143,7 @@ private:
     uint64_t bytes_received_ = 0;
     Clock::time_point last_byte_time_ = Clock::now();
     std::string received_;
+    std::string unfinished_utf8_;  // the start of a character whose other bytes are still to come
     // While set, what the emulator would send to the program is kept here instead.
     std::string* captured_output_ = nullptr;
 };
