@@ -86,6 +86,8 @@ bool CellWriter::UpdateRow(const Shown* wanted, int row) {
         size_t differing = 0;
         int first_differing = -1;
         for (int col = std::max(tail, first); col < columns && differing < worth_erasing; ++col) {
+            col = PassSameCells(shown, wanted, col, columns);
+            if (col >= columns) break;
             if (LooksSame(shown[col], wanted[col])) continue;
             ++differing;
             if (first_differing < 0) first_differing = col;
@@ -148,6 +150,7 @@ int CellWriter::WriteFollowingCells(Shown* shown, const Shown* wanted, int row, 
     size_t length = 0;
     const PenId pen = term_.pen;
     const uint32_t look = pens_[pen].look;
+    const int guarded_col = NeedsWrapGuard(row, term_.columns - 1) ? term_.columns - 1 : -1;
     for (; col < end; ++col) {
         const Shown cell = wanted[col];
         if (LooksSame(shown[col], cell)) break;
@@ -159,7 +162,7 @@ int CellWriter::WriteFollowingCells(Shown* shown, const Shown* wanted, int row, 
             written_run_end = short_run_end;
         }
         if (cell.pen != pen && !(blank && pens_[cell.pen].look == look)) break;
-        if (NeedsWrapGuard(row, col)) break;
+        if (col == guarded_col) break;
         const uint16_t glyph = cell.glyph;
         if (glyph < 0x80) {
             bytes[length++] = char(glyph);
