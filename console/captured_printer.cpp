@@ -25,7 +25,7 @@ public:
 
     int Close() override {
         ++printer_.jobs_closed;
-        return io_result::kOk;
+        return printer_.close_result;
     }
 
 private:
@@ -35,8 +35,9 @@ private:
 }  // namespace
 
 std::unique_ptr<OutputSink> CapturedPrinter::StartJob(int& result) {
+    result = start_result;
+    if (result != io_result::kOk) return nullptr;
     ++jobs_started;
-    result = io_result::kOk;
     return std::make_unique<CapturedJob>(*this);
 }
 

@@ -84,6 +84,8 @@ public:
     int jobs_started = 0;
     int jobs_closed = 0;
     long accept_limit = -1;  // bytes taken in all before every write fails; -1: no limit
+    int start_result = 0;    // not 0: every job is refused with this I/O result code
+    int close_result = 0;    // what closing a job gives (a command that failed, say)
 
     uint8_t Status() override { return status; }
     std::unique_ptr<OutputSink> StartJob(int& result) override;

@@ -25,11 +25,13 @@ void ShowScreenBeforeDeviceWork() {
     pc.Host().Present(pc);
 }
 
-void Flush(TextFile& f) {
-    if (f.pending.empty()) return;
+// Sends what is buffered; an I/O result code.
+int Flush(TextFile& f) {
+    if (f.pending.empty()) return io_result::kOk;
     ShowScreenBeforeDeviceWork();
-    Fail(f.sink->Write(f.pending));
+    const int result = f.sink->Write(f.pending);
     f.pending.clear();
+    return result;
 }
 
 void Discard(TextFile& f) {
@@ -84,7 +86,7 @@ void CreateOutput(TextFile& f) {
 void WriteChar(TextFile& f, uint8_t ch) {
     if (!f.sink) return Fail(io_result::kFileNotOpen);
     f.pending += char(ch);
-    if (f.pending.size() >= kBufferSize) Flush(f);
+    if (f.pending.size() >= kBufferSize) Fail(Flush(f));
 }
 
 void WriteString(TextFile& f, std::string_view text) {
@@ -106,10 +108,13 @@ void CloseFile(TextFile& f) {
         return;
     }
     if (!f.sink) return Fail(io_result::kFileNotOpen);
-    Flush(f);
+    const int flushed = Flush(f);
     ShowScreenBeforeDeviceWork();
-    Fail(f.sink->Close());
+    const int closed = f.sink->Close();
     f.sink.reset();
+    // A printer job's close tells whether the job reached the printer: a printer command may
+    // stop reading once it has what it needs and still succeed. A disk file fails by either.
+    Fail(f.kind == FileKind::Printer || closed != io_result::kOk ? closed : flushed);
 }
 
 bool IsOpen(const TextFile& f) { return f.sink != nullptr || f.open_for_probe; }

@@ -61,10 +61,15 @@ EncodingResult EncodeDocumentText(std::string_view utf8) {
             continue;
         }
         int byte = UnicodeToCp437(ch);
-        if (byte <= 0) {
+        // ♪ is byte 13, which the reader takes as a line end: the text would gain a line the
+        // author never wrote. Every other glyph comes back as itself when the text is shown.
+        if (byte <= 0 || byte == 13) {
             char code[16];
             snprintf(code, sizeof code, "U+%04X", unsigned(ch));
-            result.error = Where(line, column) + "character " + code + " is not in code page 437";
+            result.error = Where(line, column) + "character " + code +
+                           (byte <= 0 ? " is not in code page 437"
+                                      : " would become byte 13, which the reader takes as a "
+                                        "line end");
             result.bytes.clear();
             return result;
         }

@@ -3,11 +3,13 @@
 // Input: a first byte that picks the case and a margin, then the rest.
 //   even: the rest is an author's UTF-8 source with markup. A source that binds gives a block
 //         whose fields are sound and whose text is the prepared text; written back as an editable
-//         source (--extract --utf8) and bound again, it gives the same text, without errors.
+//         source (--extract --utf8, and --extract --markup) and bound again, it gives the same
+//         text, without errors.
 //   odd:  the rest is a block as a file may hold it, random or damaged (a sound block with the
 //         input's bytes written over it). --show describes every block; --extract either
 //         refuses with a reason or gives the text, and the editable source is either refused with
-//         a reason or UTF-8 that binds.
+//         a reason or UTF-8 that binds; the markup source either says why it would differ or
+//         binds back to the same text.
 // Every message is checked to say something, and nothing may crash or read out of bounds.
 #include <cstdint>
 #include <string>
@@ -48,12 +50,17 @@ void RoundTrip(std::string_view source, uint8_t margin) {
     FUZZ_CHECK(DocumentTextOf(image) == prepared.text, "--extract gives the bound text");
     FUZZ_CHECK(!DescribeBlock(image, 0).empty(), "--show describes the block");
 
-    const EditableSource editable = TextAsSource(DocumentTextOf(image));
-    FUZZ_CHECK(editable.error.empty(), editable.error);
-    if (!editable.warning.empty()) return;  // said to differ when bound again
-    const PreparedText again = PrepareDocumentText(editable.utf8, false, margin);
-    FUZZ_CHECK(Binds(again), again.error);
-    FUZZ_CHECK(again.text == prepared.text, "bound again it is the same block");
+    // Both editable forms: the control characters and the markup.
+    for (const bool markup : {false, true}) {
+        const std::string text = DocumentTextOf(image);
+        const EditableSource editable = markup ? TextAsMarkup(text) : TextAsSource(text);
+        FUZZ_CHECK(editable.error.empty(), editable.error);
+        FUZZ_CHECK(!markup || editable.warning.empty() || text.back() != '\r', editable.warning);
+        if (!editable.warning.empty()) continue;  // said to differ when bound again
+        const PreparedText again = PrepareDocumentText(editable.utf8, false, margin);
+        FUZZ_CHECK(Binds(again), again.error);
+        FUZZ_CHECK(again.text == prepared.text, "bound again it is the same block");
+    }
 }
 
 void ReadBlock(const BlockImage& image) {
@@ -68,6 +75,13 @@ void ReadBlock(const BlockImage& image) {
     }
     const EncodingResult utf8 = EncodeDocumentText(editable.utf8);
     FUZZ_CHECK(utf8.error.empty(), utf8.error);
+    // The markup either says why it would not bind back, or binds back to the same text.
+    const EditableSource markup = TextAsMarkup(text);
+    FUZZ_CHECK(markup.error.empty(), markup.error);
+    if (!markup.warning.empty()) return;
+    const PreparedText again = PrepareDocumentText(markup.utf8, false, 0);
+    FUZZ_CHECK(Binds(again), again.error);
+    FUZZ_CHECK(again.text == text, "the markup binds back to the same text");
 }
 
 }  // namespace

@@ -58,13 +58,15 @@ int64_t SettledTime(const KeyDecoder& decoder, int64_t now, int timeout) {
 }
 
 // Every byte at time 1000, in one piece: the reference.
+// `pan`: the columns the bytes asked the view to move.
 std::vector<int> DecodeWhole(const std::vector<KeyBinding>& table, uint8_t erase, int timeout,
-                             const std::string& bytes) {
+                             const std::string& bytes, int& pan) {
     KeyDecoder decoder(table, erase, timeout);
     decoder.Feed(bytes, 1000);
     std::vector<int> keys = decoder.Take(1000);
     Append(keys, decoder.Take(SettledTime(decoder, 1000, timeout)));
     FUZZ_CHECK(!decoder.HasPending(), "nothing is undecided after the timeout");
+    pan = decoder.TakePan();
     return keys;
 }
 
@@ -87,7 +89,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         if (!LoadTerminfo(term, -1, error)) FuzzFailure("terminal description installed", error);
         Tables().push_back(KeyTableFromDescription(TerminfoString));
         for (const KeyBinding& b : Tables().back())
-            FUZZ_CHECK(IsPcKey(b.pc_key), std::string(term) + " table");
+            FUZZ_CHECK(IsPcKey(b.pc_key) || b.pc_key == kPanLeft || b.pc_key == kPanRight,
+                       std::string(term) + " table");
     }
     return 0;
 }
@@ -110,7 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         chunks.push_back(std::move(chunk));
     }
 
-    const std::vector<int> whole = DecodeWhole(table, erase, timeout, all);
+    int whole_pan = 0;
+    const std::vector<int> whole = DecodeWhole(table, erase, timeout, all, whole_pan);
     for (int key : whole) FUZZ_CHECK(IsDecodedKey(key), Keys(whole));
 
     // The same bytes split at the chunks, all at the same time.
@@ -123,6 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         Append(keys, decoder.Take(SettledTime(decoder, 1000, timeout)));
         FUZZ_CHECK(keys == whole, "split: " + Keys(keys) + "/ whole: " + Keys(whole));
+        FUZZ_CHECK(decoder.TakePan() == whole_pan, "split: the same pan as whole");
     }
 
     // The same bytes sent at once but read with long pauses between the reads (the machine had

@@ -8,12 +8,13 @@ build_dir=$(cd "$1" && pwd) seconds=$2
 source_dir=$(cd "$(dirname "$0")" && pwd)
 
 # Longest inputs: a document of up to 9,999 bytes with keys after it; a block is 10,100 bytes.
-declare -A max_len=([reader]=12000 [key_decoder]=4096 [text_encoding]=12000 [block_image]=10100 [bind_tool]=12000)
+declare -A max_len=([reader]=12000 [key_decoder]=4096 [text_encoding]=12000 [block_image]=10100 [bind_tool]=12000
+  [markdown_layout]=16000)
 export UBSAN_OPTIONS=print_stacktrace=1
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
 
 mkdir -p "$build_dir/fuzz-findings" "$build_dir/fuzz-logs"
-for target in reader key_decoder text_encoding block_image bind_tool; do
+for target in reader key_decoder text_encoding block_image bind_tool markdown_layout; do
   corpus="$build_dir/fuzz-corpus/$target"
   log="$build_dir/fuzz-logs/$target.log"
   mkdir -p "$corpus"

@@ -82,6 +82,13 @@ void ReportFullDisk() {
     ShowMessage("Out of disk space");
 }
 
+// Over the status row, as at the printer's ready check, whatever banner the job had shown.
+void ReportPrinterNotReady() {
+    ShowStatusBar();
+    WriteChar(kBeep);
+    ShowMessage("   PRINTER NOT READY   ");
+}
+
 // The page-length field, asked until the answer is a page of 13 to 199 lines. Every answer is
 // stored on the way (a number of 0..255 as it is, anything else as 66), so after Esc the page
 // length is the last one stored. False after Esc.
@@ -101,7 +108,7 @@ bool AskPageLength(ViewerState& state) {
 }
 
 // The printer's questions, then the open printer with its page length set. False when the job
-// ends at a question.
+// ends at a question or the printer cannot start it.
 bool SetUpPrinter(ViewerState& state, bool& pause_each_page) {
     if (!Block().ScreenOnly) {
         if (!AskPageLength(state)) return false;
@@ -112,7 +119,11 @@ bool SetUpPrinter(ViewerState& state, bool& pause_each_page) {
     ShowPrintingBanner();
     AssignPrinter(PrintFile);
     CreateOutput(PrintFile);
-    LastIOResult();  // not tested: what fails to reach the printer is not reported
+    // A job the printer cannot even start (its command cannot be started) sends nothing.
+    if (LastIOResult() != 0) {
+        ReportPrinterNotReady();
+        return false;
+    }
     // ESC "C" n: the page length in lines, sent whatever the answer about Epson codes.
     WriteChar(PrintFile, 27);
     WriteChar(PrintFile, 'C');
@@ -194,11 +205,20 @@ void SendBody(ViewerState& state, long first, long last, bool pause_each_page) {
         const int page_lines = state.PageLength - kHeaderLineEnds;
         for (int n = line_counter; n < page_lines; ++n) WriteLineEnd(PrintFile);
     }
+    // What failed to reach the printer on the way is not reported; how the job ended is: a
+    // printer command that could not run or that failed leaves nothing that looks printed.
+    if (!ToFile) LastIOResult();
     CloseFile(PrintFile);
     // A buffered export can meet a full disk only when its last bytes go out. Esc that ended the
     // wait for the close (a printer command that does not end) is the job's, not the next
     // command's.
-    if (LastIOResult() != 0 && !EscEndedTheWrite() && ToFile) ReportFullDisk();
+    if (LastIOResult() != 0 && !EscEndedTheWrite()) {
+        if (ToFile) {
+            ReportFullDisk();
+        } else {
+            ReportPrinterNotReady();
+        }
+    }
 }
 
 // True when the printer on the first parallel port can take data: not busy, selected, paper
@@ -252,11 +272,7 @@ void PrintDocument(ViewerState& state) {
     ShowStatusBar();
 
     if (!ToFile) {
-        if (!PrinterReady()) {
-            WriteChar(kBeep);
-            ShowMessage("   PRINTER NOT READY   ");
-            return;
-        }
+        if (!PrinterReady()) return ReportPrinterNotReady();
         if (!SetUpPrinter(state, pause_each_page)) return;
     } else if (!SetUpExport()) {
         return;

@@ -4,11 +4,11 @@
 #   ensure-packages.sh build|test|bench|package|windows|windows-test|web|web-test|sanitize|fuzz
 set -euo pipefail
 
-build=(g++ cmake make pkg-config libncurses-dev ncurses-base)
-# ncurses-term: the descriptions of the emulators the terminal profiles stand for; xvfb,
-# xterm, xdotool, imagemagick and xclip: the real xterm the reader is tried in; lintian: the
-# package's check.
-test=(libgtest-dev libvterm-dev ncurses-base ncurses-term man-db groff-base dpkg-dev file
+# libcmark-gfm: the Markdown parser selfdoc-bind reads Markdown with.
+build=(g++ cmake make pkg-config libncurses-dev ncurses-base libcmark-gfm-dev libcmark-gfm-extensions-dev)
+# xvfb, xterm, xdotool, imagemagick and xclip: the real xterm the reader is tried in; lintian:
+# the package's check. The terminal profiles bring their own descriptions.
+test=(libgtest-dev libvterm-dev ncurses-base man-db groff-base dpkg-dev file
       xvfb xterm xdotool imagemagick xclip lintian)
 bench=(less libvterm-dev valgrind strace)
 # cpack's Debian generator works out the dependencies with dpkg-shlibdeps and file.

@@ -59,7 +59,7 @@ BlockLocation FindBlock(std::string_view file) {
     BlockImage image;
     if (page && !PageBlockImageAt(file, at, image)) {
         location.error = "the block around the marker at offset " + std::to_string(at) +
-                         " is not a whole block of two hex digits a byte";
+                         " is not a whole block of two hex digits a byte that fills its element";
         return location;
     }
     if (!page && (at < kBytesBeforeMarker || file.size() - at < kBytesFromMarker)) {

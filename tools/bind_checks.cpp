@@ -1,6 +1,8 @@
 #include "tools/bind_checks.h"
 
+#include <algorithm>
 #include <iterator>
+#include <map>
 #include <string>
 
 #include "console/cp437.h"
@@ -38,8 +40,13 @@ constexpr EmphasisKind kEmphasis[] = {
 
 class TextChecker {
 public:
-    TextChecker(std::string_view text, const std::vector<SourcePosition>& where, uint8_t margin)
-        : text_(text), where_(where), margin_(margin), outline_(OutlineText(text)) {}
+    TextChecker(std::string_view text, const std::vector<SourcePosition>& where, uint8_t margin,
+                const std::vector<size_t>& reported_links)
+        : text_(text),
+          where_(where),
+          margin_(margin),
+          reported_links_(reported_links),
+          outline_(OutlineText(text)) {}
 
     Diagnostics Run() {
         size_t body_start = 0;
@@ -52,6 +59,7 @@ public:
         column_ = margin_;
         for (size_t p = body_start; p < text_.size(); ++p) p = Visit(p);
         if (line_start_ < text_.size()) EndLine(text_.size());
+        NameOtherWaysIn();
         return std::move(found_);
     }
 
@@ -138,6 +146,7 @@ private:
             open.on = false;
         }
         ++body_line_;
+        std::fill(std::begin(label_column_), std::end(label_column_), 0);
         line_start_ = p + 1;
         column_ = margin_;
         first_cut_ = kNone;
@@ -148,17 +157,24 @@ private:
         size_t end = p + 1;
         while (end < text_.size() && IsDigitByte(uint8_t(text_[end]))) hidden_[end++] = true;
         const std::string digits(text_.substr(p + 1, std::min(end - p - 1, kMaxTargetDigits)));
-        std::string reach = "no key reaches it";
+        const unsigned long target = digits.empty() ? 0 : std::stoul(digits);
+        std::string reach = kNoKey;
         if (body_line_ <= kLastPickLine && picks_ < kMenuPicks) {
             ++picks_;
             reach = "only Alt-" + std::to_string(picks_) + " (menu pick " + std::to_string(picks_) +
                     ") reaches it";
+            ways_in_.emplace(target, "Alt-" + std::to_string(picks_));
         }
-        CheckLabel(p, reach);
+        const size_t warnings = found_.size();
+        CheckLabel(p, reach, target);
+        // A link no key reaches may lead where another does: that one is named at the end.
+        if (found_.size() > warnings && reach == kNoKey) unreached_.push_back({warnings, target});
         const size_t lines = outline_.body_lines;
-        if (digits.empty()) {
+        if (std::binary_search(reported_links_.begin(), reported_links_.end(), p)) {
+            // Its anchor is missing, which is said already.
+        } else if (digits.empty()) {
             Error(p, "a link marker (byte 15) without a line number after it");
-        } else if (const unsigned long target = std::stoul(digits); target < 1 || target > lines) {
+        } else if (target < 1 || target > lines) {
             Error(p, "this link leads to line " + std::to_string(target) + ", but the body has " +
                          (lines == 0 ? "no lines" : "lines 1.." + std::to_string(lines)));
         }
@@ -166,7 +182,8 @@ private:
     }
 
     // The label is the byte before the marker, style codes passed over, as the reader reads it.
-    void CheckLabel(size_t p, const std::string& reach) {
+    // A link its digit key reaches is a way in to its target.
+    void CheckLabel(size_t p, const std::string& reach, size_t target) {
         size_t k = p;
         while (k > line_start_ && IsStyleByte(uint8_t(text_[k - 1]))) --k;
         if (k == line_start_) {
@@ -178,10 +195,32 @@ private:
             Warn(p, "this link's label is a digit of the hidden line number before it; " + reach);
         } else if (label < '1' || label > '9') {
             Warn(p, "this link's label is '" + Glyph(label) + "', not a digit 1..9; " + reach);
+        } else if (const size_t first = label_column_[label - '1']; first != 0) {
+            // The digit key follows the first link on screen with that label.
+            Warn(p, "the key " + Glyph(label) + " goes to the link labelled " + Glyph(label) +
+                        " in column " + std::to_string(first) + " of this line, not to this one; " +
+                        reach);
+        } else {
+            label_column_[label - '1'] = where_[k - 1].column;
+            ways_in_.emplace(target, "the link labelled " + Glyph(label) + " in line " +
+                                         std::to_string(where_[k - 1].line));
+        }
+    }
+
+    void NameOtherWaysIn() {
+        for (const Unreached& link : unreached_) {
+            const auto way = ways_in_.find(link.target);
+            if (way == ways_in_.end()) continue;
+            found_[link.warning].message += ", but " + way->second + " leads to the same line";
         }
     }
 
     static constexpr size_t kNone = size_t(-1);
+    static constexpr const char* kNoKey = "no key reaches it";
+    struct Unreached {
+        size_t warning;  // its index in found_
+        size_t target;
+    };
     struct Open {
         bool on = false;
         size_t at = 0;
@@ -190,10 +229,14 @@ private:
     std::string_view text_;
     const std::vector<SourcePosition>& where_;
     size_t margin_;
+    const std::vector<size_t>& reported_links_;
     TextOutline outline_;
     Diagnostics found_;
     std::vector<bool> hidden_;  // the digits of link targets, which the screen does not show
     Open open_[3];
+    size_t label_column_[9] = {};  // the source column of this line's first link labelled 1..9
+    std::map<size_t, std::string> ways_in_;  // for a line, the first pick or key that leads there
+    std::vector<Unreached> unreached_;
     size_t line_start_ = 0, body_line_ = 1, column_ = 0, first_cut_ = kNone;
     int picks_ = 0;
     bool line_has_tab_ = false;
@@ -202,8 +245,8 @@ private:
 }  // namespace
 
 Diagnostics CheckAuthorText(std::string_view text, const std::vector<SourcePosition>& where,
-                            uint8_t left_margin) {
-    Diagnostics found = TextChecker(text, where, left_margin).Run();
+                            uint8_t left_margin, const std::vector<size_t>& reported_links) {
+    Diagnostics found = TextChecker(text, where, left_margin, reported_links).Run();
     SortByPosition(found);
     return found;
 }

@@ -8,6 +8,7 @@
 #endif
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -57,21 +58,41 @@ void SyncFolder(const std::string& folder) {
     close(fd);
 }
 
+// What makes a file unfit to read, or empty.
+std::string Unfit(const struct stat& info, bool regular_only) {
+    if (S_ISDIR(info.st_mode)) return "it is a folder";
+    if (regular_only && !S_ISREG(info.st_mode)) return "it is not a regular file";
+    return "";
+}
+
 }  // namespace
 
 FileRead ReadFileBytes(const std::string& path, size_t limit, bool regular_only) {
     FileRead result;
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    // Opening a FIFO for reading waits for a writer, and a device may wait too: what must be a
+    // regular file is looked at first and opened without waiting, and looked at again once open,
+    // in case it was replaced in between.
+    if (regular_only && stat(path.c_str(), &result.info) == 0) {
+        result.error = Unfit(result.info, regular_only);
+        if (!result.error.empty()) return result;
+    }
+    const int fd =
+        open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | (regular_only ? O_NONBLOCK : 0));
     if (fd < 0) {
         result.error = Reason(errno);
         return result;
     }
     if (fstat(fd, &result.info) != 0) {
         result.error = Reason(errno);
-    } else if (S_ISDIR(result.info.st_mode)) {
-        result.error = "it is a folder";
-    } else if (regular_only && !S_ISREG(result.info.st_mode)) {
-        result.error = "it is not a regular file";
+    } else {
+        result.error = Unfit(result.info, regular_only);
+    }
+    // A regular file's size is known before it is read: one too large is not read at all.
+    if (result.error.empty() && S_ISREG(result.info.st_mode) &&
+        uint64_t(result.info.st_size) > limit) {
+        result.too_large = true;
+        close(fd);
+        return result;
     }
     char buffer[65536];
     while (result.error.empty()) {

@@ -14,12 +14,14 @@ namespace selfdoc {
 struct FileRead {
     std::string bytes;
     struct stat info {};
-    bool too_large = false;  // the file holds more than the limit; bytes has the limit's worth
+    bool too_large = false;  // the file holds more than the limit; bytes holds no more than that
     std::string error;       // empty on success; else the reason, e.g. "No such file or directory"
 };
 
-// Reads at most `limit` bytes of the file at `path`. With regular_only, anything but a regular
-// file (a folder, a device) is an error, so a reader path can never block or run forever.
+// Reads at most `limit` bytes of the file at `path`; a regular file larger than that is not read
+// (too_large, no bytes). With regular_only, anything but a regular file (a folder, a FIFO, a
+// device) is an error, found without opening it to wait, so a reader path can never block or
+// run forever.
 FileRead ReadFileBytes(const std::string& path, size_t limit, bool regular_only);
 
 // True when both describe the same file.

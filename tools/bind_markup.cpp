@@ -204,12 +204,13 @@ private:
         std::vector<SourcePosition> where;
         size_t copied = 0;
         for (const LinkReference& link : links_) {
-            CheckDigitAfter(link);
+            const bool joined = DigitAfter(link);
             text.append(out_.text, copied, link.marker + 1 - copied);
             where.insert(where.end(), out_.where.begin() + long(copied),
                          out_.where.begin() + long(link.marker + 1));
             copied = link.marker + 1;
             const std::string digits = link.name.empty() ? link.line_number : AnchorLine(link);
+            if (joined || digits.empty()) out_.reported_links.push_back(text.size() - 1);
             text += digits;
             where.insert(where.end(), digits.size(), out_.where[link.marker]);
         }
@@ -220,18 +221,22 @@ private:
     }
 
     // The reader takes every digit after the marker as part of the line number: the next byte
-    // that goes out after the link (marks between take no column) must be no digit.
-    void CheckDigitAfter(const LinkReference& link) {
+    // that goes out after the link (marks between take no column) must be no digit. Returns
+    // whether one is, which is reported.
+    bool DigitAfter(const LinkReference& link) {
         const size_t next = link.marker + 1;
-        if (next >= out_.text.size() || !IsDigitChar(out_.text[next])) return;
+        if (next >= out_.text.size() || !IsDigitChar(out_.text[next])) return false;
         Error(out_.where[next], "this digit after " + link.token +
                                     " would join the link's hidden line number; put another "
                                     "character between them");
+        return true;
     }
 
-    // The body line number of the link's anchor; reports an anchor that is not there.
+    // The body line number of the link's anchor; reports an anchor that is not there. Empty when
+    // there is none, or when it stands in the header line, which is reported already.
     std::string AnchorLine(const LinkReference& link) {
         const auto it = anchors_.find(link.name);
+        if (it != anchors_.end() && header_ && it->second.line == 1) return "";
         if (it != anchors_.end()) return std::to_string(it->second.line - (header_ ? 1 : 0));
         std::string message =
             link.token + ": there is no {anchor " + link.name + "} in the document";
@@ -240,7 +245,7 @@ private:
                 message += " (there is {anchor " + name + "}; names are case-sensitive)";
         }
         Error(out_.where[link.marker], message);
-        return "0";
+        return "";
     }
 
     void Emit(char c, SourcePosition at) {

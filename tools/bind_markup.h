@@ -24,6 +24,9 @@ struct MarkedText {
     std::string text;                   // code page 437, CR line ends, link targets filled in
     std::vector<SourcePosition> where;  // the source position of each byte of text
     Diagnostics diagnostics;            // errors; when there are any, text is not to be used
+    // The link markers (indices in text) whose target is reported already, an anchor that is not
+    // there: the checks of the text pass over their line numbers.
+    std::vector<size_t> reported_links;
 };
 
 // `cp437` is the source as EncodeSource made it, `where` the source position of each of its

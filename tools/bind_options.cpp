@@ -1,8 +1,11 @@
 #include "tools/bind_options.h"
 
 #include <charconv>
+#include <regex>
 #include <set>
 #include <string_view>
+
+#include "tools/markdown_source.h"
 
 namespace selfdoc {
 
@@ -33,14 +36,22 @@ bool ParseColours(std::string_view text, BlockContents& settings) {
     return true;
 }
 
+// A language tag as a page's lang takes it: letters, then parts of letters and digits after
+// hyphens (en, de, pt-BR, zh-Hant, es-419), each part at most 8 long.
+bool IsLanguageTag(const std::string& tag) {
+    static const std::regex kTag("[A-Za-z]{1,8}(-[A-Za-z0-9]{1,8})*");
+    return std::regex_match(tag, kTag);
+}
+
 bool TakesValue(const std::string& option) {
     return option == "--viewer" || option == "--margin" || option == "--colours" ||
-           option == "--show" || option == "--extract";
+           option == "--show" || option == "--extract" || option == "--lang";
 }
 
 bool IsFlag(const std::string& option) {
     return option == "--raw" || option == "--force" || option == "--allow-print" ||
-           option == "--allow-file" || option == "--strict" || option == "--utf8";
+           option == "--allow-file" || option == "--strict" || option == "--utf8" ||
+           option == "--markdown" || option == "--no-contents" || option == "--markup";
 }
 
 bool LooksLikeOption(const std::string& word) { return word.size() > 1 && word[0] == '-'; }
@@ -67,6 +78,9 @@ std::string Apply(const std::string& option, const std::string& value, BindOptio
     if (option == "--force") options.force = true;
     if (option == "--strict") options.strict = true;
     if (option == "--utf8") options.utf8 = true;
+    if (option == "--markdown") options.markdown = true;
+    if (option == "--no-contents") options.no_contents = true;
+    if (option == "--markup") options.markup = true;
     if (option == "--allow-print") options.settings.print_allowed = true;
     if (option == "--allow-file") options.settings.file_allowed = true;
     if (option == "--viewer") {
@@ -82,6 +96,11 @@ std::string Apply(const std::string& option, const std::string& value, BindOptio
     if (option == "--colours" && !ParseColours(value, options.settings)) {
         return "--colours " + value +
                ": give three numbers 0..255 separated by commas, as 79,15,14";
+    }
+    if (option == "--lang") {
+        if (!IsLanguageTag(value))
+            return "--lang " + value + ": give a language tag, such as en, de, pt-BR or zh-Hant";
+        options.lang = value;
     }
     if (option == "--show" || option == "--extract") {
         if (value.empty()) return option + " needs a file";
@@ -135,13 +154,15 @@ ParsedOptions ParseBindOptions(const std::vector<std::string>& arguments) {
             parsed.error = "option " + word + " is given twice";
             return parsed;
         }
-        // --utf8 may stand between --extract and its FILE, as the usage shows it.
-        if (word == "--extract" && i + 1 < arguments.size() && arguments[i + 1] == "--utf8") {
-            if (!seen.insert(arguments[++i]).second) {
-                parsed.error = "option --utf8 is given twice";
+        // --utf8 or --markup may stand between --extract and its FILE, as the usage shows it.
+        if (word == "--extract" && i + 1 < arguments.size() &&
+            (arguments[i + 1] == "--utf8" || arguments[i + 1] == "--markup")) {
+            const std::string& form = arguments[++i];
+            if (!seen.insert(form).second) {
+                parsed.error = "option " + form + " is given twice";
                 return parsed;
             }
-            options.utf8 = true;
+            Apply(form, "", options);
         }
         std::string value;
         if (TakesValue(word)) {
@@ -154,18 +175,20 @@ ParsedOptions ParseBindOptions(const std::vector<std::string>& arguments) {
         parsed.error = Apply(word, value, options);
         if (!parsed.error.empty()) return parsed;
     }
-    const bool extract_utf8 = options.mode == BindMode::Extract && options.utf8;
+    const bool extract_source =
+        options.mode == BindMode::Extract && (options.utf8 || options.markup);
     if (options.mode == BindMode::Show || options.mode == BindMode::Extract) {
         const std::string form = options.mode == BindMode::Show ? "--show" : "--extract";
-        if (seen.size() > (extract_utf8 ? 2u : 1u) || !operands.empty()) {
-            parsed.error = form +
-                           " FILE reads one bound reader and takes no other options or operands" +
-                           (options.mode == BindMode::Extract ? " but --utf8" : "");
+        if (seen.size() > (extract_source ? 2u : 1u) || !operands.empty()) {
+            parsed.error =
+                form + " FILE reads one bound reader and takes no other options or operands" +
+                (options.mode == BindMode::Extract ? " but one of --utf8 and --markup" : "");
         }
         return parsed;
     }
-    if (options.utf8) {
-        parsed.error = "--utf8 goes with --extract FILE only";
+    if (options.utf8 || options.markup) {
+        parsed.error =
+            std::string(options.utf8 ? "--utf8" : "--markup") + " goes with --extract FILE only";
         return parsed;
     }
     if (options.expand_tabs != 0 && options.raw) {
@@ -177,6 +200,10 @@ ParsedOptions ParseBindOptions(const std::vector<std::string>& arguments) {
             "--strict has nothing to check with --raw, which takes the bytes as they are";
         return parsed;
     }
+    if (options.markdown && options.raw) {
+        parsed.error = "--markdown does not go with --raw, which takes the bytes as they are";
+        return parsed;
+    }
     if (operands.size() != 2) {
         parsed.error = "expected the two operands DOCUMENT and OUTPUT, got " +
                        std::to_string(operands.size()) + " (see --help)";
@@ -184,6 +211,13 @@ ParsedOptions ParseBindOptions(const std::vector<std::string>& arguments) {
     }
     options.document = operands[0];
     options.output = operands[1];
+    if (options.no_contents &&
+        !(options.markdown || (!options.raw && HasMarkdownName(operands[0])))) {
+        parsed.error =
+            "--no-contents goes with a Markdown DOCUMENT only (a .md or .markdown "
+            "name, or --markdown)";
+        return parsed;
+    }
     return parsed;
 }
 
@@ -209,7 +243,7 @@ std::vector<std::string> ColourWarnings(const BlockContents& settings) {
 std::string BindUsage() {
     return R"(Usage: selfdoc-bind [OPTIONS] DOCUMENT OUTPUT
        selfdoc-bind --show FILE
-       selfdoc-bind --extract [--utf8] FILE
+       selfdoc-bind --extract [--utf8 | --markup] FILE
        selfdoc-bind --help | --version
 
 Writes to OUTPUT a copy of the reader with DOCUMENT embedded, and makes it executable.
@@ -227,16 +261,28 @@ Markup (not with --raw):
   {{                             a literal {
 A NAME is a letter followed by letters, digits, '-', '_' or '.'; names are case-sensitive.
 
-Checks (not with --raw), with the line and column in DOCUMENT, all of them in one run:
-  errors (nothing is written): a character not in code page 437, a symbol whose byte is
-    one of the document's codes (such as the line end, the link marker or an emphasis
-    switch), a link to an anchor that is not defined or to a line outside the body, an
-    anchor defined twice, markup that is not known, a digit right after a link
+Markdown (a .md or .markdown DOCUMENT, or --markdown; not with --raw) is laid out in 80
+columns less the margin: the first level-1 heading as the title, a contents block of the
+level-2 headings (the menu picks), emphasised headings with anchors named as GitHub names
+them, filled paragraphs, lists, quotes, code blocks, tables in box characters; a link to
+#heading becomes a numbered link, another shows its address. Raw HTML is left out with a
+warning. The checks below apply to the result, with lines and columns in the Markdown.
+
+Checks (not with --raw), with the line and column in DOCUMENT, errors and warnings
+together in one run, in source order:
+  errors (nothing is written): bytes that are not UTF-8, a character not in code page
+    437, a symbol whose byte is one of the document's codes (such as the line end, the
+    link marker or an emphasis switch), a link to an anchor that is not defined or to a
+    line outside the body, an anchor defined twice, markup that is not known, a digit
+    right after a link
   warnings (OUTPUT is written): a line wider than 80 columns (a tab counts 8 blanks),
     emphasis still on at a line end, a first line that becomes a header line though it
-    reads as text, a link without a label digit 1..9, in a printable document a symbol a
-    printer takes as a command (such as a form feed or ESC), --allow-print/--allow-file
-    that a header line overrides, --colours that hide their text, no body lines
+    reads as text, a link without a label digit 1..9 or whose digit an earlier link on
+    its line has, in a printable document a symbol a printer takes as a command (such as
+    a form feed or ESC), --allow-print/--allow-file that a header line overrides,
+    --colours that hide their text, no body lines
+  with --raw only the block's limits are checked, and line ends the reader does not
+    take as meant (LF alone, or CR LF, whose LF shows as a glyph)
 
 Options (before or after DOCUMENT and OUTPUT; "--" ends them):
   --viewer PATH      the reader to copy (default: selfdoc in the folder of selfdoc-bind)
@@ -252,6 +298,11 @@ Options (before or after DOCUMENT and OUTPUT; "--" ends them):
                      columns (default 8), as an editor or a pager lays them out; without
                      it a tab shows as 8 blanks wherever it stands
   --force            replace OUTPUT if it exists
+  --markdown         DOCUMENT is Markdown (CommonMark with tables), whatever its name;
+                     a name ending in .md or .markdown says so by itself
+  --no-contents      with Markdown: no contents block under the title
+  --lang TAG         a web page reader's language, for screen readers and the
+                     browser (its lang, as en, de or pt-BR; the page as built: en)
   -h, --help         show this text
   --version          show the version
 
@@ -273,7 +324,10 @@ Options (before or after DOCUMENT and OUTPUT; "--" ends them):
 --extract FILE writes the document text of the bound reader FILE (code page 437, CR
 line ends) to standard output, byte for byte. With --utf8 it writes a source to edit and
 bind again: UTF-8, LF line ends, the emphasis codes, link markers and tabs as control
-characters, and { as {{.
+characters, and { as {{. With --markup the source is in the markup: {b} {/b} {u} {/u}
+{i} {/i} for the emphasis codes, {link lineN} for a link to body line N with
+{anchor lineN} at the start of that line, {{ for {, and the header line as it is.
+Either binds back to the same block; where a text cannot, a warning says why.
 
 Both fail, with a message, on a block whose DocLength is outside 2..10000 or whose
 LeftMargin is over 79.

@@ -1,5 +1,6 @@
 // The command line of selfdoc-bind:
-//   selfdoc-bind [OPTIONS] DOCUMENT OUTPUT [OPTIONS] | --show FILE | --extract [--utf8] FILE |
+//   selfdoc-bind [OPTIONS] DOCUMENT OUTPUT [OPTIONS] | --show FILE |
+//   --extract [--utf8 | --markup] FILE |
 //   --help |
 //   --version
 #pragma once
@@ -20,7 +21,11 @@ struct BindOptions {
     bool force = false;
     bool strict = false;           // warnings about the document stop the binding as errors do
     bool utf8 = false;             // --extract writes an editable UTF-8 source
+    bool markdown = false;         // DOCUMENT is Markdown whatever its name
+    bool no_contents = false;      // Markdown without its contents block
+    bool markup = false;           // --extract writes a source in the markup
     unsigned expand_tabs = 0;      // tab stops every this many columns at bind time; 0: off
+    std::string lang;              // a web page reader's language (its lang); empty: as it is
     BlockContents settings;        // margin, colours and permission flags; the text comes later
     std::string document, output;  // the operands of Bind
     std::string inspected;         // the file that Show and Extract read

@@ -13,7 +13,9 @@
 #include "tools/bind_options.h"
 #include "tools/bind_show.h"
 #include "tools/bind_source.h"
+#include "tools/markdown_source.h"
 #include "tools/page_block.h"
+#include "tools/reader_integrity.h"
 #ifdef _WIN32
 #include "tools/windows_console_text.h"
 #endif
@@ -25,7 +27,6 @@ namespace {
 // No document that fits the block comes near this, even as UTF-8 with CR LF line ends; the
 // limit keeps a wrong argument (a device, a huge file) from being read without end.
 constexpr size_t kDocumentReadLimit = size_t(1) << 20;
-constexpr size_t kNoLimit = size_t(-1);
 // A source full of mistakes is not listed in whole; the first ones are what the author fixes.
 constexpr size_t kDiagnosticsListed = 50;
 
@@ -40,12 +41,22 @@ struct ReaderFile {
     size_t marker = 0;
 };
 
-// Reads a reader's executable and finds its block; returns what is wrong, or empty.
-std::string LoadReader(const std::string& path, const std::string& role, ReaderFile& reader) {
-    FileRead file = ReadFileBytes(path, kNoLimit, true);
+// Reads a reader's file and finds its block; returns what is wrong, or empty. A reader to copy
+// (`whole`) must also be whole, or the copy would be broken too.
+std::string LoadReader(const std::string& path, const std::string& role, bool whole,
+                       ReaderFile& reader) {
+    FileRead file = ReadFileBytes(path, kLargestReader, true);
     if (!file.error.empty()) return "cannot read " + role + path + ": " + file.error;
+    if (file.too_large) {
+        return role + path + ": the file is larger than " + std::to_string(kLargestReader >> 20) +
+               " MiB, more than any selfdoc reader is: it is not one";
+    }
     const BlockLocation location = FindBlock(file.bytes);
     if (!location.error.empty()) return role + path + ": " + location.error;
+    if (const std::string problem = whole ? ReaderIntegrityProblem(file.bytes) : "";
+        !problem.empty()) {
+        return role + path + ": " + problem + "; take the reader from a build or a package again";
+    }
     reader.bytes = std::move(file.bytes);
     reader.info = file.info;
     reader.marker = location.marker;
@@ -72,7 +83,7 @@ bool WriteToStandardOutput(const std::string& bytes, bool utf8_text = false) {
 
 int Inspect(const BindOptions& options) {
     ReaderFile reader;
-    const std::string error = LoadReader(options.inspected, "", reader);
+    const std::string error = LoadReader(options.inspected, "", false, reader);
     if (!error.empty()) return Fail(error);
     const BlockImage image = BlockImageAt(reader.bytes, reader.marker);
     const std::string problem = BlockFieldProblem(image);
@@ -80,8 +91,9 @@ int Inspect(const BindOptions& options) {
     if (options.mode == BindMode::Show) {
         // The fields are shown even when damaged, each out-of-range value marked.
         out = DescribeBlock(image, reader.marker);
-    } else if (problem.empty() && options.utf8) {
-        const EditableSource source = TextAsSource(DocumentTextOf(image));
+    } else if (problem.empty() && (options.utf8 || options.markup)) {
+        const std::string text = DocumentTextOf(image);
+        const EditableSource source = options.markup ? TextAsMarkup(text) : TextAsSource(text);
         if (!source.error.empty()) return Fail(options.inspected + ": " + source.error);
         if (!source.warning.empty()) {
             std::cerr << "selfdoc-bind: " << options.inspected << ": warning: " << source.warning
@@ -91,14 +103,21 @@ int Inspect(const BindOptions& options) {
     } else if (problem.empty()) {
         out = DocumentTextOf(image);
     }
-    const bool utf8_text = options.mode == BindMode::Show || options.utf8;
+    const bool utf8_text = options.mode == BindMode::Show || options.utf8 || options.markup;
     if (!WriteToStandardOutput(out, utf8_text))
         return Fail(std::string("cannot write to standard output: ") + std::strerror(errno));
     return problem.empty() ? 0 : Fail(options.inspected + ": " + problem);
 }
 
-// Lists the document's errors and warnings, and says when they stop the binding.
-void ReportDiagnostics(const std::string& path, const Diagnostics& diagnostics, bool strict) {
+std::string Counted(size_t count, const char* what) {
+    return std::to_string(count) + " " + what + (count == 1 ? "" : "s");
+}
+
+// Everything the document's checks found, in source order (a problem of the whole text first),
+// and, where it stops the binding, how many errors and warnings there are.
+void ReportDiagnostics(const std::string& path, const std::string& text_error,
+                       const Diagnostics& diagnostics, bool strict) {
+    if (!text_error.empty()) std::cerr << "selfdoc-bind: " << path << ": " << text_error << "\n";
     for (size_t i = 0; i < diagnostics.size() && i < kDiagnosticsListed; ++i) {
         std::cerr << "selfdoc-bind: " << path << ": " << FormatDiagnostic(diagnostics[i]) << "\n";
     }
@@ -107,21 +126,20 @@ void ReportDiagnostics(const std::string& path, const Diagnostics& diagnostics, 
                   << " more not listed\n";
     }
     const size_t warnings = WarningCount(diagnostics);
-    const size_t errors = diagnostics.size() - warnings;
-    if (errors > 0 && diagnostics.size() > 1) {
-        std::cerr << "selfdoc-bind: " << errors << (errors == 1 ? " error" : " errors") << " in "
-                  << path << "; nothing written\n";
+    const size_t errors = diagnostics.size() - warnings + (text_error.empty() ? 0 : 1);
+    if (errors > 0 && errors + warnings > 1) {
+        std::cerr << "selfdoc-bind: " << Counted(errors, "error") << " and "
+                  << Counted(warnings, "warning") << " in " << path << "; nothing written\n";
     }
     if (errors == 0 && strict && warnings > 0) {
-        std::cerr << "selfdoc-bind: " << warnings << (warnings == 1 ? " warning" : " warnings")
-                  << " in " << path << " and --strict; nothing written\n";
+        std::cerr << "selfdoc-bind: " << Counted(warnings, "warning") << " in " << path
+                  << " and --strict; nothing written\n";
     }
 }
 
-// The document's text in code page 437, checked against the block's rules and, unless raw,
-// the author's own mistakes.
-std::string LoadDocument(const BindOptions& options, std::string& text, struct stat& info,
-                         Diagnostics& diagnostics) {
+// Reads the document and turns it into the text for the block, checked against the block's
+// rules and, unless raw, the author's own mistakes. Returns what makes the file unreadable.
+std::string LoadDocument(const BindOptions& options, PreparedText& prepared, struct stat& info) {
     const std::string& path = options.document;
     FileRead file = ReadFileBytes(path, kDocumentReadLimit, false);
     if (!file.error.empty()) return "cannot read " + path + ": " + file.error;
@@ -136,24 +154,25 @@ std::string LoadDocument(const BindOptions& options, std::string& text, struct s
     settings.expand_tabs = options.expand_tabs;
     settings.allow_print = options.settings.print_allowed;
     settings.allow_file = options.settings.file_allowed;
-    PreparedText prepared = PrepareDocumentText(file.bytes, settings);
-    if (!prepared.error.empty()) return path + ": " + prepared.error;
-    diagnostics = std::move(prepared.diagnostics);
-    text = std::move(prepared.text);
+    const bool markdown = !options.raw && (options.markdown || HasMarkdownName(path));
+    prepared =
+        markdown ? PrepareMarkdownText(file.bytes, settings, MarkdownOptions{!options.no_contents})
+                 : PrepareDocumentText(file.bytes, settings);
     return "";
 }
 
 int Bind(const BindOptions& options) {
     std::string error;
-    std::string text;
+    PreparedText prepared;
     struct stat document_info {};
-    Diagnostics diagnostics;
-    error = LoadDocument(options, text, document_info, diagnostics);
+    error = LoadDocument(options, prepared, document_info);
     if (!error.empty()) return Fail(error);
-    // Warnings that do not stop the binding are shown once the rest is known to be sound, so
-    // that a refusal for another reason stays one message.
-    if (HasErrors(diagnostics) || (options.strict && !diagnostics.empty())) {
-        ReportDiagnostics(options.document, diagnostics, options.strict);
+    const Diagnostics& diagnostics = prepared.diagnostics;
+    // A document with errors is reported whole, its warnings with them. Warnings alone are shown
+    // once the rest is known to be sound, so that a refusal for another reason stays one message.
+    if (!prepared.error.empty() || HasErrors(diagnostics) ||
+        (options.strict && !diagnostics.empty())) {
+        ReportDiagnostics(options.document, prepared.error, diagnostics, options.strict);
         return 1;
     }
     const std::vector<std::string> colour_warnings = ColourWarnings(options.settings);
@@ -166,7 +185,7 @@ int Bind(const BindOptions& options) {
     const std::string viewer = options.viewer.empty() ? DefaultViewer(error) : options.viewer;
     if (!error.empty()) return Fail(error);
     ReaderFile reader;
-    error = LoadReader(viewer, "the reader ", reader);
+    error = LoadReader(viewer, "the reader ", true, reader);
     if (!error.empty()) return Fail(error);
 
     const std::string& output = options.output;
@@ -185,12 +204,22 @@ int Bind(const BindOptions& options) {
     if (target.exists && !options.force)
         return Fail("output " + output + " already exists (use --force to replace it)");
 
-    ReportDiagnostics(options.document, diagnostics, options.strict);
+    ReportDiagnostics(options.document, "", diagnostics, options.strict);
     for (const std::string& warning : colour_warnings)
         std::cerr << "selfdoc-bind: warning: " << warning << "\n";
     BlockContents contents = options.settings;
-    contents.text = text;
-    const std::string bound = WithBlockImage(reader.bytes, reader.marker, MakeBlockImage(contents));
+    contents.text = prepared.text;
+    std::string bound = WithBlockImage(reader.bytes, reader.marker, MakeBlockImage(contents));
+    if (!options.lang.empty()) {
+        if (!IsPageReader(reader.bytes)) {
+            std::cerr << "selfdoc-bind: warning: --lang " << options.lang << " is for a web page "
+                      << "reader; " << viewer << " is not one, so it is left out\n";
+        } else if (!SetPageLanguage(bound, options.lang)) {
+            return Fail("the reader " + viewer +
+                        " is a page without its html element's lang; "
+                        "use a page that make web built");
+        }
+    }
     // The copy runs as the reader does (a page is opened, not run); setuid and setgid bits are
     // not carried over.
     const mode_t mode = (reader.info.st_mode & 0777) | (IsPageReader(reader.bytes) ? 0 : S_IXUSR);

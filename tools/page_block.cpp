@@ -41,9 +41,12 @@ bool PageBlockImageAt(std::string_view file, size_t marker, BlockImage& image) {
     const std::string_view element = kPageBlockElement;
     if (marker < 2 * kBytesBeforeMarker + element.size()) return false;
     const size_t start = PageBlockStart(marker);
-    if (file.size() - start < kPageBlockTextSize) return false;
-    // The text stands right after the element's opening tag, so nothing else is taken for it.
+    const std::string_view end = kPageBlockEnd;
+    if (file.size() - start < kPageBlockTextSize + end.size()) return false;
+    // The text fills the element from its opening tag to its closing one, so nothing else is
+    // taken for it and nothing of it is left over.
     if (file.substr(start - element.size(), element.size()) != element) return false;
+    if (file.substr(start + kPageBlockTextSize, end.size()) != end) return false;
     const std::string_view text = file.substr(start, kPageBlockTextSize);
     size_t at = 0;
     for (size_t i = 0; i < image.size(); ++i) {
@@ -56,6 +59,19 @@ bool PageBlockImageAt(std::string_view file, size_t marker, BlockImage& image) {
         image[i] = uint8_t(high << 4 | low);
         at += 2;
     }
+    return true;
+}
+
+bool SetPageLanguage(std::string& page, const std::string& tag) {
+    // The page's own html element comes before its first script: nothing the program or the
+    // licence text holds is taken for it.
+    static constexpr std::string_view kLang = "<html lang=\"";
+    const size_t at = page.find(kLang);
+    if (at == std::string::npos || at > page.find("<script")) return false;
+    const size_t value = at + kLang.size();
+    const size_t end = page.find('"', value);
+    if (end == std::string::npos) return false;
+    page.replace(value, end - value, tag);
     return true;
 }
 

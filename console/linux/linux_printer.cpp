@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <ctime>
 
 #include "console/linux/child_groups.h"
+#include "console/linux/command_lookup.h"
 #include "console/linux/errno_results.h"
 #include "console/linux/stalled_write.h"
 extern char** environ;
@@ -67,29 +69,21 @@ public:
     int Close() override { return CloseStream(); }
 };
 
-// Reaps the commands that have ended since; never waits.
-void ReapEnded(std::vector<pid_t>& running) {
-    std::erase_if(running, [](pid_t pid) {
-        int status = 0;
-        pid_t got;
-        do {
-            got = waitpid(pid, &status, WNOHANG);
-        } while (got < 0 && errno == EINTR);
-        if (got != 0) ForgetChildGroup(pid);
-        return got != 0;  // ended and reaped, or not ours to wait for any more
-    });
-}
+// Reaps the commands whose groups have ended since; never waits.
+void ReapEnded(std::vector<pid_t>& groups) { std::erase_if(groups, ReapIfDone); }
 
 // A job to a command: the stream goes to its standard input. Closing it waits for the command,
-// for at most the stall timeout; a job that gives up on its command (a stalled stream, the
-// timeout, the user's Esc) ends the command's process group rather than leave it running.
+// for at most the stall timeout, and its exit status is the job's result. A job that gives up
+// on its command (a stalled stream, the timeout, the user's Esc) ends the command's process
+// group rather than leave it running; the group of a command that ended with something of it
+// still running goes to the printer, which ends it at the latest when it goes itself.
 class CommandJob : public StreamJob {
 public:
-    CommandJob(int fd, int stall_timeout_ms, pid_t pid, std::shared_ptr<std::vector<pid_t>> running)
+    CommandJob(int fd, int stall_timeout_ms, pid_t pid, std::shared_ptr<std::vector<pid_t>> groups)
         : StreamJob(fd, stall_timeout_ms),
           stall_timeout_ms_(stall_timeout_ms),
           pid_(pid),
-          running_(std::move(running)) {}
+          groups_(std::move(groups)) {}
 
     ~CommandJob() override {
         if (pid_ > 0) {
@@ -108,19 +102,10 @@ public:
         const auto deadline = Clock::now() + std::chrono::milliseconds(stall_timeout_ms_);
         for (;;) {
             int status = 0;
-            const pid_t got = waitpid(pid_, &status, WNOHANG);
-            if (got == pid_) {
-                ForgetChildGroup(pid_);
-                pid_ = -1;
+            if (LeaderEnded(pid_, status)) {
+                HandOver();
                 return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? io_result::kOk
                                                                      : io_result::kWriteFault;
-            }
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) {
-                // Reaped by someone else (SIGCHLD ignored): the status is unknown.
-                ForgetChildGroup(pid_);
-                pid_ = -1;
-                return io_result::kOk;
             }
             const long left_ms = MsUntil(deadline);
             if (left_ms <= 0 || GivenUp()) {
@@ -132,26 +117,58 @@ public:
     }
 
 private:
+    // The command has ended: its group is reaped now if nothing of it runs, else by the printer.
+    void HandOver() {
+        if (!ReapIfDone(pid_)) groups_->push_back(pid_);
+        pid_ = -1;
+        ReapEnded(*groups_);
+    }
+
     // Ends the command's group; one that cannot be reaped yet is looked at again later.
     void GiveUp() {
-        if (!EndChildGroup(pid_)) running_->push_back(pid_);
+        if (!EndChildGroup(pid_)) groups_->push_back(pid_);
         pid_ = -1;
-        ReapEnded(*running_);
+        ReapEnded(*groups_);
     }
 
     int stall_timeout_ms_;
     pid_t pid_;
-    std::shared_ptr<std::vector<pid_t>> running_;
+    std::shared_ptr<std::vector<pid_t>> groups_;
 };
 
 // Opens a printer path for writing without waiting: a FIFO nobody reads fails (ENXIO) instead
-// of blocking, and a missing path is never created. -1 with errno set when it cannot.
-int OpenDevice(const std::string& path) {
+// of blocking. A missing path is created as a plain file when `create` says so, as printing to
+// a file does. -1 with errno set when it cannot.
+int OpenDevice(const std::string& path, bool create) {
     int fd;
     do {
-        fd = open(path.c_str(), kDeviceOpenFlags);
+        fd = create ? open(path.c_str(), kDeviceOpenFlags | O_CREAT, 0666)
+                    : open(path.c_str(), kDeviceOpenFlags);
     } while (fd < 0 && errno == EINTR);
     return fd;
+}
+
+// True when a file of that path can be created: the folder it names is one we may write in.
+bool FolderTakesNewFile(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+    struct stat info {};
+    return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+// A command's exit status is its job's result, so the system must not reap the commands by
+// itself: SIGCHLD ignored, as a parent may leave it across exec, goes back to the default.
+void KeepExitStatuses() {
+    struct sigaction current {};
+    if (sigaction(SIGCHLD, nullptr, &current) != 0) return;
+    const bool ignored = (current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_IGN;
+    if (!ignored && (current.sa_flags & SA_NOCLDWAIT) == 0) return;
+    struct sigaction default_action {};
+    default_action.sa_handler = SIG_DFL;
+    sigemptyset(&default_action.sa_mask);
+    sigaction(SIGCHLD, &default_action, nullptr);
 }
 
 // Starts /bin/sh -c `command` with its standard input on a new pipe; the write end, nonblocking,
@@ -214,24 +231,38 @@ bool IsCommand(const std::string& target) { return !target.empty() && target[0] 
 LinuxPrinter::LinuxPrinter(std::string target, int stall_timeout_ms)
     : target_(target.empty() ? std::string("/dev/lp0") : std::move(target)),
       stall_timeout_ms_(stall_timeout_ms),
-      running_commands_(std::make_shared<std::vector<pid_t>>()) {}
+      creates_file_(!IsCommand(target_) && target_ != "/dev/lp0"),
+      command_groups_(std::make_shared<std::vector<pid_t>>()) {}
 
 LinuxPrinter::~LinuxPrinter() {
     if (held_fd_ >= 0) close(held_fd_);
-    // The reader ends: no command of its jobs is left running.
-    for (const pid_t pid : *running_commands_) EndChildGroup(pid);
-    running_commands_->clear();
+    // The reader ends: nothing of the commands of its jobs is left running.
+    EndChildGroups(*command_groups_);
+    command_groups_->clear();
 }
 
 uint8_t LinuxPrinter::Status() {
-    if (IsCommand(target_)) return printer_status::kReady;
+    // A command whose program is nowhere to be found would take nothing: the job is refused
+    // before any of it is sent. Whether the rest of the line can run, only its end tells.
+    if (IsCommand(target_)) {
+        return LookUpCommand(std::string_view(target_).substr(1), std::getenv("PATH")) ==
+                       CommandLookup::kMissing
+                   ? printer_status::kIoError
+                   : printer_status::kReady;
+    }
 
     // The new descriptor is opened before the earlier one goes, so a FIFO's reader never sees
     // its writers gone between two looks at the status.
-    const int fd = OpenDevice(target_);
+    const int fd = OpenDevice(target_, false);
+    const int open_errno = errno;
     if (held_fd_ >= 0) close(held_fd_);
     held_fd_ = fd;
-    if (fd < 0) return printer_status::kIoError;
+    if (fd < 0) {
+        // A file yet to be made is made by the job, so a job left at a question leaves nothing.
+        return creates_file_ && open_errno == ENOENT && FolderTakesNewFile(target_)
+                   ? printer_status::kReady
+                   : printer_status::kIoError;
+    }
 
     int lines = 0;
     if (ioctl(fd, LPGETSTATUS, &lines) == 0) return BiosStatusFromLinuxStatus(lines);
@@ -239,9 +270,10 @@ uint8_t LinuxPrinter::Status() {
 }
 
 std::unique_ptr<OutputSink> LinuxPrinter::StartJob(int& result) {
-    ReapEnded(*running_commands_);
+    ReapEnded(*command_groups_);
 
     if (IsCommand(target_)) {
+        KeepExitStatuses();
         int write_fd = -1;
         const pid_t pid = StartCommand(target_.substr(1), write_fd);
         if (pid < 0) {
@@ -249,12 +281,12 @@ std::unique_ptr<OutputSink> LinuxPrinter::StartJob(int& result) {
             return nullptr;
         }
         result = io_result::kOk;
-        return std::make_unique<CommandJob>(write_fd, stall_timeout_ms_, pid, running_commands_);
+        return std::make_unique<CommandJob>(write_fd, stall_timeout_ms_, pid, command_groups_);
     }
 
     int fd = held_fd_;
     held_fd_ = -1;
-    if (fd < 0) fd = OpenDevice(target_);
+    if (fd < 0) fd = OpenDevice(target_, creates_file_);
     if (fd < 0) {
         result = IoResultFromErrno(errno, io_result::kWriteFault);
         return nullptr;

@@ -1,6 +1,7 @@
 // The printer "LPT1" on Linux, as the user's setting SELFDOC_LPT1 names it: a path (a printer
-// device such as /dev/lp0, a plain file, a FIFO), or "|COMMAND", a command that takes each job's
-// stream on its standard input (such as "|lp -o raw", a raw queue of the system's spooler).
+// device such as /dev/lp0, a plain file, created when it does not exist yet, a FIFO), or
+// "|COMMAND", a command that takes each job's stream on its standard input (such as "|lp -o raw",
+// a raw queue of the system's spooler). A command that cannot start or that fails fails its job.
 // Linked only into the reader; tests use the machine's captured printer.
 #pragma once
 
@@ -32,10 +33,14 @@ public:
 private:
     std::string target_;
     int stall_timeout_ms_;
+    // A path the setting names that does not exist yet is created by the job; the default
+    // device never is.
+    bool creates_file_;
     int held_fd_ = -1;  // opened by Status, handed to the job that follows
-    // Commands whose job ended while they still ran; shared with the jobs, which may outlive the
-    // printer. Reaped without waiting at the next job and when the printer goes.
-    std::shared_ptr<std::vector<pid_t>> running_commands_;
+    // The groups of commands whose job ended while something of them still ran; shared with the
+    // jobs, which may outlive the printer. Reaped without waiting at the next job once nothing
+    // of them runs, and ended when the printer goes.
+    std::shared_ptr<std::vector<pid_t>> command_groups_;
 };
 
 // The value of SELFDOC_LPT1, or empty when it is not set.

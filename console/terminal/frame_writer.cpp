@@ -65,29 +65,51 @@ void FrameWriter::Resize(int columns, int rows) {
     // Whoever had the terminal meanwhile may have reset its pen (a shell after a stop does).
     term_.pen_known = false;
     cursor_shown_known_ = false;
+    pan_ = std::min(pan_, PanLimit());
+    // Reports that are on are asked for again (or turned off): a terminal given back and taken
+    // again, as after a stop, has them off.
+    mouse_known_ = mouse_known_ && !mouse_on_;
 }
 
+bool FrameWriter::PanBy(int columns) {
+    const int pan = std::clamp(pan_ + columns, 0, PanLimit());
+    if (pan == pan_) return false;
+    pan_ = pan;
+    // The rows show other columns of what they were drawn from now.
+    shadow_.ForgetDrawn();
+    return true;
+}
+
+// Button presses with the wheel's notches among them, reported in xterm's SGR form.
+constexpr char kMouseReportsOn[] = "\x1b[?1000h\x1b[?1006h";
+constexpr char kMouseReportsOff[] = "\x1b[?1006l\x1b[?1000l";
+
 // xterm's alternate scroll mode: on the alternate screen the mouse wheel sends cursor up and
-// down. Terminals that lack it ignore the request.
+// down.
 constexpr char kAlternateScrollOn[] = "\x1b[?1007h";
 constexpr char kAlternateScrollOff[] = "\x1b[?1007l";
 
 // xterm's meta and Alt keys send Esc before the key (so Alt-2 is Esc 2, not the 8-bit 0xB2),
-// saved first and put back as they were; and bracketed paste, so a paste comes marked as text.
-// Terminals that lack them ignore the requests.
-constexpr char kKeyModesOn[] = "\x1b[?1036s\x1b[?1039s\x1b[?1036h\x1b[?1039h\x1b[?2004h";
-constexpr char kKeyModesOff[] = "\x1b[?2004l\x1b[?1039r\x1b[?1036r";
+// saved first and put back as they were.
+constexpr char kEscapeMetaOn[] = "\x1b[?1036s\x1b[?1039s\x1b[?1036h\x1b[?1039h";
+constexpr char kEscapeMetaOff[] = "\x1b[?1039r\x1b[?1036r";
 
 std::string FrameWriter::TakeOverBytes() const {
     std::string out;
-    if (UsesAlternateScreen()) out += caps_.smcup + kAlternateScrollOn;
-    return out + kKeyModesOn + caps_.smkx + caps_.civis;
+    if (UsesAlternateScreen()) {
+        out += caps_.smcup;
+        if (caps_.alternate_scroll) out += kAlternateScrollOn;
+    }
+    if (caps_.escape_meta) out += kEscapeMetaOn;
+    return out + caps_.paste_on + caps_.smkx + caps_.civis;
 }
 
 std::string FrameWriter::Begin() {
     std::string out = TakeOverBytes();
     cursor_shown_known_ = !caps_.civis.empty();
     cursor_shown_ = caps_.civis.empty();
+    mouse_known_ = true;
+    mouse_on_ = false;
     return out;
 }
 
@@ -100,16 +122,25 @@ std::string FrameWriter::LastFrame(const VirtualPc& pc) {
     return blank ? std::string() : Frame(pc);
 }
 
+// The key modes are undone in the opposite order. The screen is cleared in the terminal's own
+// colours first: where the alternate screen is named but not used (GNU screen's default), that
+// clear is what stays.
 std::string FrameWriter::RestoreBytes() const {
     std::string out = csr_(0, term_.rows - 1);
     out += caps_.sgr0;
     out += caps_.clear;
-    if (UsesAlternateScreen())
-        return out + caps_.cnorm + caps_.rmkx + kKeyModesOff + kAlternateScrollOff + caps_.rmcup;
+    std::string key_modes = WantsMouseReports() ? kMouseReportsOff : "";
+    key_modes += caps_.paste_off;
+    if (caps_.escape_meta) key_modes += kEscapeMetaOff;
+    if (UsesAlternateScreen()) {
+        out += caps_.cnorm + caps_.rmkx + key_modes;
+        if (caps_.alternate_scroll) out += kAlternateScrollOff;
+        return out + caps_.rmcup;
+    }
     out += caps_.home.empty() ? motion_.cup(0, 0) : caps_.home;
     out += caps_.cnorm;
     out += caps_.rmkx;
-    out += kKeyModesOff;
+    out += key_modes;
     return out;
 }
 
@@ -120,7 +151,7 @@ void FrameWriter::WantedRow(const VirtualPc& pc, int row, Shown* wanted) {
         std::fill(wanted, wanted + columns, Shown{u' ', 0});
         return;
     }
-    const Cell* cells = VideoRow(pc, row);
+    const Cell* cells = VideoRow(pc, row) + pan_;
     // Cells come in runs of one attribute: its pen is looked up once a run.
     uint8_t attr = cells[0].attr;
     PenId pen = pens_.ForAttribute(attr);
@@ -139,6 +170,11 @@ void FrameWriter::WantedRow(const VirtualPc& pc, int row, Shown* wanted) {
 
 std::string FrameWriter::Frame(const VirtualPc& pc) {
     term_.out.clear();
+    if (!mouse_known_ || mouse_on_ != WantsMouseReports()) {
+        mouse_on_ = WantsMouseReports();
+        if (caps_.sgr_mouse) term_.out += mouse_on_ ? kMouseReportsOn : kMouseReportsOff;
+        mouse_known_ = true;
+    }
     pens_.SetBlink(pc.blink_enabled);
     const int screen_rows = std::min(ScreenRows(pc), term_.rows);
     // Another blink state changes the pens of whole rows; another height which rows are blank.
@@ -195,7 +231,7 @@ void FrameWriter::Repaint(const VirtualPc& pc) {
         // Blanks are counted by attribute first, so that a pen is looked up once an attribute.
         std::array<int, 256> blanks_by_attr{};
         for (int row = 0; row < tracked_rows_; ++row)
-            CountBlanks(VideoRow(pc, row), blanks_by_attr);
+            CountBlanks(VideoRow(pc, row) + pan_, blanks_by_attr);
         std::vector<int> blanks_by_pen;
         for (int attr = 0; attr < 256; ++attr) {
             if (blanks_by_attr[size_t(attr)] == 0) continue;
@@ -474,7 +510,7 @@ bool FrameWriter::ScrollRows(const VirtualPc& pc, int top, int bottom, int up) {
 // the terminal's cursor goes to it at the end of every frame.
 void FrameWriter::UpdateCursor(const VirtualPc& pc) {
     const int row = pc.cursor_row - 1;
-    const int col = pc.cursor_col - 1;
+    const int col = pc.cursor_col - 1 - pan_;
     const bool on_screen = row >= 0 && row < std::min(ScreenRows(pc), term_.rows) && col >= 0 &&
                            col < VisibleColumns();
     const bool shown = on_screen && pc.cursor_top <= pc.cursor_bottom && pc.cursor_top < 32;

@@ -10,6 +10,7 @@
 // the presenter's job, so it can be measured without a tty.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -39,10 +40,15 @@ public:
     // nothing known of its pen, cursor or scroll region is trusted, and the next frame clears
     // it and draws everything again.
     void Resize(int columns, int rows);
+    // A terminal narrower than the virtual screen shows a part of each row, from column Pan()
+    // on; moving it sideways by `columns` (negative: to the left) is kept within the row. True
+    // when the view moved: the next frame draws what the terminal now shows.
+    bool PanBy(int columns);
+    int Pan() const { return pan_; }
 
     // Bytes that take the screen over: the alternate screen where there is one (with the wheel
-    // sending cursor keys there), keypad transmit mode, cursor hidden. The first frame then
-    // clears the screen.
+    // sending cursor keys there where the terminal takes that), the key modes the terminal takes,
+    // keypad transmit mode, cursor hidden. The first frame then clears the screen.
     std::string Begin();
     // The same bytes, for taking the screen over again after a stop.
     std::string TakeOverBytes() const;
@@ -66,6 +72,10 @@ public:
 
 private:
     int VisibleColumns() const { return term_.VisibleColumns(); }
+    int PanLimit() const { return std::max(kScreenColumns - term_.columns, 0); }
+    // Where the view can pan, the wheel is asked for as mouse reports (which carry its
+    // sideways notches), where the terminal gives them.
+    bool WantsMouseReports() const { return caps_.sgr_mouse && term_.columns < kScreenColumns; }
     void WantedRow(const VirtualPc& pc, int row, Shown* wanted);
 
     void Repaint(const VirtualPc& pc);
@@ -96,6 +106,9 @@ private:
     bool drawn_blink_ = true;
 
     bool repaint_needed_ = true;
+    int pan_ = 0;
+    bool mouse_known_ = true;  // the terminal's mouse reports are as mouse_on_ says
+    bool mouse_on_ = false;
     bool cursor_shown_known_ = false;
     bool cursor_shown_ = true;
 

@@ -14,6 +14,7 @@ constexpr char kEsc = '\x1b';
 constexpr size_t kMaxSequence = 32;
 constexpr std::string_view kPasteStart = "\x1b[200~";
 constexpr std::string_view kPasteEnd = "\x1b[201~";
+constexpr std::string_view kMouseReport = "\x1b[<";
 
 // Bytes of an escape sequence that `bytes` starts with (Esc [ or Esc O, parameters, final byte);
 // 0 while unfinished.
@@ -168,7 +169,11 @@ bool KeyDecoder::StepEscape(bool timed_out, std::vector<int>& keys) {
     if (could_grow && !timed_out) return false;
     if (match) {
         Consume(match->bytes.size());
-        keys.push_back(match->pc_key);
+        if (match->pc_key == kPanLeft || match->pc_key == kPanRight) {
+            pan_moves_.push_back(match->pc_key == kPanLeft ? -kPanKeyColumns : kPanKeyColumns);
+        } else {
+            keys.push_back(match->pc_key);
+        }
         return true;
     }
 
@@ -183,6 +188,7 @@ bool KeyDecoder::StepEscape(bool timed_out, std::vector<int>& keys) {
         const std::string_view head = pending.substr(0, kMaxSequence);
         const size_t length = ControlSequenceLength(head);
         if (length > 0 && length <= kMaxSequence) {  // a sequence of no key we know: dropped whole
+            if (head.starts_with(kMouseReport)) MouseReport(head.substr(0, length), keys);
             Consume(length);
             return true;
         }
@@ -212,6 +218,30 @@ bool KeyDecoder::StepEscape(bool timed_out, std::vector<int>& keys) {
     Consume(1);
     keys.push_back(pc_char::kEsc);
     return true;
+}
+
+// A whole SGR mouse report: the wheel's buttons (64 and up: up, down, left, right) when
+// pressed; any other button, or a release, does nothing. Shift, Alt and Ctrl (4, 8, 16) do not
+// change what a notch does.
+void KeyDecoder::MouseReport(std::string_view report, std::vector<int>& keys) {
+    if (report.back() != 'M') return;
+    int button = 0;
+    for (size_t i = kMouseReport.size(); i < report.size() && report[i] >= '0' && report[i] <= '9';
+         ++i) {
+        button = button * 10 + (report[i] - '0');
+        if (button > 255) return;
+    }
+    const int wheel = button & ~(4 | 8 | 16);
+    if (wheel < 64 || wheel > 67) return;
+    switch (wheel) {
+        case 64:
+        case 65:
+            keys.insert(keys.end(), size_t(kWheelLines),
+                        ExtendedKeyCode(wheel == 64 ? pc_scan::kUp : pc_scan::kDown));
+            break;
+        case 66: pan_moves_.push_back(-kPanWheelColumns); break;
+        default: pan_moves_.push_back(kPanWheelColumns); break;
+    }
 }
 
 // A character typed on a UTF-8 terminal becomes its code page 437 byte; one the code page lacks

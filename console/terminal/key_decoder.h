@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/pc_keyboard.h"
@@ -25,13 +26,25 @@ struct KeyBinding {
 // depending on where the program is.
 constexpr int kPastedCharacter = 0x10000;
 constexpr int kEightBitMeta = 0x20000;
+// Bindings for Shift-Left and Shift-Right, which move the view of a window narrower than the
+// screen sideways: the decoder counts them (TakePan) instead of giving them as keys, so the PC
+// never sees them.
+constexpr int kPanLeft = 0x40000;
+constexpr int kPanRight = 0x40001;
+// Columns a pan key moves the view, and a notch of the horizontal wheel.
+constexpr int kPanKeyColumns = 8;
+constexpr int kPanWheelColumns = 4;
+// Lines a notch of the wheel moves, where the terminal reports the wheel as mouse buttons.
+constexpr int kWheelLines = 3;
 
 class KeyDecoder {
 public:
     // `bindings`: sequences that start with Esc (others are ignored). `erase_byte` is the
     // terminal's erase character, which gives Backspace (8). An Esc (or an unfinished sequence)
     // with nothing after it for `escape_timeout_ms` stands for itself. What comes between the
-    // bracketed paste marks (Esc [ 200 ~ and Esc [ 201 ~) is pasted text.
+    // bracketed paste marks (Esc [ 200 ~ and Esc [ 201 ~) is pasted text. Mouse reports in
+    // xterm's SGR form (Esc [ < button ; column ; row M) give the wheel: lines up and down as the
+    // cursor keys, sideways as a pan; other buttons are dropped.
     KeyDecoder(std::vector<KeyBinding> bindings, uint8_t erase_byte, int escape_timeout_ms);
 
     void Feed(std::string_view bytes, int64_t now_ms);
@@ -44,6 +57,16 @@ public:
     // the pending bytes waited in the terminal meanwhile, so the pause counts as no silence
     // after them (an Esc is not taken for a lone one, a paste does not end).
     void ReadingResumed(int64_t now_ms) { last_byte_ms_ = std::max(last_byte_ms_, now_ms); }
+    // The sideways moves of the view asked for since the last call, in columns (negative: to
+    // the left), each as it came: the view stops at its ends, so a move into an end and one back
+    // out are not the same as none.
+    std::vector<int> TakePanMoves() { return std::exchange(pan_moves_, {}); }
+    // The same moves added up.
+    int TakePan() {
+        int columns = 0;
+        for (int move : TakePanMoves()) columns += move;
+        return columns;
+    }
 
     // True while bytes wait that are not decoded yet.
     bool HasPending() const { return head_ < pending_.size(); }
@@ -54,6 +77,7 @@ private:
     bool StepEscape(bool timed_out, std::vector<int>& keys);
     bool StepUtf8(bool timed_out, std::vector<int>& keys);
     bool StepPaste(std::vector<int>& keys);
+    void MouseReport(std::string_view report, std::vector<int>& keys);
     bool SkipRestOfSequence();
     // The binding of exactly `bytes`; whether a binding is longer than `bytes` and starts with
     // them.
@@ -78,6 +102,7 @@ private:
     bool in_paste_ = false;
     static constexpr int64_t kPasteSilenceMs = 1000;
     int64_t last_byte_ms_ = 0;
+    std::vector<int> pan_moves_;
 };
 
 }  // namespace selfdoc

@@ -43,8 +43,13 @@ TerminalCaps CapsFromDescription(const CapabilityString& string_cap,
         {"rmkx", &TerminalCaps::rmkx},   {"bel", &TerminalCaps::bel},
         {"smcup", &TerminalCaps::smcup}, {"rmcup", &TerminalCaps::rmcup},
         {"ech", &TerminalCaps::ech},     {"op", &TerminalCaps::op},
+        {"BE", &TerminalCaps::paste_on}, {"BD", &TerminalCaps::paste_off},
     };
     for (const auto& s : kStrings) c.*s.field = string_cap(s.name);
+    if (c.paste_on.empty() || c.paste_off.empty()) {  // only a pair can be undone
+        c.paste_on.clear();
+        c.paste_off.clear();
+    }
     c.bce = flag_cap("bce");
     c.am = flag_cap("am");
     c.xenl = flag_cap("xenl");

@@ -28,6 +28,16 @@ struct TerminalCaps {
     bool msgr = false;           // moving the cursor in a video mode is safe
     int colors = 0;              // 0 when the description has no colours
     bool direct_colour = false;  // colours may be given as red, green and blue (the RGB flag)
+    // Bracketed paste on and off (BE, BD), so that a paste comes marked as text.
+    std::string paste_on, paste_off;
+    // Modes no description names, set by the terminal's family (terminal_family.h): xterm's
+    // alternate scroll (the wheel sends cursor keys on the alternate screen), and its meta and
+    // Alt keys sending Esc first.
+    bool alternate_scroll = false;
+    bool escape_meta = false;
+    // Reports mouse buttons, the wheel's four directions among them, in xterm's SGR form when
+    // asked (modes 1000 and 1006).
+    bool sgr_mouse = false;
     // The description's own size (cols, lines), for a terminal that does not tell its size; 0
     // when absent.
     int cols = 0, rows = 0;

@@ -18,6 +18,7 @@
 #include "console/terminal/key_decoder.h"
 #include "console/terminal/signal_guard.h"
 #include "console/terminal/terminal_caps.h"
+#include "console/terminal/terminal_family.h"
 #include "console/terminal/tty_mode.h"
 
 namespace selfdoc {
@@ -169,6 +170,7 @@ bool TerminalPresenter::Open(std::string& error) {
         return false;
     }
     s.caps.direct_colour = s.caps.direct_colour || EnvironmentSaysDirectColour(term);
+    AddFamilyModes(term, s.caps);
     if (isatty(STDIN_FILENO)) {
         s.input_fd = STDIN_FILENO;
     } else if (const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC); fd >= 0) {
@@ -329,9 +331,18 @@ bool TerminalPresenter::State::TakeDecodedKeys(VirtualPc& pc) {
 bool TerminalPresenter::TakeKeys(VirtualPc& pc, int wait_ms) {
     State& s = *state_;
     const int64_t deadline = NowMs() + std::max(wait_ms, 0);
+    // Shift-Left, Shift-Right and the horizontal wheel move the view of a window narrower than
+    // the screen; the PC sees nothing of them, the user sees the moved view at once.
+    const auto pan_if_asked = [&] {
+        bool moved = false;
+        for (int columns : s.decoder->TakePanMoves())
+            moved = (TakenOver() && s.writer->PanBy(columns)) || moved;
+        if (moved) Present(pc);
+    };
     const auto resize = [&] {
         Present(pc);
         s.TakeDecodedKeys(pc);
+        pan_if_asked();
         return true;
     };
     const auto terminal_gone = [&] {
@@ -349,11 +360,14 @@ bool TerminalPresenter::TakeKeys(VirtualPc& pc, int wait_ms) {
             if (event != InputEvent::Bytes) break;
             s.TakeDecodedKeys(pc);
         }
+        pan_if_asked();
         return true;
     }
     for (;;) {
         if (ResizeNoticePending()) return resize();
-        if (s.TakeDecodedKeys(pc)) return true;
+        const bool taken = s.TakeDecodedKeys(pc);
+        pan_if_asked();
+        if (taken) return true;
         const int64_t now = NowMs();
         if (s.ReadingHeldBack()) {
             // The machine holds all the keys it can: the terminal keeps the rest until it takes

@@ -288,7 +288,12 @@ void AddModifiedNavigation(TableBuilder& t) {
                        {"kPRV", pc_scan::kPgUp}, {"kNXT", pc_scan::kPgDn},
                        {"kIC", pc_scan::kIns},   {"kDC", pc_scan::kDel}};
     for (const auto& k : kNavigation) {
-        t.Cap(k.cap, ExtendedKeyCode(k.plain));
+        // Shift-Left and Shift-Right pan the view of a narrow window.
+        if (k.plain == pc_scan::kLeft || k.plain == pc_scan::kRight) {
+            t.Cap(k.cap, k.plain == pc_scan::kLeft ? kPanLeft : kPanRight);
+        } else {
+            t.Cap(k.cap, ExtendedKeyCode(k.plain));
+        }
         // The name with the digit m after it: the digit is the only character that changes.
         char name[8] = {};
         const size_t length = std::strlen(k.cap);
@@ -311,6 +316,8 @@ void AddFallbacks(TableBuilder& t) {
         {"\033[6;5~", ExtendedKeyCode(pc_scan::kCtrlPgDn)},
         {"\033[1;5H", ExtendedKeyCode(pc_scan::kCtrlHome)},
         {"\033[1;5F", ExtendedKeyCode(pc_scan::kCtrlEnd)},
+        {"\033[1;2D", kPanLeft},
+        {"\033[1;2C", kPanRight},
         // Home and End: tmux sends \E[1~ and \E[4~ whatever the pane's TERM; xterm sends \E[H and
         // \E[F in normal cursor mode, \EOH and \EOF in keypad mode; rxvt \E[7~ and \E[8~.
         {"\033[1~", ExtendedKeyCode(pc_scan::kHome)},

@@ -10,6 +10,15 @@ uint16_t ConsoleAttributes(uint8_t pc_attr, bool blink_enabled) {
     return uint16_t(blink_enabled ? (pc_attr & 0x7F) : pc_attr);
 }
 
+const ConsolePalette& PcConsolePalette() {
+    // Black, blue, green, cyan, red, magenta, brown, light grey, then their bright forms.
+    static constexpr ConsolePalette kPalette = {
+        0x000000, 0xAA0000, 0x00AA00, 0xAAAA00, 0x0000AA, 0xAA00AA, 0x0055AA, 0xAAAAAA,
+        0x555555, 0xFF5555, 0x55FF55, 0xFFFF55, 0x5555FF, 0xFF55FF, 0x55FFFF, 0xFFFFFF,
+    };
+    return kPalette;
+}
+
 ConsoleCell ConsoleCellFor(const Cell& cell, bool blink_enabled) {
     // Every glyph of code page 437 is in the Basic Multilingual Plane: one UTF-16 unit.
     return ConsoleCell{char16_t(Cp437ToUnicode(cell.ch)),

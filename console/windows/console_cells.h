@@ -2,6 +2,7 @@
 // is tested on every system.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -19,6 +20,15 @@ struct ConsoleCell {
 // background's intensity in bit 7. With blinking on, bit 7 blinks on the PC, which the console
 // cannot show: the background stays dark, as a blinking cell's background is.
 uint16_t ConsoleAttributes(uint8_t pc_attr, bool blink_enabled);
+
+// A console's colour table: 16 COLORREF values (0x00BBGGRR), entry n the colour of attribute
+// colour n.
+using ConsolePalette = std::array<uint32_t, 16>;
+
+// The PC's own 16 colours as a console colour table. The console's colour numbers are the PC's
+// (blue in bit 0, green, red, intensity), so entry n is PC colour n: the reader's screen shows
+// the PC's colours whatever palette the user's console has.
+const ConsolePalette& PcConsolePalette();
 
 // A cell of video memory as the console shows it: its code page 437 glyph, its colours.
 ConsoleCell ConsoleCellFor(const Cell& cell, bool blink_enabled);

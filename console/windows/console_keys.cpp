@@ -1,5 +1,7 @@
 #include "console/windows/console_keys.h"
 
+#include <algorithm>
+
 #include "console/cp437.h"
 #include "console/pc_keyboard.h"
 
@@ -79,6 +81,14 @@ int PcKeyFromConsoleKey(const ConsoleKeyEvent& event) {
     }
     if (ch == 0) return -1;
     return UnicodeToCp437(char32_t(ch));
+}
+
+int WheelLines::Turn(int delta) {
+    if ((delta > 0 && rest_ < 0) || (delta < 0 && rest_ > 0)) rest_ = 0;
+    const int total = rest_ + delta * kLinesPerNotch;
+    const int lines = total / kNotch;
+    rest_ = total % kNotch;
+    return -std::clamp(lines, -kLargestMove, kLargestMove);
 }
 
 }  // namespace selfdoc

@@ -30,4 +30,22 @@ constexpr uint32_t kEnhancedKey = 0x0100;  // ENHANCED_KEY
 // 437 lacks, a key the PC keyboard does not have.
 int PcKeyFromConsoleKey(const ConsoleKeyEvent& event);
 
+// The mouse wheel as lines to move. The console reports a turn as the signed high word of a
+// MOUSE_WHEELED event's button state: 120 (WHEEL_DELTA) a notch, positive turned away from the
+// user (towards the top), smaller steps on fine wheels. A notch moves three lines, as Windows'
+// own default does; parts of a notch add up until they make a line, and a turn back drops what
+// was left of the other way. Negative lines are up.
+class WheelLines {
+public:
+    static constexpr int kNotch = 120;
+    static constexpr int kLinesPerNotch = 3;
+    // One event moves at most this many lines, however far a turn was reported.
+    static constexpr int kLargestMove = 15 * kLinesPerNotch;
+
+    int Turn(int delta);
+
+private:
+    int rest_ = 0;  // in 1/kNotch lines
+};
+
 }  // namespace selfdoc

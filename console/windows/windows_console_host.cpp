@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
+#include "console/pc_keyboard.h"
 #include "console/windows/console_cells.h"
 #include "console/windows/console_keys.h"
 
@@ -15,6 +18,17 @@ namespace selfdoc {
 namespace {
 
 int64_t NowMs() { return int64_t(GetTickCount64()); }
+
+// Wine's console window draws late: the changes of calls that come within about 50 ms of each
+// other in one go. Where the buffer it then shows has no cursor, it leaves the cursor it drew
+// for the one before (it only takes a cursor away when the new buffer shows one), so a change
+// of the user's buffer is given this long to be drawn before the reader's buffer is shown.
+constexpr int64_t kWineWindowDrawsWithinMs = 100;
+
+bool RunsUnderWine() {
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
 
 struct WindowSize {
     int columns = 80;
@@ -49,21 +63,71 @@ void Reshape(HANDLE buffer, COORD size, SMALL_RECT window) {
     SetConsoleWindowInfo(buffer, TRUE, &window);
 }
 
-// What a way out that bypasses Close must undo: set while the screen is taken over. Read by the
-// console's control handler thread and by the crash filter.
+bool ReadPalette(HANDLE buffer, ConsolePalette& palette) {
+    CONSOLE_SCREEN_BUFFER_INFOEX info{};
+    info.cbSize = sizeof info;
+    if (!GetConsoleScreenBufferInfoEx(buffer, &info)) return false;
+    std::copy(std::begin(info.ColorTable), std::end(info.ColorTable), palette.begin());
+    return true;
+}
+
+// A console on a Unix terminal (Wine's) reports every colour black: it has no table of its own.
+bool HasColourTable(const ConsolePalette& palette) {
+    return std::any_of(palette.begin(), palette.end(), [](uint32_t colour) { return colour != 0; });
+}
+
+// Gives a screen buffer the colour table `palette`, keeping its size and window. The call takes
+// the whole buffer description, and Windows reads the window's right and bottom edge one past
+// the ones it reports (a buffer given back what it said shrinks by a row and a column), so they
+// go one further; a console that reads them as reported refuses that window or takes it, and
+// the window it had is then put back. Some consoles keep their own colours (Wine's does); for
+// them the call changes nothing else either.
+void WritePalette(HANDLE buffer, const ConsolePalette& palette) {
+    CONSOLE_SCREEN_BUFFER_INFOEX info{};
+    info.cbSize = sizeof info;
+    if (!GetConsoleScreenBufferInfoEx(buffer, &info)) return;
+    if (std::equal(palette.begin(), palette.end(), std::begin(info.ColorTable))) return;
+    const SMALL_RECT window = info.srWindow;
+    std::copy(palette.begin(), palette.end(), std::begin(info.ColorTable));
+    ++info.srWindow.Right;
+    ++info.srWindow.Bottom;
+    SetConsoleScreenBufferInfoEx(buffer, &info);
+    CONSOLE_SCREEN_BUFFER_INFO now;
+    if (GetConsoleScreenBufferInfo(buffer, &now) &&
+        std::memcmp(&now.srWindow, &window, sizeof window) != 0) {
+        SetConsoleWindowInfo(buffer, TRUE, &window);
+    }
+}
+
+// What a way out that bypasses Close must undo: set from Open on, and again, whole, when the
+// screen is taken over. Read by the console's control handler thread and by the crash filter.
 struct Restore {
     HANDLE user_output = nullptr;
     HANDLE input = nullptr;
     DWORD input_mode = 0;
+    // The user's cursor, hidden while the reader runs (see Open).
+    bool cursor_known = false;
+    CONSOLE_CURSOR_INFO user_cursor{};
+    // The rest only once the reader's screen buffer is shown.
+    bool taken_over = false;
     // The user's buffer and window as they were, for consoles where sizing the reader's window
     // sized the one window they share.
     COORD user_size{};
     SMALL_RECT user_window{};
+    // The user's colour table, for consoles whose buffers share one (Windows' do): the reader's
+    // PC colours would stay on the user's screen. Only a palette that could be read is changed.
+    bool palette_known = false;
+    ConsolePalette user_palette{};
 };
 std::atomic<const Restore*> pending_restore{nullptr};
 LPTOP_LEVEL_EXCEPTION_FILTER previous_filter = nullptr;
 
 void GiveBackConsole(const Restore& r) {
+    ConsolePalette now{};
+    if (r.palette_known && ReadPalette(r.user_output, now) && now != r.user_palette)
+        WritePalette(r.user_output, r.user_palette);
+    if (r.cursor_known) SetConsoleCursorInfo(r.user_output, &r.user_cursor);
+    if (!r.taken_over) return;
     SetConsoleActiveScreenBuffer(r.user_output);
     SetConsoleMode(r.input, r.input_mode);
     CONSOLE_SCREEN_BUFFER_INFO info;
@@ -97,7 +161,10 @@ struct WindowsConsoleHost::State {
     HANDLE user_output = INVALID_HANDLE_VALUE;  // the screen buffer active when the reader started
     HANDLE screen = nullptr;                    // the reader's own
     DWORD input_mode = 0;
-    Restore restore;
+    // Under Wine, when the window has drawn the user's cursor hidden (see RunsUnderWine).
+    int64_t user_cursor_drawn_by = 0;
+    Restore opened;   // what Open changed
+    Restore restore;  // that and what the takeover changed
     int start_rows = 25;
     WindowSize window;
     bool output_gone = false;
@@ -107,6 +174,7 @@ struct WindowsConsoleHost::State {
     bool cursor_known = false;
     ConsoleCursor cursor;
     COORD cursor_at{-1, -1};
+    WheelLines wheel;
 
     void Beep() {
         DWORD written = 0;
@@ -146,6 +214,17 @@ struct WindowsConsoleHost::State {
             for (DWORD i = 0; i < got; ++i) {
                 if (records[i].EventType == WINDOW_BUFFER_SIZE_EVENT) {
                     resized = true;
+                    continue;
+                }
+                if (records[i].EventType == MOUSE_EVENT) {
+                    const MOUSE_EVENT_RECORD& mouse = records[i].Event.MouseEvent;
+                    if (mouse.dwEventFlags != MOUSE_WHEELED) continue;
+                    const int lines = wheel.Turn(SHORT(HIWORD(mouse.dwButtonState)));
+                    const int key = ExtendedKeyCode(lines < 0 ? pc_scan::kUp : pc_scan::kDown);
+                    for (int n = 0; n < std::abs(lines); ++n) {
+                        delivered = true;
+                        refused.Typed(pc.TypeKey(key));
+                    }
                     continue;
                 }
                 if (records[i].EventType != KEY_EVENT) continue;
@@ -188,8 +267,20 @@ bool WindowsConsoleHost::Open(std::string& error) {
     }
     s.window = window;
     s.start_rows = std::clamp(window.rows, 1, kMaxScreenRows);
+    // No cursor shows on the reader's screen until a frame places one. Wine's console window
+    // keeps drawing the cursor of the buffer it leaves when the one it shows has none: the
+    // user's cursor is hidden now, before the reader's screen is shown, and given back however
+    // the reader ends.
+    s.opened = Restore{s.user_output, s.input, s.input_mode};
+    s.opened.cursor_known = GetConsoleCursorInfo(s.user_output, &s.opened.user_cursor) != 0;
+    pending_restore = &s.opened;
     SetConsoleCtrlHandler(OnControlEvent, TRUE);
     previous_filter = SetUnhandledExceptionFilter(OnCrash);
+    if (s.opened.cursor_known && s.opened.user_cursor.bVisible) {
+        const CONSOLE_CURSOR_INFO hidden{s.opened.user_cursor.dwSize, FALSE};
+        SetConsoleCursorInfo(s.user_output, &hidden);
+        if (RunsUnderWine()) s.user_cursor_drawn_by = NowMs() + kWineWindowDrawsWithinMs;
+    }
     return true;
 }
 
@@ -212,17 +303,38 @@ bool WindowsConsoleHost::TakeOver(VirtualPc& pc) {
         Reshape(s.screen, COORD{SHORT(user_window.columns), SHORT(user_window.rows)},
                 SMALL_RECT{0, 0, SHORT(user_window.columns - 1), SHORT(user_window.rows - 1)});
     }
-    s.restore = Restore{s.user_output, s.input, s.input_mode, user.dwSize, user.srWindow};
-    pending_restore = &s.restore;
-    if (!SetConsoleActiveScreenBuffer(s.screen)) {
-        pending_restore = nullptr;
+    s.restore = s.opened;
+    s.restore.taken_over = true;
+    s.restore.user_size = user.dwSize;
+    s.restore.user_window = user.srWindow;
+    s.restore.palette_known = ReadPalette(s.user_output, s.restore.user_palette) &&
+                              HasColourTable(s.restore.user_palette);
+    // Unless a way out has given the console back already.
+    const Restore* expected = &s.opened;
+    if (!pending_restore.compare_exchange_strong(expected, &s.restore)) {
         CloseHandle(s.screen);
         s.screen = nullptr;
         return false;
     }
-    // Keys one by one, unechoed, Ctrl-C among them; window size changes reported. The user's
-    // own edit settings (quick edit, insert) stay as they are.
-    SetConsoleMode(s.input, ENABLE_WINDOW_INPUT);
+    // A new buffer's cursor stands at the top left, and a console may draw it as soon as the
+    // buffer is active.
+    const CONSOLE_CURSOR_INFO hidden{25, FALSE};
+    SetConsoleCursorInfo(s.screen, &hidden);
+    // The PC's colours, set while the buffer is not shown yet: a console that misreads the
+    // window in the call reshapes nothing on screen. Where the buffers share one colour table
+    // the user's screen gets its own back when the reader ends.
+    if (s.restore.palette_known) WritePalette(s.screen, PcConsolePalette());
+    if (const int64_t wait = s.user_cursor_drawn_by - NowMs(); wait > 0) Sleep(DWORD(wait));
+    if (!SetConsoleActiveScreenBuffer(s.screen)) {
+        RestoreConsole();
+        CloseHandle(s.screen);
+        s.screen = nullptr;
+        return false;
+    }
+    // Keys one by one, unechoed, Ctrl-C among them; window size changes and the mouse (for its
+    // wheel) reported. The user's own edit settings stay as they are: with quick edit on, the
+    // mouse selects text where the console keeps it for that.
+    SetConsoleMode(s.input, ENABLE_WINDOW_INPUT | ENABLE_MOUSE_INPUT);
     NoteTakenOver();
     s.FitBufferToWindow();
     RequestRows(pc, s.window.rows);
@@ -241,10 +353,10 @@ void WindowsConsoleHost::GiveBack() {
             DWORD written = 0;
             WriteConsoleW(s.user_output, wide.data(), DWORD(wide.size()), &written, nullptr);
         }
+        RestoreConsole();
         return;
     }
-    pending_restore = nullptr;
-    GiveBackConsole(s.restore);
+    RestoreConsole();
     CloseHandle(s.screen);
     s.screen = nullptr;
     NoteGivenBack();

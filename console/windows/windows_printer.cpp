@@ -4,10 +4,20 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 
+#include "console/windows/windows_command_lookup.h"
 #include "console/windows/windows_text.h"
 
 namespace selfdoc {
+
+// A started command: its process, and the job object that holds it and every process it
+// starts, so that what it leaves running can be ended with it. `job` is null where the system
+// gave none (a reader in a job that allows no other); the process alone is then ended.
+struct StartedCommand {
+    HANDLE process = nullptr;
+    HANDLE job = nullptr;
+};
 
 namespace {
 
@@ -47,7 +57,7 @@ public:
                 const DWORD error = GetLastError();
                 if (error != ERROR_IO_PENDING)
                     return IoResultFromWindowsError(error, io_result::kWriteFault);
-                if (!WaitForRoom()) {
+                if (!AwaitSignalled(event_)) {
                     CancelIoEx(handle_, &request);
                     GetOverlappedResult(handle_, &request, &written,
                                         TRUE);  // the request ends here
@@ -69,21 +79,21 @@ public:
 
     int Close() override { return CloseStream(); }
 
-private:
-    // Waits for the pending write, for at most the stall timeout, in slices between which the
-    // user may give up (Esc). False when it did not complete.
-    bool WaitForRoom() const {
+protected:
+    // Waits for `object` (the pending write's event, a command's process), for at most the
+    // stall timeout, in slices between which the user may give up (Esc). False when it was not
+    // signalled.
+    bool AwaitSignalled(HANDLE object) const {
         constexpr DWORD kSliceMs = 50;
         for (DWORD waited = 0; waited < DWORD(stall_timeout_ms_); waited += kSliceMs) {
             const DWORD slice = std::min<DWORD>(kSliceMs, DWORD(stall_timeout_ms_) - waited);
-            const DWORD result = WaitForSingleObject(event_, slice);
+            const DWORD result = WaitForSingleObject(object, slice);
             if (result == WAIT_OBJECT_0) return true;
             if (result != WAIT_TIMEOUT || GivenUp()) return false;
         }
         return false;
     }
 
-protected:
     int CloseStream() {
         if (handle_ == nullptr) return io_result::kFileNotOpen;
         const bool closed = CloseHandle(handle_);
@@ -99,55 +109,74 @@ private:
     bool stalled_ = false;
 };
 
-// Closes the handles of the commands that have ended since; never waits.
-void ReapEnded(std::vector<void*>& running) {
-    std::erase_if(running, [](void* process) {
-        if (WaitForSingleObject(process, 0) == WAIT_TIMEOUT) return false;
-        CloseHandle(process);
+// True while a process of the command runs.
+bool CommandRuns(const StartedCommand& command) {
+    if (command.job != nullptr) {
+        JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting{};
+        if (QueryInformationJobObject(command.job, JobObjectBasicAccountingInformation, &accounting,
+                                      sizeof accounting, nullptr))
+            return accounting.ActiveProcesses != 0;
+    }
+    return command.process != nullptr && WaitForSingleObject(command.process, 0) == WAIT_TIMEOUT;
+}
+
+// Ends every process of the command and lets go of its handles.
+void EndCommand(StartedCommand& command) {
+    if (command.job != nullptr) {
+        TerminateJobObject(command.job, 1);
+    } else if (command.process != nullptr) {
+        TerminateProcess(command.process, 1);
+    }
+    CloseIfOpen(command.process);
+    CloseIfOpen(command.job);
+}
+
+// Lets go of the commands of which nothing runs any more; never waits.
+void ReapEnded(std::vector<StartedCommand>& commands) {
+    std::erase_if(commands, [](StartedCommand& command) {
+        if (CommandRuns(command)) return false;
+        CloseIfOpen(command.process);
+        CloseIfOpen(command.job);
         return true;
     });
 }
 
 // A job to a command: the stream goes to its standard input. Closing it waits for the command,
-// for at most the stall timeout; one still running then is left to finish on its own.
+// for at most the stall timeout, and its exit code is the job's result. A job that gives up on
+// its command (the timeout, the user's Esc) ends it, with all it started; a command that ended
+// with something it started still running goes to the printer, which ends that when it goes.
 class CommandJob : public OverlappedJob {
 public:
-    CommandJob(HANDLE pipe, int stall_timeout_ms, HANDLE process,
-               std::shared_ptr<std::vector<void*>> running)
+    CommandJob(HANDLE pipe, int stall_timeout_ms, StartedCommand command,
+               std::shared_ptr<std::vector<StartedCommand>> commands)
         : OverlappedJob(pipe, stall_timeout_ms),
-          stall_timeout_ms_(stall_timeout_ms),
-          process_(process),
-          running_(std::move(running)) {}
+          command_(command),
+          commands_(std::move(commands)) {}
     ~CommandJob() override {
-        if (process_ != nullptr) {
+        if (command_.process != nullptr) {
             CloseStream();
-            LeaveRunning();
+            EndCommand(command_);
         }
     }
 
     int Close() override {
         CloseStream();  // the command sees the end of its input
-        if (process_ == nullptr) return io_result::kFileNotOpen;
-        if (WaitForSingleObject(process_, DWORD(stall_timeout_ms_)) != WAIT_OBJECT_0) {
-            LeaveRunning();
+        if (command_.process == nullptr) return io_result::kFileNotOpen;
+        if (!AwaitSignalled(command_.process)) {
+            EndCommand(command_);
             return io_result::kWriteFault;
         }
         DWORD code = 1;
-        GetExitCodeProcess(process_, &code);
-        CloseIfOpen(process_);
+        GetExitCodeProcess(command_.process, &code);
+        commands_->push_back(command_);
+        command_ = {};
+        ReapEnded(*commands_);
         return code == 0 ? io_result::kOk : io_result::kWriteFault;
     }
 
 private:
-    void LeaveRunning() {
-        running_->push_back(process_);
-        process_ = nullptr;
-        ReapEnded(*running_);
-    }
-
-    int stall_timeout_ms_;
-    HANDLE process_;
-    std::shared_ptr<std::vector<void*>> running_;
+    StartedCommand command_;
+    std::shared_ptr<std::vector<StartedCommand>> commands_;
 };
 
 // A pipe of our own for a command's standard input: the write end overlapped (so writes have a
@@ -171,28 +200,45 @@ bool MakeCommandPipe(HANDLE& write_end, HANDLE& read_end) {
     return true;
 }
 
+// A job object whose processes end when it is closed (the reader's end, however it ends), from
+// which a program may still leave on purpose (CREATE_BREAKAWAY_FROM_JOB). Null when the system
+// gives none.
+HANDLE MakeCommandJobObject() {
+    HANDLE job = CreateJobObjectW(nullptr, nullptr);
+    if (job == nullptr) return nullptr;
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags =
+        JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE | JOB_OBJECT_LIMIT_BREAKAWAY_OK;
+    if (!SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
+        CloseHandle(job);
+        return nullptr;
+    }
+    return job;
+}
+
 // Starts the system's command interpreter on `command` with its standard input on `input`, and
-// standard output and error on NUL. It is given no window and no other handle of ours, so it can
-// neither read the reader's keys nor draw on its console. The interpreter is named by its full path
-// in the system folder, so no cmd.exe in the current folder or on PATH is run instead.
-HANDLE StartCommand(const std::wstring& command, HANDLE input) {
+// standard output and error on NUL, in a job object of its own. It is given no window and no
+// other handle of ours, so it can neither read the reader's keys nor draw on its console. The
+// interpreter is named by its full path in the system folder, so no cmd.exe in the current
+// folder or on PATH is run instead.
+StartedCommand StartCommand(const std::wstring& command, HANDLE input) {
     wchar_t system_folder[MAX_PATH];
     const UINT length = GetSystemDirectoryW(system_folder, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return nullptr;
+    if (length == 0 || length >= MAX_PATH) return {};
     const std::wstring interpreter = std::wstring(system_folder, length) + L"\\cmd.exe";
     std::wstring line = L"\"" + interpreter + L"\" /d /s /c \"" + command + L"\"";
 
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     HANDLE null_output = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                      &inherit, OPEN_EXISTING, 0, nullptr);
-    if (null_output == INVALID_HANDLE_VALUE) return nullptr;
+    if (null_output == INVALID_HANDLE_VALUE) return {};
 
     HANDLE inherited[] = {input, null_output};
     SIZE_T list_size = 0;
     InitializeProcThreadAttributeList(nullptr, 1, 0, &list_size);
     std::vector<unsigned char> list_memory(list_size);
     auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(list_memory.data());
-    HANDLE process = nullptr;
+    StartedCommand started_command;
     if (InitializeProcThreadAttributeList(list, 1, 0, &list_size)) {
         if (UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited,
                                       sizeof inherited, nullptr, nullptr)) {
@@ -204,24 +250,56 @@ HANDLE StartCommand(const std::wstring& command, HANDLE input) {
             startup.StartupInfo.hStdError = null_output;
             startup.lpAttributeList = list;
             PROCESS_INFORMATION started{};
+            // Suspended until it is in its job object, so nothing it starts escapes the job.
             if (CreateProcessW(interpreter.c_str(), line.data(), nullptr, nullptr, TRUE,
-                               CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr,
-                               &startup.StartupInfo, &started)) {
+                               CREATE_NO_WINDOW | CREATE_SUSPENDED | EXTENDED_STARTUPINFO_PRESENT,
+                               nullptr, nullptr, &startup.StartupInfo, &started)) {
+                started_command.process = started.hProcess;
+                started_command.job = MakeCommandJobObject();
+                if (started_command.job != nullptr &&
+                    !AssignProcessToJobObject(started_command.job, started.hProcess))
+                    CloseIfOpen(started_command.job);
+                ResumeThread(started.hThread);
                 CloseHandle(started.hThread);
-                process = started.hProcess;
             }
         }
         DeleteProcThreadAttributeList(list);
     }
     CloseHandle(null_output);
-    return process;
+    return started_command;
 }
 
-HANDLE OpenDevice(const std::wstring& path) {
+// Opens a printer path for overlapped writes; a missing file is created when `create` says so,
+// as printing to a file does. Null, with the error in GetLastError, when it cannot.
+HANDLE OpenDevice(const std::wstring& path, bool create) {
     const HANDLE handle =
         CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                    OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+                    create ? OPEN_ALWAYS : OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
     return handle == INVALID_HANDLE_VALUE ? nullptr : handle;
+}
+
+// The value of an environment variable; none when it is not set.
+std::optional<std::wstring> EnvironmentValue(const wchar_t* name) {
+    const DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
+    if (size == 0) return std::nullopt;
+    std::wstring value(size, L'\0');
+    const DWORD length = GetEnvironmentVariableW(name, value.data(), size);
+    value.resize(length < size ? length : 0);
+    return value;
+}
+
+// True when the folder a file path names exists (the current folder for a bare name).
+bool FolderExists(const std::wstring& path) {
+    const size_t separator = path.find_last_of(L"\\/");
+    std::wstring folder;
+    if (separator == std::wstring::npos) {
+        folder = path.size() >= 2 && path[1] == L':' ? path.substr(0, 2) : std::wstring(L".");
+    } else {
+        folder = path.substr(
+            0, separator == 0 || (separator == 2 && path[1] == L':') ? separator + 1 : separator);
+    }
+    const DWORD attributes = GetFileAttributesW(folder.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 }  // namespace
@@ -229,49 +307,62 @@ HANDLE OpenDevice(const std::wstring& path) {
 WindowsPrinter::WindowsPrinter(std::wstring target, int stall_timeout_ms)
     : target_(target.empty() ? std::wstring(L"LPT1") : std::move(target)),
       stall_timeout_ms_(stall_timeout_ms),
-      running_commands_(std::make_shared<std::vector<void*>>()) {}
+      creates_file_(!IsCommand(target_) && target_ != L"LPT1"),
+      commands_(std::make_shared<std::vector<StartedCommand>>()) {}
 
 WindowsPrinter::~WindowsPrinter() {
     HANDLE held = held_;
     CloseIfOpen(held);
-    ReapEnded(*running_commands_);
-    // Commands still running go on without us.
-    for (void* process : *running_commands_) CloseHandle(process);
+    // The reader ends: nothing of the commands of its jobs is left running.
+    for (StartedCommand& command : *commands_) EndCommand(command);
+    commands_->clear();
 }
 
 uint8_t WindowsPrinter::Status() {
-    if (IsCommand(target_)) return printer_status::kReady;
+    // A command whose program is nowhere to be found would take nothing: the job is refused
+    // before any of it is sent. Whether the rest of the line can run, only its end tells.
+    if (IsCommand(target_)) {
+        const std::optional<std::wstring> path = EnvironmentValue(L"PATH");
+        return path && CommandProgramMissing(std::wstring_view(target_).substr(1), *path,
+                                             EnvironmentValue(L"PATHEXT").value_or(L""))
+                   ? printer_status::kIoError
+                   : printer_status::kReady;
+    }
     // The new handle is opened before the earlier one goes, so a pipe's reader never sees its
     // writers gone between two looks at the status.
-    HANDLE handle = OpenDevice(target_);
+    HANDLE handle = OpenDevice(target_, false);
+    const DWORD open_error = GetLastError();
     HANDLE held = held_;
     CloseIfOpen(held);
     held_ = handle;
-    return handle != nullptr ? printer_status::kReady : printer_status::kIoError;
+    if (handle != nullptr) return printer_status::kReady;
+    // A file yet to be made is made by the job, so a job left at a question leaves nothing.
+    return creates_file_ && open_error == ERROR_FILE_NOT_FOUND && FolderExists(target_)
+               ? printer_status::kReady
+               : printer_status::kIoError;
 }
 
 std::unique_ptr<OutputSink> WindowsPrinter::StartJob(int& result) {
-    ReapEnded(*running_commands_);
+    ReapEnded(*commands_);
     if (IsCommand(target_)) {
         HANDLE write_end = nullptr, read_end = nullptr;
         if (!MakeCommandPipe(write_end, read_end)) {
             result = io_result::kWriteFault;
             return nullptr;
         }
-        HANDLE process = StartCommand(target_.substr(1), read_end);
+        const StartedCommand command = StartCommand(target_.substr(1), read_end);
         CloseHandle(read_end);
-        if (process == nullptr) {
+        if (command.process == nullptr) {
             CloseHandle(write_end);
             result = io_result::kWriteFault;
             return nullptr;
         }
         result = io_result::kOk;
-        return std::make_unique<CommandJob>(write_end, stall_timeout_ms_, process,
-                                            running_commands_);
+        return std::make_unique<CommandJob>(write_end, stall_timeout_ms_, command, commands_);
     }
     HANDLE handle = held_;
     held_ = nullptr;
-    if (handle == nullptr) handle = OpenDevice(target_);
+    if (handle == nullptr) handle = OpenDevice(target_, creates_file_);
     if (handle == nullptr) {
         result = IoResultFromWindowsError(GetLastError(), io_result::kWriteFault);
         return nullptr;
@@ -280,13 +371,6 @@ std::unique_ptr<OutputSink> WindowsPrinter::StartJob(int& result) {
     return std::make_unique<OverlappedJob>(handle, stall_timeout_ms_);
 }
 
-std::wstring WindowsPrinterSetting() {
-    const DWORD size = GetEnvironmentVariableW(L"SELFDOC_LPT1", nullptr, 0);
-    if (size == 0) return {};
-    std::wstring value(size, L'\0');
-    const DWORD length = GetEnvironmentVariableW(L"SELFDOC_LPT1", value.data(), size);
-    value.resize(length < size ? length : 0);
-    return value;
-}
+std::wstring WindowsPrinterSetting() { return EnvironmentValue(L"SELFDOC_LPT1").value_or(L""); }
 
 }  // namespace selfdoc

@@ -51,6 +51,19 @@ for reader in selfdoc.exe selfdoc; do
   cmp -s "linux-bound-$reader" "wine-bound-$reader" ||
     fail "selfdoc-bind.exe binds $reader into other bytes than the Linux selfdoc-bind"
 done
+# The Windows tool reads no Markdown: it says where to bind it and writes nothing.
+printf '# Guide\n\nText.\n' > guide.md
+if "$wine" selfdoc-bind.exe guide.md guide.exe 2> markdown.err; then
+  fail "selfdoc-bind.exe bound Markdown it cannot read"
+fi
+grep -q 'bind the Markdown with selfdoc-bind on Linux' markdown.err ||
+  fail "selfdoc-bind.exe refuses Markdown without saying where to bind it: $(cat markdown.err)"
+[[ ! -e guide.exe ]] || fail "selfdoc-bind.exe left guide.exe behind after refusing Markdown"
+# The guide, bound from Markdown by the Linux tool at build time, is a reader of its own.
+[[ -f "$windows/selfdoc-guide.exe" ]] || fail "the build made no selfdoc-guide.exe"
+"$native/selfdoc-bind" --show "$windows/selfdoc-guide.exe" | grep -qx 'Title: The selfdoc guide' ||
+  fail "selfdoc-guide.exe does not carry the guide"
+
 shown=$("$wine" linux-bound-selfdoc.exe | tr -d '\r')
 [[ "$shown" == $'Box ╔═╗, 1\nthe end' ]] || fail "the stripped reader, bound, shows: $shown"
 

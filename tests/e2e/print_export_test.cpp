@@ -242,6 +242,15 @@ std::string PromptDifference(const PtyTerminal& terminal, const std::u32string& 
     return difference;
 }
 
+// True while the process runs: not gone, and not ended and waiting for its new parent (the
+// system's first process) to reap it.
+bool Runs(pid_t pid) {
+    const std::string stat = ReadBytes("/proc/" + std::to_string(pid) + "/stat");
+    const size_t name_end = stat.rfind(')');
+    return !stat.empty() &&
+           (name_end == std::string::npos || stat.compare(name_end, 3, ") Z") != 0);
+}
+
 std::vector<std::string> RowTexts(const PtyTerminal& terminal) {
     std::vector<std::string> rows;
     for (int row = 0; row < terminal.Rows(); ++row) rows.push_back(terminal.RowText(row));
@@ -369,6 +378,7 @@ TEST_F(PrintExport, PrinterStreamReachesAFileOrACommandTranslated) {
         bool through_command;  // "|cat > FILE" instead of the file itself
         std::vector<const Job*> jobs;
         std::string expected;
+        bool file_exists = true;  // the printer file is there before the reader starts
     } kCases[] = {
         {"a short document: style codes as Epson codes, the tab as blanks, no link marker",
          6,
@@ -390,6 +400,12 @@ TEST_F(PrintExport, PrinterStreamReachesAFileOrACommandTranslated) {
          true,
          {&kWholeToPrinter},
          WholePrinted(60)},
+        {"a file yet to be made, in a folder that exists, is made by the first job",
+         60,
+         false,
+         {&kWholeToPrinter, &kScreenToPrinter},
+         WholePrinted(60) + ScreenPrinted(60),
+         false},
     };
     int case_number = 0;
     for (const auto& c : kCases) {
@@ -397,7 +413,7 @@ TEST_F(PrintExport, PrinterStreamReachesAFileOrACommandTranslated) {
         std::string setting = output;
         if (c.through_command) {
             setting = "|cat > '" + output + "'";
-        } else {
+        } else if (c.file_exists) {
             WriteBytes(output, "");
         }
         const NumberedDocument document = PrintableDocument(c.line_count);
@@ -421,18 +437,20 @@ TEST_F(PrintExport, PrinterStreamReachesAFileOrACommandTranslated) {
 }
 
 TEST_F(PrintExport, PrinterNotReadyBeepsShowsTheMessageAndTheReaderGoesOn) {
+    enum Kind { kFifo, kMissingFolder, kCommand };
     const struct {
         const char* name;
-        const char* printer;  // in the test's folder
-        bool fifo;
+        const char* printer;  // in the test's folder, or a command
+        Kind kind;
     } kCases[] = {
-        {"a FIFO that nobody reads", "fifo", true},
-        {"a path that does not exist", "missing", false},
+        {"a FIFO that nobody reads", "fifo", kFifo},
+        {"a path in a folder that does not exist", "missing/lpt1", kMissingFolder},
+        {"a printer command that cannot start", "|no-such-command -o raw", kCommand},
     };
     const NumberedDocument document = PrintableDocument(40);
     for (const auto& c : kCases) {
-        const std::string printer = In(c.printer);
-        if (c.fifo) {
+        const std::string printer = c.kind == kCommand ? c.printer : In(c.printer);
+        if (c.kind == kFifo) {
             ASSERT_EQ(mkfifo(printer.c_str(), 0600), 0) << c.name;
         }
         ASSERT_EQ(Start(document, printer), "") << c.name;
@@ -453,13 +471,37 @@ TEST_F(PrintExport, PrinterNotReadyBeepsShowsTheMessageAndTheReaderGoesOn) {
         EXPECT_EQ(Terminal().Bells(), 1) << c.name;
 
         struct stat info {};
-        if (c.fifo) {
+        if (c.kind == kFifo) {
             EXPECT_TRUE(lstat(printer.c_str(), &info) == 0 && S_ISFIFO(info.st_mode))
                 << c.name << ": still a FIFO";
-        } else {
-            EXPECT_NE(lstat(printer.c_str(), &info), 0)
-                << c.name << ": the printer path was created";
+            std::filesystem::remove(printer);
+        } else if (c.kind == kMissingFolder) {
+            EXPECT_NE(lstat(In("missing").c_str(), &info), 0)
+                << c.name << ": the printer's folder was created";
         }
+    }
+}
+
+// A printer command that runs but fails: the job goes out, and at its end the beep and the
+// printer's message say that it was not printed.
+TEST_F(PrintExport, APrinterCommandThatFailsIsReportedWhenItEnds) {
+    const struct {
+        const char* name;
+        const char* printer;
+    } kCases[] = {
+        {"a command that reads it all and exits 1", "|cat >/dev/null; exit 1"},
+        {"a command that exits 1 at once", "|exit 1"},
+        {"a program only the shell finds missing", "|LANG=C no-such-command -o raw"},
+    };
+    for (const auto& c : kCases) {
+        ASSERT_EQ(Start(PrintableDocument(60), c.printer), "") << c.name;
+        ASSERT_EQ(Run(kWholeToPrinter), "") << c.name;
+        ASSERT_EQ(WaitForPrompt(kNotReady), "") << c.name;
+        EXPECT_TRUE(Terminal().WaitFor([&] { return Terminal().Bells() == 1; }))
+            << c.name << ": one bell, " << Terminal().Bells() << " rung";
+        ASSERT_EQ(WaitForPage(1), "") << c.name;
+        ASSERT_EQ(Quit(), "") << c.name;
+        EXPECT_EQ(Terminal().Bells(), 1) << c.name;
     }
 }
 
@@ -649,6 +691,8 @@ TEST_F(PrintExport, APrinterCommandIsNotLeftRunning) {
     ASSERT_GT(pid, 0);
     EXPECT_TRUE(Terminal().WaitFor([&] { return kill(pid, 0) != 0; }, 9000))
         << "the command still runs after the job gave up";
+    // Nothing of it was printed.
+    ASSERT_EQ(WaitForPrompt(kNotReady), "");
     ASSERT_EQ(WaitForPage(1), "");
 
     // Esc while the job waits for the command to end: the job ends at once, the command with
@@ -665,6 +709,41 @@ TEST_F(PrintExport, APrinterCommandIsNotLeftRunning) {
     EXPECT_EQ(Quit(), "");
     for (const pid_t p : {pid, second})
         if (kill(p, 0) == 0) kill(p, SIGKILL);
+}
+
+// A printer command that leaves work in the background: the job is printed, the work may go on
+// while the reader runs, and it ends when the reader ends, however the reader ends.
+TEST_F(PrintExport, WhatAPrinterCommandLeftRunningEndsWithTheReader) {
+    const struct {
+        const char* name;
+        bool by_signal;  // a terminate instead of Esc
+    } kCases[] = {
+        {"the reader ends with Esc", false},
+        {"the reader ends at a terminate", true},
+    };
+    for (const auto& c : kCases) {
+        const std::string pid_file = In("pid");
+        std::filesystem::remove(pid_file);
+        ASSERT_EQ(Start(PrintableDocument(6),
+                        "|cat >/dev/null; sleep 1001 & echo $! > '" + pid_file + "'"),
+                  "")
+            << c.name;
+        ASSERT_EQ(Run(kWholeToPrinter), "") << c.name;
+        const pid_t pid = CommandPid(pid_file);
+        ASSERT_GT(pid, 0) << c.name;
+        ASSERT_EQ(WaitForPage(1), "") << c.name;
+        EXPECT_EQ(kill(pid, 0), 0) << c.name << ": the work ended with the job";
+        if (c.by_signal) {
+            ASSERT_EQ(kill(Terminal().Pid(), SIGTERM), 0) << c.name;
+            Terminal().WaitExit();
+        } else {
+            ASSERT_EQ(Quit(), "") << c.name;
+        }
+        EXPECT_EQ(Terminal().Bells(), 0) << c.name;
+        EXPECT_TRUE(Terminal().WaitFor([&] { return !Runs(pid); }, 2500))
+            << c.name << ": the printer command's work outlived the reader";
+        if (Runs(pid)) kill(pid, SIGKILL);
+    }
 }
 
 // A signal that ends the reader while a job waits for its command ends the command too.

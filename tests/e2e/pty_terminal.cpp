@@ -233,7 +233,11 @@ bool PtyTerminal::CursorKeysInApplicationMode() {
 }
 
 std::optional<std::string> PtyTerminal::KeyBytes(const std::string& capability) {
-    std::optional<std::string> bytes = TerminfoString(options_.term, capability);
+    // Read where the program reads it: a TERMINFO folder the program was given comes first.
+    std::string folder;
+    for (const std::string& setting : options_.environment)
+        if (setting.starts_with("TERMINFO=")) folder = setting.substr(9);
+    std::optional<std::string> bytes = TerminfoString(options_.term, capability, folder);
     if (!bytes || bytes->empty()) return std::nullopt;
     std::string& s = *bytes;
     if (s.size() == 3 && s[0] == '\x1b' && s[1] == 'O' && std::strchr("ABCDHF", s[2]) &&
@@ -247,23 +251,32 @@ bool PtyTerminal::SendKey(const std::string& capability) {
     return bytes && Send(*bytes);
 }
 
-// libvterm decodes each write on its own: a UTF-8 character split between two reads would show
-// as replacement characters. The unfinished character at the end of a read waits for the rest.
+namespace {
+
+// How much of `bytes` ends with whole UTF-8 sequences: all of it, but for a sequence whose last
+// bytes are still to come.
+size_t WholeUtf8Prefix(const std::string& bytes) {
+    const size_t size = bytes.size();
+    for (size_t back = 1; back <= std::min<size_t>(size, 4); ++back) {
+        const unsigned char byte = static_cast<unsigned char>(bytes[size - back]);
+        if ((byte & 0xC0) == 0x80) continue;  // a continuation byte: its lead is further back
+        const size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        return back < length && byte < 0xF8 ? size - back : size;
+    }
+    return size;
+}
+
+}  // namespace
+
 void PtyTerminal::Feed(const char* bytes, size_t count) {
     bytes_received_ += count;
     received_.append(bytes, count);
+    // libvterm decodes each write on its own, so a character split between two reads would show
+    // as replacement characters, one cell too many or too few.
     unfinished_utf8_.append(bytes, count);
-    size_t complete = unfinished_utf8_.size();
-    for (size_t back = 1; back <= 3 && back <= unfinished_utf8_.size(); ++back) {
-        const auto byte =
-            static_cast<unsigned char>(unfinished_utf8_[unfinished_utf8_.size() - back]);
-        if ((byte & 0xC0) == 0x80) continue;  // a continuation byte: look further back
-        const size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
-        if (length > back) complete = unfinished_utf8_.size() - back;
-        break;
-    }
-    vterm_input_write(vt_, unfinished_utf8_.data(), complete);
-    unfinished_utf8_.erase(0, complete);
+    const size_t whole = WholeUtf8Prefix(unfinished_utf8_);
+    vterm_input_write(vt_, unfinished_utf8_.data(), whole);
+    unfinished_utf8_.erase(0, whole);
 }
 
 bool PtyTerminal::Pump(int wait_ms) {

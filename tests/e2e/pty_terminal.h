@@ -143,7 +143,8 @@ private:
     uint64_t bytes_received_ = 0;
     Clock::time_point last_byte_time_ = Clock::now();
     std::string received_;
-    std::string unfinished_utf8_;  // the start of a character whose other bytes are still to come
+    // The end of a read that stops inside a UTF-8 sequence, held for the next read.
+    std::string unfinished_utf8_;
     // While set, what the emulator would send to the program is kept here instead.
     std::string* captured_output_ = nullptr;
 };

@@ -5,8 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/e2e/bound_reader.h"
@@ -29,9 +34,11 @@ struct Profile {
     const char* wheel_up;
     bool bracketed_paste;
     Palette palette;
-    // The description whose key strings the terminal sends, where the system lacks its own.
-    const char* keys_of = nullptr;
 };
+
+// Each profile's terminal type is described by the tests' own copy of its description (see
+// terminfo/profiles.ti), whatever this machine has installed.
+const std::string kProfileTerminfo = std::string("TERMINFO=") + PROFILE_TERMINFO_DIR;
 
 // Alt-2 as terminals send it when meta sends Esc first.
 constexpr char kEscTwo[] = "\x1b\x32";
@@ -62,17 +69,16 @@ const Profile kProfiles[] = {
     {"tmux in xterm", "tmux-256color", kNoSettings, kUtf8Two, "", "", true, Palette::Xterm},
     {"GNU screen in xterm", "screen", kTrueColour, kUtf8Two, "", "", true, Palette::Xterm},
     {"the Linux console", "linux", kNoSettings, kEscTwo, "", "", false, Palette::Vga},
-    {"kitty", "xterm-kitty", kTrueColour, kEscTwo, kCursorDown, kCursorUp, true, Palette::Xterm,
-     "xterm-256color"},
+    {"kitty", "xterm-kitty", kTrueColour, kEscTwo, kCursorDown, kCursorUp, true, Palette::Xterm},
     {"alacritty", "alacritty", kTrueColour, kEscTwo, kCursorDown, kCursorUp, true, Palette::Xterm},
-    {"foot", "foot", kTrueColour, kEscTwo, kCursorDown, kCursorUp, true, Palette::Xterm,
-     "xterm-256color"},
+    {"foot", "foot", kTrueColour, kEscTwo, kCursorDown, kCursorUp, true, Palette::Xterm},
 };
 
 TerminalOptions ReaderOnProfile(const std::string& reader, const Profile& p,
                                 std::vector<std::string> arguments = {}) {
     TerminalOptions options = ReaderOn(reader, p.term, 25, std::move(arguments));
     options.environment = p.environment;
+    options.environment.push_back(kProfileTerminfo);
     return options;
 }
 
@@ -93,8 +99,7 @@ TEST(TerminalProfiles, EveryCommandKeyABurstAndAPasteWork) {
         ASSERT_TRUE(terminal.Started()) << terminal.Error();
         ASSERT_EQ(WaitForFrame(terminal, Frame(document, 25, 1)), "");
         const auto key = [&](const char* capability) {
-            std::optional<std::string> bytes =
-                p.keys_of ? TerminfoString(p.keys_of, capability) : terminal.KeyBytes(capability);
+            std::optional<std::string> bytes = terminal.KeyBytes(capability);
             EXPECT_TRUE(bytes.has_value()) << capability;
             return bytes.value_or("");
         };
@@ -251,8 +256,12 @@ TEST(TerminalProfiles, DirectColourOnlyWhereTheTerminalShowsIt) {
         const bool direct = std::find(p.environment.begin(), p.environment.end(),
                                       "COLORTERM=truecolor") != p.environment.end() &&
                             std::string(p.term).rfind("screen", 0) != 0;
-        // Scheme 6: green body text.
-        const ScreenCell body = terminal.Cell(1, 0);
+        // Scheme 6: green body text. A blank's foreground shows nothing (and where erasing does
+        // not fill with the pen, it stays the terminal's own), so a character is looked at.
+        int column = 0;
+        while (column < 80 && terminal.Cell(1, column).Blank()) ++column;
+        ASSERT_LT(column, 80) << p.name << "\n" << terminal.Dump();
+        const ScreenCell body = terminal.Cell(1, column);
         EXPECT_EQ(body.fg_rgb >= 0, direct) << p.name;
         if (direct) {
             EXPECT_EQ(body.fg_rgb, 0x00AA00) << p.name;
@@ -345,8 +354,7 @@ TEST(TerminalProfiles, AfterCtrlZAndFgTheScreenIsAsItWasCellAndColour) {
             << "\n"
             << terminal.Dump();
         // A line down first, so that the pen the reader last used is not the first page's.
-        ASSERT_TRUE(terminal.Send(p.keys_of ? TerminfoString(p.keys_of, "kcud1").value_or("")
-                                            : terminal.KeyBytes("kcud1").value_or("")));
+        ASSERT_TRUE(terminal.Send(terminal.KeyBytes("kcud1").value_or("")));
         terminal.WaitQuiet(300);
         const std::vector<ScreenCell> before = AllCells(terminal);
         const std::string page = terminal.Dump();
@@ -368,6 +376,73 @@ TEST(TerminalProfiles, AfterCtrlZAndFgTheScreenIsAsItWasCellAndColour) {
 
         ASSERT_TRUE(terminal.Send("\x1b"));
         EXPECT_EQ(terminal.WaitExit(), 0) << name;
+    }
+}
+
+// --- Private modes only where the terminal takes them ---------------------------------------
+
+// The numbers of the DEC private modes that `bytes` set, reset, save or restore (ESC [ ? n h).
+std::set<int> PrivateModes(const std::string& bytes) {
+    std::set<int> modes;
+    for (size_t at = bytes.find("\x1b[?"); at != std::string::npos;
+         at = bytes.find("\x1b[?", at + 1)) {
+        size_t end = at + 3;
+        while (end < bytes.size() &&
+               (std::isdigit(static_cast<unsigned char>(bytes[end])) || bytes[end] == ';'))
+            ++end;
+        if (end == bytes.size() || std::string_view("hlsr").find(bytes[end]) == std::string::npos)
+            continue;
+        std::stringstream numbers(bytes.substr(at + 3, end - at - 3));
+        for (std::string n; std::getline(numbers, n, ';');)
+            if (!n.empty()) modes.insert(std::stoi(n));
+    }
+    return modes;
+}
+
+// Beyond the modes its own description's strings use, what each profile's terminal takes of the
+// ones the reader asks for: xterm's alternate scroll (1007), its meta and Alt sending Esc
+// (1036, 1039), bracketed paste (2004) where the description does not name it. st would print
+// a complaint for each mode it does not know; the Linux console takes none of them.
+const std::map<std::string, std::set<int>> kModesBeyondTheDescription = {
+    {"xterm, default resources", {1007, 1036, 1039}},
+    {"xterm, Latin-1 locale", {1007, 1036, 1039}},
+    {"xterm-256color", {1007, 1036, 1039}},
+    {"urxvt", {2004}},
+    {"st", {}},
+    {"VTE (sakura, GNOME Terminal)", {1007, 1036, 1039}},
+    {"tmux in xterm", {}},
+    {"GNU screen in xterm", {2004}},
+    {"the Linux console", {}},
+    {"kitty", {1007, 2004}},
+    {"alacritty", {1007}},
+    {"foot", {1007, 2004}},
+};
+
+TEST(TerminalProfiles, PrivateModesGoOnlyToTerminalsThatTakeThem) {
+    const NumberedDocument document;
+    BoundReader reader(kShippedReader, BlockDocument{document.Text()});
+    ASSERT_TRUE(reader.Ok()) << reader.Error();
+    for (const Profile& p : kProfiles) {
+        const auto beyond = kModesBeyondTheDescription.find(p.name);
+        ASSERT_NE(beyond, kModesBeyondTheDescription.end())
+            << p.name << ": say which modes this terminal takes";
+        PtyTerminal terminal(ReaderOnProfile(reader.Path(), p));
+        ASSERT_TRUE(terminal.Started()) << terminal.Error();
+        ASSERT_EQ(WaitForFrame(terminal, Frame(document, 25, 1)), "") << p.name;
+        ASSERT_TRUE(terminal.Send("\x1b"));
+        ASSERT_EQ(terminal.WaitExit(), 0) << p.name;
+        // Whatever the terminal's own description says, the terminal takes.
+        std::set<int> described;
+        for (const char* cap :
+             {"smcup", "rmcup", "smkx", "rmkx", "civis", "cnorm", "rmam", "smam", "BE", "BD"}) {
+            const std::set<int> modes =
+                PrivateModes(TerminfoString(p.term, cap, PROFILE_TERMINFO_DIR).value_or(""));
+            described.insert(modes.begin(), modes.end());
+        }
+        std::set<int> sent_beyond;
+        for (int mode : PrivateModes(terminal.Received()))
+            if (!described.count(mode)) sent_beyond.insert(mode);
+        EXPECT_EQ(sent_beyond, beyond->second) << p.name;
     }
 }
 

@@ -8,6 +8,8 @@ namespace selfdoc {
 
 // The string capability `capability` (kcud1, knp, kPRV5...) of terminal type `term`, or
 // nothing when the type is unknown or lacks it. Extended names such as kPRV5 are included.
-std::optional<std::string> TerminfoString(const std::string& term, const std::string& capability);
+// `terminfo_folder`, when given, is searched first, as the program sees it through TERMINFO.
+std::optional<std::string> TerminfoString(const std::string& term, const std::string& capability,
+                                          const std::string& terminfo_folder = "");
 
 }  // namespace selfdoc

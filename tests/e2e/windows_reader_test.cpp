@@ -266,6 +266,28 @@ TEST_F(WindowsReader, EscEndsWithExitCodeZeroAndGivesTheConsoleBack) {
     EXPECT_TRUE(terminal.Cursor().visible);
 }
 
+// Wine's console draws the active buffer's cursor wherever it stands. The reader's buffer has it
+// hidden before the buffer is shown, so no cursor shows at the top left while the first frame
+// is drawn, and none after it (the reader's screen has no cursor).
+TEST_F(WindowsReader, NoCursorShowsWhileOrAfterTheFirstFrameIsDrawn) {
+    const NumberedDocument document;
+    const std::string exe = Bind(document.Text());
+    PtyTerminal terminal(UnderWine(exe));
+    ASSERT_TRUE(terminal.Started()) << terminal.Error();
+    ASSERT_EQ(WaitForFrame(terminal, Frame(document, 25, 1), kWineWaitMs), "");
+    const std::string& bytes = terminal.Received();
+    const size_t frame_drawn = bytes.find("Esc: quit");
+    const size_t first_hidden = bytes.find("\x1b[?25l");
+    ASSERT_LT(first_hidden, frame_drawn) << "the console hides the cursor while it draws";
+    const std::string drawing = bytes.substr(first_hidden, frame_drawn - first_hidden);
+    EXPECT_EQ(drawing.find("\x1b[?25h"), std::string::npos) << testing::PrintToString(drawing);
+    EXPECT_FALSE(terminal.Cursor().visible);
+    ASSERT_TRUE(WaitForKeyMode(terminal));
+    ASSERT_TRUE(terminal.Send("\x1b"));
+    EXPECT_EQ(terminal.WaitExit(kWineWaitMs), 0);
+    EXPECT_TRUE(terminal.Cursor().visible) << "the user's cursor is back";
+}
+
 // A console wider than the screen: the reader's 80 columns, every row of the window, nothing
 // drawn beside them, PgDn by the window's height, and the console back after Esc.
 TEST_F(WindowsReader, AWideConsoleShowsThe80ColumnsAndEveryRowOfTheWindow) {
@@ -400,6 +422,18 @@ TEST_F(WindowsReader, TheWindowsToolTakesAndShowsAccentedAndNonLatinNames) {
     EXPECT_NE(screen.find("selfdoc-bind: cannot read absent é Ж.txt: "), std::string::npos)
         << screen;
     EXPECT_FALSE(fs::exists(folder_ + "/out.exe"));
+
+    // A Windows author has no iconv: the hints say how to save the file as UTF-8 instead.
+    std::ofstream(folder_ + "/latin.txt", std::ios::binary) << "caf\xE9 \xE0 \xE2\n€\n";
+    EXPECT_EQ(run_tool({"--viewer", reader_, "latin.txt", "out.exe"}, screen), 1) << screen;
+    // The console wraps a long message at its width: the rows are joined, and words looked for.
+    std::string flat;
+    for (size_t at = 0, end; (end = screen.find('\n', at)) != std::string::npos; at = end + 1)
+        flat += screen.substr(at, end - at);
+    for (const char* word : {"0xE9", "Notepad", "U+20AC", "leave"})
+        EXPECT_NE(flat.find(word), std::string::npos) << word << "\n" << screen;
+    EXPECT_EQ(flat.find("iconv"), std::string::npos) << screen;
+    EXPECT_FALSE(fs::exists(folder_ + "/out.exe"));
 }
 
 // Printing and export as a Windows user meets them, the Linux reader's files the reference: the
@@ -475,16 +509,23 @@ TEST_F(WindowsPrintExport, PrintingToAFilePathAndToACommandSendsWhatTheLinuxRead
     const struct {
         const char* name;
         std::string linux_printer, windows_printer;
+        bool file_exists = true;
     } cases[] = {
-        // A printer file must exist; each job appends to it.
+        // Each job appends to a printer file.
         {"a file path", "printed.prn", "printed.prn"},
+        // One that does not exist yet, in a folder that does, is made by the job.
+        {"a file yet to be made", "printed.prn", "printed.prn", false},
         // cmd.exe runs the command with the printer's stream on its standard input.
         {"a command", "|cat > printed.prn", "|" + WindowsPath(copy_stdin) + " printed.prn"},
     };
     for (const auto& c : cases) {
         fs::remove_all(In(false));
         fs::remove_all(In(true));
-        MakeFolders("printed.prn", c.linux_printer[0] == '|' ? "" : "kept\r\n");
+        if (c.file_exists) {
+            MakeFolders("printed.prn", c.linux_printer[0] == '|' ? "" : "kept\r\n");
+        } else {
+            MakeFolders();
+        }
         RunInBoth(linux_copy, exe, c.linux_printer, c.windows_printer, kWholeToPrinter,
                   "printed.prn");
         const std::string linux_bytes = ReadBytes(In(false) + "/printed.prn");
@@ -494,6 +535,109 @@ TEST_F(WindowsPrintExport, PrintingToAFilePathAndToACommandSendsWhatTheLinuxRead
         EXPECT_NE(windows_bytes.find("Line 040\r\n"), std::string::npos) << c.name;
         EXPECT_NE(windows_bytes.find("\xC9\xCD\xBB"), std::string::npos)
             << c.name << ": code page 437";
+    }
+}
+
+// A printer command that cannot run or that fails: the printer's message says that nothing was
+// printed, before anything is sent where the program is missing, else once the job has gone out,
+// and the reader goes on.
+TEST_F(WindowsPrintExport, APrinterCommandThatFailsShowsThePrintersMessage) {
+    const std::string exe = Bind(Printable().Text());
+    const std::vector<Step> up_to_the_check(kWholeToPrinter.begin(), kWholeToPrinter.begin() + 3);
+    const struct {
+        const char* printer;
+        const std::vector<Step>* steps;
+    } kCases[] = {
+        {"|exit 1", &kWholeToPrinter},
+        {"|cmd /d /c no-such-command-xyz", &kWholeToPrinter},
+        {"|no-such-command-xyz /x", &up_to_the_check},
+    };
+    for (const auto& c : kCases) {
+        const char* printer = c.printer;
+        TerminalOptions options = UnderWine(exe);
+        options.environment = {std::string("SELFDOC_LPT1=") + printer};
+        PtyTerminal terminal(options);
+        ASSERT_TRUE(terminal.Started()) << terminal.Error();
+        ASSERT_EQ(WaitForFrame(terminal, Frame(Printable(), 25, 1, true), kWineWaitMs), "")
+            << printer;
+        ASSERT_TRUE(WaitForKeyMode(terminal));
+        ASSERT_EQ(RunJob(terminal, *c.steps, kWineWaitMs), "") << printer;
+        const auto shows = [&](const char32_t* text) {
+            return RowGlyphs(terminal, 24).rfind(text, 0) == 0;
+        };
+        EXPECT_TRUE(
+            terminal.WaitFor([&] { return shows(U"   PRINTER NOT READY    "); }, kWineWaitMs))
+            << printer << "\n"
+            << terminal.Dump();
+        EXPECT_TRUE(terminal.WaitFor([&] { return !shows(U"   PRINTER NOT READY"); }, kWineWaitMs))
+            << printer << ": the message stays\n"
+            << terminal.Dump();
+        terminal.WaitQuiet(300, kWineWaitMs);
+        ASSERT_TRUE(terminal.Send("\x1b"));
+        EXPECT_EQ(terminal.WaitExit(kWineWaitMs), 0) << printer << "\n" << terminal.Dump();
+    }
+}
+
+// How many of the Linux processes that Wine runs Windows programs in hold `marker` in their
+// command line and have not ended.
+int ProcessesRunning(const std::string& marker) {
+    int running = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const std::string command_line = ReadBytes(entry.path().string() + "/cmdline");
+        if (command_line.find(marker) == std::string::npos) continue;
+        const std::string stat = ReadBytes(entry.path().string() + "/stat");
+        const size_t name_end = stat.rfind(')');
+        if (!stat.empty() &&
+            (name_end == std::string::npos || stat.compare(name_end, 3, ") Z") != 0))
+            ++running;
+    }
+    return running;
+}
+
+// A printer command that neither reads nor ends: the job gives up on it at its timeout, or at
+// once at Esc, and ends it with the program it started, while the reader goes on. Only a job
+// that timed out says that nothing was printed; Esc was the user's.
+TEST_F(WindowsPrintExport, APrinterCommandTheJobGivesUpOnEndsWithWhatItStarted) {
+    const std::string exe = Bind(Printable().Text());
+    for (const bool esc : {false, true}) {
+        const char* name = esc ? "Esc while the job waits" : "the job's timeout";
+        // A count of pings no other test uses, to find the program by.
+        const std::string marker =
+            "-n " + std::to_string(40000 + getpid() % 20000 + esc) + " 127.0.0.1";
+        TerminalOptions options = UnderWine(exe);
+        options.environment = {"SELFDOC_LPT1=|ping " + marker + " >NUL"};
+        PtyTerminal terminal(options);
+        ASSERT_TRUE(terminal.Started()) << terminal.Error();
+        ASSERT_EQ(WaitForFrame(terminal, Frame(Printable(), 25, 1, true), kWineWaitMs), "") << name;
+        ASSERT_TRUE(WaitForKeyMode(terminal));
+        ASSERT_EQ(RunJob(terminal, kWholeToPrinter, kWineWaitMs), "") << name;
+        EXPECT_TRUE(terminal.WaitFor([&] { return ProcessesRunning(marker) > 0; }, kWineWaitMs))
+            << name << ": the command's program never ran";
+        if (esc) {
+            ASSERT_TRUE(terminal.Send("\x1b"));
+        } else {
+            EXPECT_TRUE(terminal.WaitFor(
+                [&] { return RowGlyphs(terminal, 24).rfind(U"   PRINTER NOT READY", 0) == 0; },
+                kWineWaitMs))
+                << name << "\n"
+                << terminal.Dump();
+        }
+        EXPECT_TRUE(terminal.WaitFor([&] { return ProcessesRunning(marker) == 0; }, kWineWaitMs))
+            << name << ": the program outlived the job that gave up on it";
+        EXPECT_TRUE(terminal.WaitFor(
+            [&] {
+                return RowGlyphs(terminal, 24).find(U"Esc: quit") != std::u32string::npos &&
+                       RowGlyphs(terminal, 24).find(U"PRINTER") == std::u32string::npos;
+            },
+            kWineWaitMs))
+            << name << "\n"
+            << terminal.Dump();
+        EXPECT_FALSE(terminal.WaitExit(300).has_value())
+            << name << ": the job's Esc ended the reader";
+        ASSERT_TRUE(terminal.Send("\x1b"));
+        EXPECT_EQ(terminal.WaitExit(kWineWaitMs), 0) << name << "\n" << terminal.Dump();
     }
 }
 

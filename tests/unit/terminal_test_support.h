@@ -9,17 +9,22 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/terminal/key_decoder.h"
 #include "console/terminal/terminal_caps.h"
+#include "console/terminal/terminal_family.h"
 #include "console/virtual_pc.h"
 #include "tests/support/test_text.h"
 
 namespace selfdoc {
 
-// The capabilities of an installed terminal description; a test fails where it is missing.
+// The capabilities of an installed terminal description, with the modes of its family as the
+// presenter adds them; a test fails where it is missing.
 inline TerminalCaps CapsFor(const char* term) {
     std::string error;
     EXPECT_TRUE(LoadTerminfo(term, -1, error)) << error;
-    return CapsFromTerminfo();
+    TerminalCaps caps = CapsFromTerminfo();
+    AddFamilyModes(term, caps);
+    return caps;
 }
 
 // PC keys as their codes: "0 72" for an extended key, "27" for a character.
@@ -27,6 +32,10 @@ inline std::string Show(const std::vector<int>& keys) {
     std::string s;
     for (int k : keys) {
         if (!s.empty()) s += ' ';
+        if (k == kPanLeft || k == kPanRight) {
+            s += k == kPanLeft ? "pan-left" : "pan-right";
+            continue;
+        }
         if (k & 0x100) s += "0 ";
         s += std::to_string(k & 0xFF);
     }

@@ -352,6 +352,8 @@ class WebPage(unittest.TestCase):
         word = next(w for w in rows[3].split() if w.isalpha() and len(w) > 4)
         self.driver.execute_script("getSelection().removeAllRanges();")
         self.assertTrue(self.driver.execute_script("return window.find(arguments[0]);", word), word)
+        # The page's language is English unless the author says otherwise when binding.
+        self.assertEqual(self.driver.execute_script("return document.documentElement.lang;"), "en")
         # The accessibility tree holds the rows in order, and announces a message.
         self.driver.execute_cdp_cmd("Accessibility.enable", {})
         tree = self.driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
@@ -499,10 +501,11 @@ class WebPage(unittest.TestCase):
             shown = self.driver.find_element("css selector", "#about pre")
             self.assertTrue(shown.is_displayed())
             self.assertEqual(shown.get_attribute("textContent"), comment)
-            # Closed again, a click on the screen gives the keys back to the reader.
+            # Closed again, a click on the screen (its text layer) gives the keys back to the
+            # reader.
             summary.click()
             self.assertFalse(shown.is_displayed())
-            self.driver.find_element("id", "screen").click()
+            self.driver.find_element("id", "text").click()
             before = wait_idle(self.driver)["cells"]
             send(self.driver, DOWN)
             self.assertNotEqual(wait_idle(self.driver)["cells"], before)
@@ -724,6 +727,19 @@ class BindingThePage(unittest.TestCase):
                         if not line.startswith("MarkerOffset")]
         self.assertEqual(fields, linux_fields)
         self.assertFalse(os.stat(page).st_mode & 0o100, "a page is not made executable")
+
+    def test_the_page_takes_the_language_the_author_gives(self):
+        tool = os.path.join(BUILD, "selfdoc-bind")
+        page = os.path.join(self.folder, "seite.html")
+        result = run(tool, "--lang", "de-CH", "--viewer", PAGE, SAMPLE, page)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        with open(page, encoding="utf-8") as bound:
+            self.assertIn('<html lang="de-CH">', bound.read())
+        # A reader that is no page has no language: said, and left out.
+        reader = os.path.join(self.folder, "leser")
+        result = run(tool, "--lang", "de", "--viewer", os.path.join(BUILD, "selfdoc"), SAMPLE, reader)
+        self.assertEqual(result.returncode, 0)
+        self.assertIn(b"--lang de is for a web page reader", result.stderr)
 
     def test_a_damaged_page_block_is_refused(self):
         with open(PAGE, "rb") as original:

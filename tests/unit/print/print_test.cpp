@@ -394,6 +394,38 @@ TEST_F(PrintTest, AFailingPrinterIsNotReported) {
     EXPECT_TRUE(user->messages.empty());
 }
 
+// A printer that could not take the job, as a printer command that cannot be started or that
+// fails tells it: the beep and the printer's message, before anything is sent where the job
+// cannot start, else once the job has gone out. Write failures on the way stay unreported.
+TEST_F(PrintTest, AJobThePrinterFailsIsReportedAsNotReady) {
+    const struct {
+        const char* name;
+        int start_result, close_result;
+        bool sent;
+    } kCases[] = {
+        {"the job cannot start: nothing is sent", 101, 0, false},
+        {"the job fails at its end", 0, 101, true},
+        {"the job goes through", 0, 0, true},
+    };
+    for (const auto& c : kCases) {
+        block.Load("pT" + kCR + "x" + kCR);
+        user = std::make_unique<StrokeKeyboard>(
+            std::vector<std::vector<int>>{{'P'}, {'S'}, {'N'}, {kDown}});
+        pc = VirtualPc(AdapterKind::Vga, 25);
+        pc.host = user.get();
+        pc.captured_printer.start_result = c.start_result;
+        pc.captured_printer.close_result = c.close_result;
+        RunWithKeys(pc, {}, {});
+        const bool fails = c.start_result != 0 || c.close_result != 0;
+        EXPECT_EQ(MessageShown("   PRINTER NOT READY   "), fails) << c.name;
+        EXPECT_EQ(user->messages.size(), fails ? 1u : 0u) << c.name;
+        EXPECT_EQ(pc.beeps, fails ? 1 : 0) << c.name;
+        EXPECT_EQ(Printed().empty(), !c.sent) << c.name;
+        EXPECT_EQ(pc.captured_printer.jobs_closed, c.sent ? 1 : 0) << c.name;
+        EXPECT_EQ(pc.RowText(25), StatusRowOf("pT" + kCR + "x" + kCR)) << c.name;
+    }
+}
+
 TEST_F(PrintTest, TheScreenIsAsItWasAfterEveryKindOfJob) {
     const std::vector<std::vector<int>> jobs = {{'P', 'P', 'W', kEnter, 'N', 'Y'},
                                                 {'P', 'P', 'S', 'Y'},

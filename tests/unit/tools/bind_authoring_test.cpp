@@ -55,6 +55,54 @@ TEST_F(BindAuthoringTest, WarningsLeaveTheCopyWrittenAndStrictStopsAtThem) {
     }
 }
 
+TEST_F(BindAuthoringTest, OneRunListsEveryErrorAndWarningInSourceOrderAndCountsThem) {
+    const struct {
+        const char* name;
+        std::string document;
+        std::vector<std::string> lines;  // the start of each line of standard error, in order
+    } kCases[] = {
+        {"a markup error and a line too wide",
+         "{oops}\n" + std::string(81, 'w') + "\n",
+         {"selfdoc-bind: document.txt: line 1, column 1: unknown markup {oops}",
+          "selfdoc-bind: document.txt: line 2, column 81: warning: the line is 81 columns wide",
+          "selfdoc-bind: 1 error and 1 warning in document.txt; nothing written"}},
+        {"a warning before the error that is no UTF-8, and one after it",
+         "{b}x\n{zz}\n\xFF\n" + std::string(81, 'w') + "\n",
+         {"selfdoc-bind: document.txt: line 1, column 1: warning: bold switched on",
+          "selfdoc-bind: document.txt: line 2, column 1: unknown markup {zz}",
+          "selfdoc-bind: document.txt: line 3, column 1: not valid UTF-8 (byte 0xFF)",
+          "selfdoc-bind: document.txt: line 4, column 81: warning: the line is 81 columns wide",
+          "selfdoc-bind: 2 errors and 2 warnings in document.txt; nothing written"}},
+        {"the size of the whole text comes first",
+         std::string(9000, '\n') + "{b}x\n",
+         {"selfdoc-bind: document.txt: the text has 9001 body lines; a document holds at most "
+          "6999",
+          "selfdoc-bind: document.txt: line 9001, column 1: warning: bold switched on",
+          "selfdoc-bind: 1 error and 1 warning in document.txt; nothing written"}},
+    };
+    for (const auto& c : kCases) {
+        const ToolRun run = BindFile(c.document, {}, "out");
+        EXPECT_EQ(run.exit_code, 1) << c.name;
+        std::vector<std::string> lines;
+        for (size_t at = 0, end; (end = run.err.find('\n', at)) != std::string::npos; at = end + 1)
+            lines.push_back(run.err.substr(at, end - at));
+        ASSERT_EQ(lines.size(), c.lines.size()) << c.name << ":\n" << run.err;
+        for (size_t i = 0; i < lines.size(); ++i)
+            EXPECT_EQ(lines[i].rfind(c.lines[i], 0), 0u) << c.name << ":\n" << lines[i];
+        EXPECT_FALSE(std::filesystem::exists(Work("out"))) << c.name;
+    }
+
+    // A source full of mistakes lists the first 50; the count says how many of each there are.
+    std::string many;
+    for (int i = 0; i < 30; ++i) many += "{x}\n{b}y\n";
+    const ToolRun run = BindFile(many, {}, "out");
+    EXPECT_NE(run.err.find("selfdoc-bind: document.txt: 10 more not listed\n"
+                           "selfdoc-bind: 30 errors and 30 warnings in document.txt; nothing "
+                           "written\n"),
+              std::string::npos)
+        << run.err;
+}
+
 TEST_F(BindAuthoringTest, ErrorsInTheDocumentLeaveNothingBehind) {
     WriteBytes(Work("out"), "an older file");
     const ToolRun run = BindFile("1{link gone} ♪\n{b}x\n", {"--force"}, "out");
@@ -65,7 +113,10 @@ TEST_F(BindAuthoringTest, ErrorsInTheDocumentLeaveNothingBehind) {
               "selfdoc-bind: document.txt: line 1, column 14: ♪ (U+266A) would become byte 13, a "
               "line end: the reader "
               "cannot show this symbol\n"
-              "selfdoc-bind: 2 errors in document.txt; nothing written\n");
+              "selfdoc-bind: document.txt: line 2, column 1: warning: bold switched on here is "
+              "still on at the end of the document; switch it off with {/b} (byte 5) before the "
+              "line ends\n"
+              "selfdoc-bind: 2 errors and 1 warning in document.txt; nothing written\n");
     EXPECT_EQ(ReadBytes(Work("out")), "an older file");
     EXPECT_EQ(WorkEntries(), (std::vector<std::string>{"document.txt", "out"}));
 }
@@ -93,6 +144,32 @@ TEST_F(BindAuthoringTest, TheSampleBoundFromItsExtractedSourceIsTheSameCopy) {
     const ToolRun second = BindFile(source.out, {"--strict", "--margin", "1"}, "second");
     ASSERT_EQ(second.exit_code, 0) << second.err;
     EXPECT_TRUE(ReadBytes(Work("first")) == ReadBytes(Work("second")));
+}
+
+TEST_F(BindAuthoringTest, EachExtractedSourceBindsBackToTheSameBlock) {
+    const struct {
+        const char* document;
+        std::string path;
+    } kDocuments[] = {{"the sample", SAMPLE_DOCUMENT_PATH},
+                      {"the introduction", SHIPPED_DOCUMENT_PATH}};
+    for (const auto& d : kDocuments) {
+        const ToolRun first = BindFile(ReadBytes(d.path), {"--force", "--margin", "2"}, "first");
+        ASSERT_EQ(first.exit_code, 0) << d.document << ": " << first.err;
+        for (const char* form : {"--utf8", "--markup"}) {
+            const ToolRun source = RunBind({"--extract", form, "first"});
+            ASSERT_EQ(source.exit_code, 0) << d.document << form << ": " << source.err;
+            EXPECT_EQ(source.err, "") << d.document << form;
+            const ToolRun second = BindFile(source.out, {"--force", "--margin", "2"}, "second");
+            ASSERT_EQ(second.exit_code, 0) << d.document << form << ": " << second.err;
+            EXPECT_TRUE(ReadBytes(Work("first")) == ReadBytes(Work("second")))
+                << d.document << " " << form;
+        }
+    }
+    // The markup form writes marks, not control characters.
+    BindText("1{link end} {b}x{/b}\n{anchor end}{u}y{/u}\n", {});
+    const ToolRun markup = RunBind({"--markup", "--extract", "bound"});
+    EXPECT_EQ(markup.exit_code, 0) << markup.err;
+    EXPECT_EQ(markup.out, "1{link line2} {b}x{/b}\n{anchor line2}{u}y{/u}\n");
 }
 
 TEST_F(BindAuthoringTest, ShowEscapesWhatTheTitleRowWouldLayOutOrHide) {

@@ -135,8 +135,8 @@ TEST(BindChecksTest, MarkupAndLinkErrors) {
          {"line 1, column 1: unknown markup {b\\x01};"}},
         {"every error in one run, the conversion said once",
          "\u20AC x\n\u2211\n1{link nowhere}\n",
-         {"line 1, column 1: \u20AC (U+20AC) is not in code page 437 (iconv -f UTF-8 -t "
-          "CP437//TRANSLIT",
+         {"line 1, column 1: \u20AC (U+20AC) is not in code page 437 (the reader can show only "
+          "the characters of code page 437; iconv -f UTF-8 -t CP437//TRANSLIT",
           "line 2, column 1: \u2211 (U+2211) is not in code page 437",
           "line 3, column 2: {link nowhere}: there is no {anchor nowhere}"}},
         {"unknown markup",
@@ -244,7 +244,8 @@ TEST(BindChecksTest, WarningsAboutWhatTheReaderWouldShow) {
          {"line 1, column 10: warning: this link's label is a digit of the hidden line number "
           "before it"}},
         {"beyond the nine picks no key reaches it",
-         Repeat("1{link 1} ", 9) + "a{link 1}\n",
+         "1{link 1} 2{link 1} 3{link 1} 4{link 1} 5{link 1} 6{link 1} 7{link 1} 8{link 1} "
+         "9{link 1} a{link 1}\n",
          {"line 1, column 92: warning: this link's label is 'a', not a digit 1..9; no key reaches "
           "it"}},
         {"errors and warnings together, in order",

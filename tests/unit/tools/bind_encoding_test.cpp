@@ -74,6 +74,9 @@ TEST(BindEncodingTest, AProblemNamesItsLineAndColumnAndGivesNoBytes) {
          "line 3, column 3: character U+4E2D is not in code page 437"},
         {"a character outside the basic plane", "😀",
          "line 1, column 1: character U+1F600 is not in code page 437"},
+        {"a symbol that would be a line end", "ok\na\u266A",
+         "line 2, column 2: character U+266A would become byte 13, which the reader takes as a "
+         "line end"},
         {"a stray continuation byte", "ok\n\x80", "line 2, column 1: not valid UTF-8"},
         {"an invalid lead byte", "ab\xFF", "line 1, column 3: not valid UTF-8"},
         {"an overlong encoding", "\xC0\xAF", "line 1, column 1: not valid UTF-8"},

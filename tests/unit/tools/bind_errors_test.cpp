@@ -1,12 +1,15 @@
 // Every way selfdoc-bind refuses: a message on standard error that says what and where, a
 // non-zero exit code, and no file created, changed or left behind.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <map>
 #include <string>
 
+#include "format/block_image.h"
 #include "tests/unit/bind_fixture.h"
+#include "tools/page_block.h"
 
 namespace selfdoc {
 
@@ -34,6 +37,18 @@ protected:
         no_length[marker - 1] = 'q';
         WriteBytes(Work("no-length-byte"), no_length);
         WriteBytes(Work("cut-off"), reader.substr(0, marker + 5000));
+        // Readers whose block is whole but whose file is not.
+        WriteBytes(Work("cut-after-block"), reader.substr(0, reader.size() - 64));
+        std::string broken_header = reader;
+        broken_header[4] = 9;
+        WriteBytes(Work("broken-header"), broken_header);
+        const std::string page = std::string("<html>") + kPageBlockElement +
+                                 PageBlockText(MakeBlockImage({})) + kPageBlockEnd + "</html>\n";
+        WriteBytes(Work("page-cut-after-block"), page.substr(0, page.size() - 8));
+        // Larger than any reader, and sparse: it takes no room on the disk.
+        WriteBytes(Work("huge"), "");
+        fs::resize_file(Work("huge"), (size_t(64) << 20) + 1);
+        mkfifo(Work("fifo").c_str(), 0600);
     }
 
     // Every path in the working folder with its contents (or link target).
@@ -43,6 +58,10 @@ protected:
             const std::string name = fs::relative(entry.path(), work_);
             if (entry.is_symlink()) {
                 files[name] = "-> " + fs::read_symlink(entry.path()).string();
+            } else if (entry.is_fifo()) {
+                files[name] = "(fifo)";
+            } else if (entry.is_regular_file() && entry.file_size() > (size_t(1) << 20)) {
+                files[name] = "(large) " + std::to_string(entry.file_size());
             } else if (entry.is_directory()) {
                 files[name] = "(folder)";
             } else {
@@ -54,7 +73,10 @@ protected:
 };
 
 TEST_F(BindErrorsTest, EachRefusalSaysWhatAndWhereAndTouchesNoFile) {
-    const std::string kTooLong(10000, 'a');
+    // 10,000 bytes in lines that fit the screen, the last without its line end.
+    std::string kTooLong;
+    for (int line = 0; line < 199; ++line) kTooLong += std::string(49, 'a') + "\n";
+    kTooLong += std::string(50, 'a');
     const struct {
         const char* name;
         std::vector<std::string> arguments;
@@ -108,6 +130,14 @@ TEST_F(BindErrorsTest, EachRefusalSaysWhatAndWhereAndTouchesNoFile) {
          {"--margin", "3x", "doc.txt", "out"},
          "x\n",
          "--margin 3x: the margin must"},
+        {"a language that is no tag",
+         {"--lang", "en\" onload=\"x", "doc.txt", "out"},
+         "x\n",
+         "--lang en\" onload=\"x: give a language tag"},
+        {"an empty language",
+         {"--lang", "", "doc.txt", "out"},
+         "x\n",
+         "--lang : give a language tag"},
         {"an empty margin",
          {"--margin", "", "doc.txt", "out"},
          "x\n",
@@ -160,6 +190,19 @@ TEST_F(BindErrorsTest, EachRefusalSaysWhatAndWhereAndTouchesNoFile) {
          {"--extract", "--utf8", "reader", "--force"},
          "x\n",
          "--extract FILE reads one bound reader"},
+        {"--markup without --extract",
+         {"--markup", "doc.txt", "out"},
+         "x\n",
+         "--markup goes with --extract FILE only"},
+        {"--markup and --utf8",
+         {"--extract", "--markup", "reader", "--utf8"},
+         "x\n",
+         "--extract FILE reads one bound reader and takes no other options or operands but one "
+         "of --utf8 and --markup"},
+        {"--markup given twice",
+         {"--extract", "--markup", "reader", "--markup"},
+         "x\n",
+         "option --markup is given twice"},
         {"--strict with --raw",
          {"--strict", "--raw", "doc.txt", "out"},
          "x\n",
@@ -240,6 +283,32 @@ TEST_F(BindErrorsTest, EachRefusalSaysWhatAndWhereAndTouchesNoFile) {
          {"--viewer", "cut-off", "doc.txt", "out"},
          "x\n",
          "does not fit in the file"},
+        {"a reader cut short after its block",
+         {"--viewer", "cut-after-block", "doc.txt", "out"},
+         "x\n",
+         "the reader cut-after-block: the file is cut short: its section header table ends at"},
+        {"a reader whose executable header is broken",
+         {"--viewer", "broken-header", "doc.txt", "out"},
+         "x\n",
+         "the reader broken-header: its executable header is broken: an ELF file of no known "
+         "class; take the reader from a build or a package again"},
+        {"a page cut short after its block",
+         {"--viewer", "page-cut-after-block", "doc.txt", "out"},
+         "x\n",
+         "the page is cut short: it does not end with its closing </html>"},
+        {"a reader larger than any reader",
+         {"--viewer", "huge", "doc.txt", "out"},
+         "x\n",
+         "the reader huge: the file is larger than 64 MiB, more than any selfdoc reader is"},
+        {"a FIFO as the reader",
+         {"--viewer", "fifo", "doc.txt", "out"},
+         "x\n",
+         "cannot read the reader fifo: it is not a regular file"},
+        {"show a FIFO", {"--show", "fifo"}, "x\n", "cannot read fifo: it is not a regular file"},
+        {"extract a FIFO",
+         {"--extract", "--markup", "fifo"},
+         "x\n",
+         "cannot read fifo: it is not a regular file"},
         // The output.
         {"an existing output",
          {"doc.txt", "existing"},

@@ -54,11 +54,12 @@ TEST_F(BindFilesTest, WithoutReplaceAnythingAlreadyThereIsKept) {
 
 TEST_F(BindFilesTest, ReadingStopsAtTheLimit) {
     WriteBytes(Work("doc"), "12345");
+    // A regular file larger than the limit is not read at all: its size says so beforehand.
     const struct {
         size_t limit;
         std::string bytes;
         bool too_large;
-    } kCases[] = {{5, "12345", false}, {4, "1234", true}, {100, "12345", false}};
+    } kCases[] = {{5, "12345", false}, {4, "", true}, {100, "12345", false}};
     for (const auto& c : kCases) {
         const FileRead read = ReadFileBytes(Work("doc"), c.limit, false);
         EXPECT_EQ(read.error, "") << "limit " << c.limit;
@@ -67,6 +68,9 @@ TEST_F(BindFilesTest, ReadingStopsAtTheLimit) {
     }
     EXPECT_EQ(ReadFileBytes("/dev/null", 10, true).error, "it is not a regular file");
     EXPECT_EQ(ReadFileBytes("/dev/null", 10, false).error, "");
+    // Opening a FIFO that nobody writes would wait for ever.
+    ASSERT_EQ(mkfifo(Work("fifo").c_str(), 0600), 0);
+    EXPECT_EQ(ReadFileBytes(Work("fifo"), 10, true).error, "it is not a regular file");
 }
 
 }  // namespace

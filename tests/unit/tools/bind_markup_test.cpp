@@ -69,8 +69,15 @@ TEST(BindMarkupTest, RawWithLineFeedsButNoCrIsWarnedAbout) {
               "line 1, column 4: warning: the raw text has line feeds but no CR: the reader ends "
               "lines at CR only, so this is one body line; bind it without --raw, or end its "
               "lines with CR\n");
-    EXPECT_EQ(Messages(PrepareDocumentText("one\r\ntwo\r\n", true, 0)), "")
-        << "CR LF line ends are the author's";
+    // Each LF of a CR LF is a glyph at the start of the next line.
+    EXPECT_EQ(Messages(PrepareDocumentText("one\r\ntwo\r\n", true, 0)),
+              "line 2, column 1: warning: the raw text has CR LF line ends: the reader ends lines "
+              "at the CR and shows each LF as ◙ at the start of the next line; bind it without "
+              "--raw, which makes every line end one CR\n");
+    EXPECT_EQ(Messages(PrepareDocumentText("one\rtwo\r\nthree\r", true, 0))
+                  .rfind("line 3, column 1: warning: the raw text has CR LF line ends", 0),
+              0u)
+        << "placed at the first";
     EXPECT_EQ(Messages(PrepareDocumentText("one\rtwo\r", true, 0)), "");
 }
 

@@ -26,6 +26,20 @@ std::string Page(const BlockImage& image, const std::string& script = "let x = 1
            "</script>\n<script>" + script + "</script></body></html>\n";
 }
 
+TEST(BindPageTest, ThePagesLanguageIsSetInItsHtmlElementAlone) {
+    const std::string after =
+        "<head></head><body><script>const s = '<html lang=\"fr\">';</script></body></html>\n";
+    std::string page = "<!DOCTYPE html>\n<!--\nnotices\n-->\n<html lang=\"en\">\n" + after;
+    ASSERT_TRUE(SetPageLanguage(page, "pt-BR"));
+    EXPECT_EQ(page, "<!DOCTYPE html>\n<!--\nnotices\n-->\n<html lang=\"pt-BR\">\n" + after);
+    ASSERT_TRUE(SetPageLanguage(page, "de"));
+    EXPECT_NE(page.find("<html lang=\"de\">\n<head>"), std::string::npos);
+    // Only a lang before the first script is the page's own.
+    std::string without = "<html><script>x = '<html lang=\"en\">'</script></html>";
+    EXPECT_FALSE(SetPageLanguage(without, "de"));
+    EXPECT_EQ(without, "<html><script>x = '<html lang=\"en\">'</script></html>");
+}
+
 TEST(BindPageTest, TheBlockIsFoundReadAndRewrittenInPlace) {
     const BlockImage image =
         SampleImage("#Title\r" + Link("body \x01 with ", 12) + " every byte\r");
@@ -61,6 +75,11 @@ std::string WithByte(std::string page, size_t at, char c) {
     return page;
 }
 
+// The page with `length` characters at `at` replaced by `text`.
+std::string Spliced(const std::string& page, size_t at, size_t length, const std::string& text) {
+    return page.substr(0, at) + text + page.substr(at + length);
+}
+
 TEST(BindPageTest, ADamagedOrDoubledBlockIsRefused) {
     const std::string page = Page(SampleImage("text\r"));
     const size_t marker = page.find("ZZZZZ");
@@ -74,6 +93,15 @@ TEST(BindPageTest, ADamagedOrDoubledBlockIsRefused) {
         {"the element's tag changed", WithByte(page, page.find("id=\"") + 4, 'X'),
          "no document block"},
         {"the marker in the script too", Page(SampleImage("text\r"), "'ZZZZZ'"), "not unique"},
+        // The page reads the element's whole text as the block.
+        {"one hex digit too many", Spliced(page, page.find("</script>"), 0, "0"),
+         "not a whole block of two hex digits a byte that fills its element"},
+        {"a byte too many", Spliced(page, page.find("</script>"), 0, "00"),
+         "that fills its element"},
+        {"a blank after the text", Spliced(page, page.find("</script>"), 0, " "),
+         "that fills its element"},
+        {"one digit too few", Spliced(page, page.find("</script>") - 1, 1, ""),
+         "that fills its element"},
     };
     for (const auto& c : cases) {
         EXPECT_NE(FindBlock(c.page).error.find(c.error), std::string::npos)

@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -214,7 +215,6 @@ TEST(LinuxPrinterPath, UnusablePathIsNotReadyAndStartsNoJob) {
         const char* target;
         int result;
     } kCases[] = {
-        {"missing file", "absent", 2},
         {"missing folder", "absent/lpt1", 2},
         {"a file as folder", "plain/lpt1", 3},
         {"folder", "folder", 5},
@@ -233,6 +233,38 @@ TEST(LinuxPrinterPath, UnusablePathIsNotReadyAndStartsNoJob) {
         EXPECT_EQ(result, c.result) << c.name;
         EXPECT_EQ(fs::exists(target), existed) << c.name << ": the printer must not create it";
     }
+}
+
+// A file that does not exist yet, in a folder that does, is made by the job, not by the look at
+// the status, so a job left at a later question leaves nothing behind.
+TEST(LinuxPrinterPath, AFileYetToBeMadeIsReadyAndTheJobMakesIt) {
+    TempDir dir;
+    const std::string file = dir / "printed";
+    LinuxPrinter printer(file);
+    ASSERT_TRUE(Ready(printer.Status()));
+    EXPECT_FALSE(fs::exists(file)) << "the look at the status made the file";
+    ASSERT_TRUE(Ready(printer.Status()));
+
+    int result = -1;
+    auto job = printer.StartJob(result);
+    ASSERT_NE(job, nullptr) << "result " << result;
+    EXPECT_EQ(job->Write("page\f"), 0);
+    EXPECT_EQ(job->Close(), 0);
+    job.reset();
+    EXPECT_EQ(ReadFile(file), "page\f");
+    EXPECT_TRUE(fs::is_regular_file(file));
+}
+
+// The default printer names a device: on a machine without it the job is refused, and nothing
+// takes its place (a plain file under /dev would swallow every job unseen).
+TEST(LinuxPrinterPath, TheDefaultDeviceIsNeverMade) {
+    if (fs::exists("/dev/lp0")) GTEST_SKIP() << "this machine has /dev/lp0";
+    LinuxPrinter printer("");
+    EXPECT_FALSE(Ready(printer.Status()));
+    int result = 0;
+    EXPECT_EQ(printer.StartJob(result), nullptr);
+    EXPECT_NE(result, 0);
+    EXPECT_FALSE(fs::exists("/dev/lp0"));
 }
 
 TEST(LinuxPrinterPath, FifoWithoutReaderIsNotReadyAtOnce) {
@@ -363,9 +395,30 @@ TEST(LinuxPrinterPath, SlowPrinterThatKeepsTakingDataNeverStalls) {
 
 // ----- commands -----
 
-TEST(LinuxPrinterCommand, IsAlwaysReady) {
-    LinuxPrinter printer("|cat >/dev/null");
-    EXPECT_EQ(printer.Status(), 0x90);
+// A command whose program cannot be found is not ready: the job is refused before any of it is
+// sent. Where only the shell can tell, the command is ready and its end decides.
+TEST(LinuxPrinterCommand, IsReadyUnlessItsProgramIsMissing) {
+    static const struct {
+        const char* command;
+        bool ready;
+    } kCases[] = {
+        {"|cat >/dev/null", true},
+        {"|/bin/cat", true},
+        {"|no-such-command-xyz", false},
+        {"|no-such-command-xyz -o raw", false},
+        {"|/no/such/program", false},
+        {"|", false},
+        {"|   ", false},
+        {"|exec no-such-command-xyz", true},
+        {"|no-such-command-xyz || cat >/dev/null", true},
+        {"|cat >/dev/null; sleep 1 &", true},
+    };
+    for (const auto& c : kCases) {
+        LinuxPrinter printer(c.command);
+        const uint8_t status = printer.Status();
+        EXPECT_EQ(Ready(status), c.ready) << c.command;
+        EXPECT_EQ(status, c.ready ? 0x90 : 0x08) << c.command;
+    }
 }
 
 TEST(LinuxPrinterCommand, JobGoesToTheCommandAndCloseWaitsForIt) {
@@ -388,13 +441,19 @@ TEST(LinuxPrinterCommand, CloseReportsHowTheCommandEnded) {
         const char* name;
         const char* command;
         int result;
+        bool sigchld_ignored;  // as a parent may leave it: the system would reap the command
     } kCases[] = {
-        {"success", "|cat >/dev/null", 0},
-        {"failure", "|cat >/dev/null; exit 3", 101},
-        {"killed", "|kill -9 $$", 101},
-        {"no such command", "|no-such-command-xyz", 101},
+        {"success", "|cat >/dev/null", 0, false},
+        {"failure", "|cat >/dev/null; exit 3", 101, false},
+        {"killed", "|kill -9 $$", 101, false},
+        {"no such command", "|no-such-command-xyz", 101, false},
+        {"a command that exits 1", "|exit 1", 101, false},
+        {"a failure with SIGCHLD ignored", "|cat >/dev/null; exit 1", 101, true},
+        {"a success with SIGCHLD ignored", "|cat >/dev/null", 0, true},
     };
     for (const auto& c : kCases) {
+        std::optional<SignalDisposition> sigchld;
+        if (c.sigchld_ignored) sigchld.emplace(SIGCHLD, SIG_IGN);
         LinuxPrinter printer(c.command, 2000);
         int result = -1;
         auto job = printer.StartJob(result);
@@ -556,6 +615,20 @@ bool Gone(pid_t pid) {
     return false;
 }
 
+// True once the process no longer runs: gone, or ended and left for its new parent (the
+// system's first process, which takes its time) to reap. Waits a little for the system.
+bool Ended(pid_t pid) {
+    for (int i = 0; i < 200; ++i) {
+        const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+        const size_t name_end = stat.rfind(')');
+        if (stat.empty() ||
+            (name_end != std::string::npos && stat.compare(name_end, 3, ") Z") == 0))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
 // A job that gives up on its command ends the command's whole process group (which lives in a
 // session of its own), whichever way the job gives up.
 TEST(LinuxPrinterCommand, CommandThatKeepsRunningIsEndedWithItsGroupWhenTheJobGivesUp) {
@@ -589,6 +662,81 @@ TEST(LinuxPrinterCommand, CommandThatKeepsRunningIsEndedWithItsGroupWhenTheJobGi
         EXPECT_TRUE(Gone(pid)) << c.name << ": the command still runs";
         if (!Gone(pid)) kill(pid, SIGKILL);
     }
+}
+
+// A command that ended with work of its own still running in the background (in its group):
+// the job is done, and that work is ended when the printer goes, as the reader ends. A program
+// that means to outlive the reader leaves the group with setsid.
+TEST(LinuxPrinterCommand, WhatACommandLeftRunningEndsWithThePrinter) {
+    const struct {
+        const char* name;
+        const char* command;  // writes the pid of its background work to the file named after it
+        bool outlives;
+    } kCases[] = {
+        {"a sleep in the background", "cat >/dev/null; sleep 1001 & echo $! > %", false},
+        {"background work that ignores the terminate is killed",
+         "cat >/dev/null; (trap '' TERM; exec sleep 1001) & echo $! > %", false},
+        {"a stopped one is ended too", "cat >/dev/null; sleep 1001 & kill -STOP $!; echo $! > %",
+         false},
+        {"a program that detached itself stays", "cat >/dev/null; setsid sleep 1001 & echo $! > %",
+         true},
+    };
+    for (const auto& c : kCases) {
+        TempDir dir;
+        const std::string pid_file = dir / "pid";
+        std::string command = c.command;
+        command.replace(command.find('%'), 1, Quoted(pid_file));
+        pid_t pid = 0;
+        {
+            LinuxPrinter printer("|" + command, 2000);
+            int result = -1;
+            auto job = printer.StartJob(result);
+            ASSERT_NE(job, nullptr) << c.name;
+            EXPECT_EQ(job->Write("page\f"), 0) << c.name;
+            EXPECT_EQ(job->Close(), 0) << c.name << ": the command itself succeeded";
+            job.reset();
+            pid = pid_t(std::atol(AwaitFileText(pid_file).c_str()));
+            ASSERT_GT(pid, 0) << c.name;
+            EXPECT_EQ(kill(pid, 0), 0) << c.name << ": the background work ended with the job";
+        }
+        if (c.outlives) {
+            EXPECT_EQ(kill(pid, 0), 0) << c.name << ": ended though it left the group";
+            kill(pid, SIGKILL);
+        } else {
+            EXPECT_TRUE(Ended(pid)) << c.name << ": still runs after the printer went";
+            if (!Ended(pid)) kill(pid, SIGKILL);
+        }
+    }
+}
+
+// The leader of a command that ended is reaped as soon as nothing of its group runs: at the
+// close, or at a later job once its background work has ended. No process is left to wait.
+TEST(LinuxPrinterCommand, EndedCommandsAreReapedWithoutWaiting) {
+    TempDir dir;
+    const std::string first_pid = dir / "first", second_pid = dir / "second";
+    LinuxPrinter printer("|cat >/dev/null; echo $$ >> " + Quoted(first_pid), 2000);
+    int result = -1;
+    auto job = printer.StartJob(result);
+    ASSERT_NE(job, nullptr);
+    EXPECT_EQ(job->Close(), 0);
+    const pid_t leader = pid_t(std::atol(ReadFile(first_pid).c_str()));
+    ASSERT_GT(leader, 0);
+    EXPECT_NE(kill(leader, 0), 0) << "the leader of a command that ended waits to be reaped";
+
+    LinuxPrinter background("|cat >/dev/null; echo $$ > " + Quoted(second_pid) + "; sleep 0.3 &",
+                            2000);
+    job = background.StartJob(result);
+    ASSERT_NE(job, nullptr);
+    EXPECT_EQ(job->Close(), 0);
+    job.reset();
+    const pid_t second = pid_t(std::atol(ReadFile(second_pid).c_str()));
+    ASSERT_GT(second, 0);
+    EXPECT_EQ(kill(second, 0), 0) << "kept while its background work runs";
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    job = background.StartJob(result);  // a later job reaps what has ended since
+    ASSERT_NE(job, nullptr);
+    EXPECT_NE(kill(second, 0), 0) << "the leader was not reaped at the next job";
+    job->Close();
 }
 
 TEST(LinuxPrinterCommand, GivingUpEndsTheCloseAndTheCommandAtOnce) {

@@ -452,9 +452,17 @@ TEST(FrameWriterRestore, GivesTheTerminalBackInItsNormalModes) {
          "1h\\E=\\E[?25l",
          "\\E[1;25r\\E(B\\E[m\\E[H\\E[2J\\E[?12l\\E[?25h\\E[?1l\\E>\\E[?2004l\\E[?1039r"
          "\\E[?1036r\\E[?1007l\\E[?1049l\\E[23;0;0t"},
-        {"no alternate screen: cleared, cursor home", "linux",
-         "\\E[?1036s\\E[?1039s\\E[?1036h\\E[?1039h\\E[?2004h\\E[?25l\\E[?1c",
-         "\\E[1;25r\\E[m^O\\E[H\\E[J\\E[H\\E[?25h\\E[?0c\\E[?2004l\\E[?1039r\\E[?1036r"},
+        {"no alternate screen: cleared, cursor home; the console takes none of xterm's modes",
+         "linux", "\\E[?25l\\E[?1c", "\\E[1;25r\\E[m^O\\E[H\\E[J\\E[H\\E[?25h\\E[?0c"},
+        {"tmux: bracketed paste as its description has it, no wheel or meta mode", "tmux-256color",
+         "\\E[?1049h\\E[?2004h\\E[?1h\\E=\\E[?25l",
+         "\\E[1;25r\\E[m^O\\E[H\\E[J\\E[34h\\E[?25h\\E[?1l\\E>\\E[?2004l\\E[?1049l"},
+        {"GNU screen: bracketed paste, which its description does not name", "screen",
+         "\\E[?1049h\\E[?2004h\\E[?1h\\E=\\E[?25l",
+         "\\E[1;25r\\E[m^O\\E[H\\E[J\\E[34h\\E[?25h\\E[?1l\\E>\\E[?2004l\\E[?1049l"},
+        {"rxvt-unicode: bracketed paste, which its description does not name",
+         "rxvt-unicode-256color", "\\E[?1049h\\E[?2004h\\E=\\E[?25l",
+         "\\E[1;25r\\E[m\\E(B\\E[H\\E[2J\\E[?12l\\E[?25h\\E>\\E[?2004l\\E[r\\E[?1049l"},
     };
     for (const auto& c : kCases) {
         FrameWriter writer(CapsFor(c.term), 80, 25);

@@ -114,6 +114,72 @@ TEST(KeyDecoder, DecodesByteSequencesIntoPcKeys) {
     }
 }
 
+// Shift-Left and Shift-Right, and the wheel reported as mouse buttons, move the view of a narrow
+// window: they are counted as columns to pan, never given as keys; the vertical wheel gives
+// lines as cursor keys; other mouse reports are dropped whole.
+TEST(KeyDecoder, PanKeysAndWheelReportsArePansAndLines) {
+    constexpr int kDown = ExtendedKeyCode(pc_scan::kDown);
+    const struct {
+        const char* name;
+        std::vector<Chunk> input;
+        std::vector<int> keys;
+        int pan;
+    } kCases[] = {
+        {"Shift-Left", {{"\x1b[1;2D", 0}}, {}, -kPanKeyColumns},
+        {"Shift-Right twice, between keys",
+         {{"a\x1b[1;2Cb\x1b[1;2C", 0}},
+         {'a', 'b'},
+         2 * kPanKeyColumns},
+        {"the horizontal wheel",
+         {{"\x1b[<66;10;5M\x1b[<67;10;5M\x1b[<67;10;5M", 0}},
+         {},
+         kPanWheelColumns},
+        {"with Shift, Alt or Ctrl held",
+         {{"\x1b[<70;1;1M\x1b[<78;1;1M\x1b[<86;1;1M", 0}},
+         {},
+         -3 * kPanWheelColumns},
+        {"the wheel up and down",
+         {{"\x1b[<64;200;100M\x1b[<65;1;1M", 0}},
+         {kUp, kUp, kUp, kDown, kDown, kDown},
+         0},
+        {"a report split over two reads", {{"\x1b[<67;4", 0}, {"0;2M", 5}}, {}, kPanWheelColumns},
+        {"clicks, releases and moves are dropped",
+         {{"\x1b[<0;5;5M\x1b[<0;5;5mx\x1b[<35;6;6M\x1b[<66;1;1m", 0}},
+         {'x'},
+         0},
+        {"a button number out of range", {{"\x1b[<99999966;1;1My", 0}}, {'y'}, 0},
+    };
+    for (const auto& c : kCases) {
+        std::vector<KeyBinding> table = Table();
+        table.push_back({"\x1b[1;2D", kPanLeft});
+        table.push_back({"\x1b[1;2C", kPanRight});
+        KeyDecoder decoder(std::move(table), 0x7F, 50);
+        std::vector<int> keys;
+        for (const Chunk& chunk : c.input) {
+            decoder.Feed(chunk.bytes, chunk.at_ms);
+            const std::vector<int> taken = decoder.Take(chunk.at_ms);
+            keys.insert(keys.end(), taken.begin(), taken.end());
+        }
+        EXPECT_EQ(Show(keys), Show(c.keys)) << c.name;
+        EXPECT_EQ(decoder.TakePan(), c.pan) << c.name;
+        EXPECT_EQ(decoder.TakePan(), 0) << c.name << ": taken once";
+    }
+}
+
+// The view stops at its ends, so moves that come in one read are handed on one by one: a move
+// into the start and one out of it are not no move at all.
+TEST(KeyDecoderTest, PanMovesReadTogetherComeEachAsItCame) {
+    std::vector<KeyBinding> table = Table();
+    table.push_back({"\x1b[1;2D", kPanLeft});
+    table.push_back({"\x1b[1;2C", kPanRight});
+    KeyDecoder decoder(std::move(table), 0x7F, 50);
+    decoder.Feed("\x1b[1;2D\x1b[<67;10;5M\x1b[1;2C", 0);
+    EXPECT_TRUE(decoder.Take(0).empty());
+    EXPECT_EQ(decoder.TakePanMoves(),
+              (std::vector<int>{-kPanKeyColumns, kPanWheelColumns, kPanKeyColumns}));
+    EXPECT_TRUE(decoder.TakePanMoves().empty());
+}
+
 // Decoded keys with pasted characters as "p<char>" and 8-bit meta as "m<hex>".
 std::string Described(const std::vector<int>& keys) {
     std::string s;

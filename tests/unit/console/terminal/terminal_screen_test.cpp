@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -92,14 +93,15 @@ bool BottomRightUnwritable(const TerminalCaps& caps, int columns) {
     return caps.am && (caps.rmam.empty() || caps.smam.empty()) && (!can_insert || columns == 1);
 }
 
+// `pan`: the video column the terminal's first column shows.
 std::string Differences(const VirtualPc& pc, const EmulatedTerminal& terminal, int rows,
-                        int columns, ColourMode mode, const TerminalCaps& caps) {
+                        int columns, ColourMode mode, const TerminalCaps& caps, int pan = 0) {
     std::string out;
     for (int row = 0; row < rows; ++row) {
         for (int col = 0; col < columns; ++col) {
             if (row == rows - 1 && col == columns - 1 && BottomRightUnwritable(caps, columns))
                 continue;
-            const std::string want = Expected(pc, row, col, mode, caps);
+            const std::string want = Expected(pc, row, col + pan, mode, caps);
             const std::string got = Shown(terminal, row, col);
             if (want != got && out.size() < 600)
                 out += "row " + std::to_string(row) + " col " + std::to_string(col) + ": want " +
@@ -361,6 +363,62 @@ TEST(TerminalScreen, RepaintsRightWhateverTheTerminalWasLeftIn) {
                 << name << ", a frame later";
         }
     }
+}
+
+// A window narrower than the screen shows the columns the view is panned to, whatever the screen
+// goes through meanwhile, and its cursor where that column stands; the view reaches both ends of
+// the rows and no further.
+TEST(TerminalScreen, ANarrowWindowShowsTheColumnsItIsPannedTo) {
+    const struct {
+        const char* term;
+        int columns;
+    } kCases[] = {{"xterm-256color", 71}, {"screen", 40}, {"linux", 79}, {"xterm-mono", 1}};
+    for (const auto& c : kCases) {
+        const TerminalCaps caps = CapsFor(c.term);
+        const ColourMode mode = ColourModeOf(caps);
+        VirtualPc pc(mode == ColourMode::None ? AdapterKind::Monochrome : AdapterKind::Vga, 25);
+        FrameWriter writer(caps, c.columns, 25);
+        EmulatedTerminal terminal(25, c.columns);
+        terminal.Feed(writer.Begin());
+        ScreenScript script(unsigned(c.columns));
+        std::mt19937 random(unsigned(c.columns));
+        const int limit = 80 - c.columns;
+        bool reached_start = false, reached_end = false;
+        for (int step = 0; step < 300; ++step) {
+            if (step % 3 == 0) {
+                const int before = writer.Pan();
+                // Small moves both ways, and now and then as far as it goes.
+                const int by = step % 60 == 30  ? 1000
+                               : step % 60 == 0 ? -1000
+                                                : int(random() % 25) - 12;
+                EXPECT_EQ(writer.PanBy(by), std::clamp(before + by, 0, limit) != before);
+            } else {
+                script.Step(pc);
+            }
+            terminal.Feed(writer.Frame(pc));
+            pc.ClearChanges();
+            const int pan = writer.Pan();
+            ASSERT_GE(pan, 0);
+            ASSERT_LE(pan, limit);
+            reached_start = reached_start || pan == 0;
+            reached_end = reached_end || pan == limit;
+            const std::string name = std::string(c.term) + " " + std::to_string(c.columns) +
+                                     " columns, step " + std::to_string(step) + ", pan " +
+                                     std::to_string(pan);
+            ASSERT_EQ(Differences(pc, terminal, 25, c.columns, mode, caps, pan), "") << name;
+            const int col = pc.cursor_col - 1 - pan;
+            if (pc.cursor_top <= pc.cursor_bottom && col >= 0 && col < c.columns &&
+                !caps.cnorm.empty()) {
+                ASSERT_EQ(terminal.Cursor().row, pc.cursor_row - 1) << name;
+                ASSERT_EQ(terminal.Cursor().col, col) << name;
+            }
+        }
+        EXPECT_TRUE(reached_start && reached_end) << c.term;
+    }
+    // A window as wide as the screen or wider does not pan.
+    FrameWriter wide(CapsFor("xterm-256color"), 80, 25);
+    EXPECT_FALSE(wide.PanBy(8));
+    EXPECT_EQ(wide.Pan(), 0);
 }
 
 }  // namespace

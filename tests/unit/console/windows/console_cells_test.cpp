@@ -43,6 +43,24 @@ std::vector<ConsoleCell> Screen(int rows) {
     return std::vector<ConsoleCell>(size_t(rows) * kScreenColumns);
 }
 
+// The table is in the console's byte order (blue in the high byte) and its order (blue in bit
+// 0): each channel is two thirds where the colour has its bit, one third more with intensity,
+// and brown is the one exception, its green halved.
+TEST(ConsoleCellsTest, ThePaletteIsThePcColoursInTheConsolesOrderAndByteOrder) {
+    const ConsolePalette& palette = PcConsolePalette();
+    for (int colour = 0; colour < 16; ++colour) {
+        const auto channel = [&](int bit) {
+            return ((colour >> bit) & 1 ? 0xAA : 0) + (colour & 8 ? 0x55 : 0);
+        };
+        uint32_t red = uint32_t(channel(2)), green = uint32_t(channel(1)),
+                 blue = uint32_t(channel(0));
+        if (colour == 6) green = 0x55;
+        EXPECT_EQ(palette[size_t(colour)], blue << 16 | green << 8 | red) << colour;
+    }
+    EXPECT_EQ(palette[4], 0x0000AAu) << "red: COLORREF keeps red in the low byte";
+    EXPECT_EQ(palette[9], 0xFF5555u) << "light blue";
+}
+
 TEST(ConsoleCellsTest, OnlyChangedRowsAreRewrittenJoinedIntoRuns) {
     const std::vector<ConsoleCell> shown = Screen(25);
     EXPECT_EQ(ChangedRows(shown, shown), std::vector<RowRun>{});

@@ -2,6 +2,8 @@
 // character, control state), including the forms Wine's console gives for a Unix terminal's keys.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "console/virtual_pc.h"
 #include "console/windows/console_keys.h"
 
@@ -94,6 +96,32 @@ TEST(ConsoleKeysTest, EventsThatTypeNothingAreDropped) {
         {"half of a surrogate pair", Key(0, 0, char16_t(0xD83D))},
     };
     for (const auto& c : cases) EXPECT_EQ(PcKeyFromConsoleKey(c.event), -1) << c.what;
+}
+
+// Each case is a run of wheel events on a fresh wheel and the lines each one moves.
+TEST(ConsoleKeysTest, TheWheelMovesThreeLinesANotchAndAddsUpFineSteps) {
+    const struct {
+        const char* what;
+        std::vector<int> deltas;
+        std::vector<int> lines;
+    } cases[] = {
+        {"a notch away from the user is up", {120}, {-3}},
+        {"a notch towards the user is down", {-120}, {3}},
+        {"two notches in one event", {240, -240}, {-6, 6}},
+        {"a third of a notch is a line", {40, 40, 40}, {-1, -1, -1}},
+        {"parts smaller than a line add up", {10, 10, 10, 10, -10}, {0, 0, 0, -1, 0}},
+        {"a turn back drops the other way's part", {100, -40}, {-2, 1}},
+        {"nothing turned", {0}, {0}},
+        {"a huge turn is bounded",
+         {32767, -32768},
+         {-WheelLines::kLargestMove, WheelLines::kLargestMove}},
+    };
+    for (const auto& c : cases) {
+        WheelLines wheel;
+        std::vector<int> lines;
+        for (int delta : c.deltas) lines.push_back(wheel.Turn(delta));
+        EXPECT_EQ(lines, c.lines) << c.what;
+    }
 }
 
 }  // namespace
