@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <utility>
 
 #include "console/cp437.h"
 #include "console/terminal/colour_space.h"
@@ -69,76 +70,93 @@ constexpr uint32_t ShownRgb(int c, bool foreground, ColourMode mode, const Palet
 struct ColourPair {
     int fg = 0, bg = 0;
 };
-using PairTable = std::array<std::array<ColourPair, 16>, 16>;  // [fg][bg]
 
-// The PC colours shown for every `fg` on `bg` in `mode`: the colours themselves where, in the
-// mode's form, their contrast on every palette the mode meets is at least 3:1 or 0.9 times their
-// contrast on the PC, whichever is less; else the pair nearest to them that has it. The palettes
-// are xterm's and the Linux console's for 8 and 16 colours, xterm's for 256. In 8 colours a
-// bright background is not shown. They depend on constants only: the tables are made by the
-// compiler.
-constexpr PairTable ChoosePairs(ColourMode mode) {
+using PairRow = std::array<ColourPair, 16>;  // by background
+using PairTable = std::array<PairRow, 16>;   // by foreground
+
+// The PC colours shown for `fg` on every background in `mode`: the colours themselves where, in
+// the mode's form, their contrast on every palette the mode meets is at least 3:1 or 0.9 times
+// their contrast on the PC, whichever is less; else the pair nearest to them that has it. The
+// palettes are xterm's and the Linux console's for 8 and 16 colours, xterm's for 256. In 8
+// colours a bright background is not shown. They depend on constants only: the tables are made
+// by the compiler, a foreground at a time, so that each evaluation stays within what compilers
+// allow one.
+constexpr PairRow ChoosePairs(ColourMode mode, int fg) {
     const Palette16* palettes[2] = {&XtermPalette(), &VgaPalette()};
-    const size_t palette_count = mode == ColourMode::Colours256 ? 1 : 2;
+    const int palette_count = mode == ColourMode::Colours256 ? 1 : 2;
     // Luminances of the PC colours as foregrounds and backgrounds on each palette.
     double fg_lum[2][16] = {}, bg_lum[2][16] = {};
-    for (size_t p = 0; p < palette_count; ++p) {
+    for (int p = 0; p < palette_count; ++p) {
         for (int c = 0; c < 16; ++c) {
             fg_lum[p][c] = RelativeLuminance(ShownRgb(c, true, mode, *palettes[p]));
             bg_lum[p][c] = RelativeLuminance(ShownRgb(c, false, mode, *palettes[p]));
         }
     }
-    const auto least_contrast = [&](int f, int b) {
-        double least = 21;
-        for (size_t p = 0; p < palette_count; ++p) {
-            const double x = fg_lum[p][f], y = bg_lum[p][b];
-            least = std::min(least, (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05));
+    // The least contrast of every shown pair over the palettes, and how far each colour is from
+    // fg.
+    double least_contrast[16][16] = {};
+    for (int f = 0; f < 16; ++f) {
+        for (int b = 0; b < 16; ++b) {
+            double least = 21;
+            for (int p = 0; p < palette_count; ++p) {
+                const double x = fg_lum[p][f], y = bg_lum[p][b];
+                least = std::min(least, (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05));
+            }
+            least_contrast[f][b] = least;
         }
-        return least;
-    };
+    }
+    double fg_cost[16] = {};
+    for (int f = 0; f < 16; ++f) fg_cost[f] = f == fg ? 0 : kDistances[size_t(f)][size_t(fg)];
     // In 8 colours a bright background shows as its dark colour: that is no change.
     const int backgrounds = mode == ColourMode::Eight ? 8 : 16;
-    PairTable pairs{};
-    for (int fg = 0; fg < 16; ++fg) {
-        for (int bg = 0; bg < 16; ++bg) {
-            const double wanted =
-                std::min(3.0, 0.9 * ContrastRatio(PcColourRgb(fg), PcColourRgb(bg)));
-            const int shown_bg = mode == ColourMode::Eight ? bg & 7 : bg;
-            // The pair that changes the colours least; of equal ones, the one that keeps the
-            // background, so that a row's background stays one colour.
-            ColourPair best{fg, shown_bg};
-            double best_cost = -1, best_bg_cost = 0;
-            for (int b = 0; b < backgrounds; ++b) {
-                const double bg_cost = b == shown_bg ? 0 : kDistances[size_t(b)][size_t(bg)];
-                for (int f = 0; f < 16; ++f) {
-                    const double cost = (f == fg ? 0 : kDistances[size_t(f)][size_t(fg)]) + bg_cost;
-                    if (best_cost >= 0 &&
-                        (cost > best_cost || (cost == best_cost && bg_cost >= best_bg_cost)))
-                        continue;
-                    if (least_contrast(f, b) < wanted) continue;
-                    // Where bold is not shown bright, text in its background's colour would
-                    // vanish: in 8 colours, different colours stay different colours.
-                    if (mode == ColourMode::Eight && fg != bg && (f & 7) == b) continue;
-                    best = ColourPair{f, b};
-                    best_cost = cost;
-                    best_bg_cost = bg_cost;
-                }
+    PairRow pairs{};
+    for (int bg = 0; bg < 16; ++bg) {
+        const double wanted = std::min(3.0, 0.9 * ContrastRatio(PcColourRgb(fg), PcColourRgb(bg)));
+        const int shown_bg = mode == ColourMode::Eight ? bg & 7 : bg;
+        // The pair that changes the colours least; of equal ones, the one that keeps the
+        // background, so that a row's background stays one colour.
+        ColourPair best{fg, shown_bg};
+        double best_cost = -1, best_bg_cost = 0;
+        for (int b = 0; b < backgrounds; ++b) {
+            const double bg_cost = b == shown_bg ? 0 : kDistances[size_t(b)][size_t(bg)];
+            for (int f = 0; f < 16; ++f) {
+                const double cost = fg_cost[f] + bg_cost;
+                if (best_cost >= 0 &&
+                    (cost > best_cost || (cost == best_cost && bg_cost >= best_bg_cost)))
+                    continue;
+                if (least_contrast[f][b] < wanted) continue;
+                // Where bold is not shown bright, text in its background's colour would vanish:
+                // in 8 colours, different colours stay different colours.
+                if (mode == ColourMode::Eight && fg != bg && (f & 7) == b) continue;
+                best = ColourPair{f, b};
+                best_cost = cost;
+                best_bg_cost = bg_cost;
             }
-            pairs[size_t(fg)][size_t(bg)] = best;
         }
+        pairs[size_t(bg)] = best;
     }
     return pairs;
 }
 
-constexpr PairTable kEightPairs = ChoosePairs(ColourMode::Eight);
-constexpr PairTable kSixteenPairs = ChoosePairs(ColourMode::Sixteen);
-constexpr PairTable k256Pairs = ChoosePairs(ColourMode::Colours256);
+template <ColourMode Mode, int Fg>
+inline constexpr PairRow kPairRow = ChoosePairs(Mode, Fg);
+
+template <ColourMode Mode, int... Fg>
+constexpr PairTable PairRows(std::integer_sequence<int, Fg...>) {
+    return {kPairRow<Mode, Fg>...};
+}
+
+// Per mode, the shown pair of every foreground and background.
+template <ColourMode Mode>
+inline constexpr PairTable kPairs = PairRows<Mode>(std::make_integer_sequence<int, 16>{});
 
 ColourPair ReadableColours(int fg, int bg, ColourMode mode) {
     switch (mode) {
-        case ColourMode::Eight: return kEightPairs[size_t(fg & 15)][size_t(bg & 15)];
-        case ColourMode::Sixteen: return kSixteenPairs[size_t(fg & 15)][size_t(bg & 15)];
-        case ColourMode::Colours256: return k256Pairs[size_t(fg & 15)][size_t(bg & 15)];
+        case ColourMode::Eight: return kPairs<ColourMode::Eight>[size_t(fg & 15)][size_t(bg & 15)];
+        case ColourMode::Sixteen:
+            return kPairs<ColourMode::Sixteen>[size_t(fg & 15)][size_t(bg & 15)];
+        case ColourMode::Colours256:
+            return kPairs<ColourMode::Colours256>[size_t(fg & 15)][size_t(bg & 15)];
         default: return {fg & 15, bg & 15};
     }
 }
