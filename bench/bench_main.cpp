@@ -34,7 +34,10 @@ constexpr int kRunAttempts = 3;
 // Pairs of page moves (there and back) in the runs under callgrind.
 constexpr int kToolPairs = 10;
 
-// The sizes the dense document runs at unless --size names others.
+// What the figures of the short-line document begin with in the tables of each size.
+constexpr const char* kShortLinesLabel = "short lines: ";
+
+// The sizes the dense and short-line documents run at unless --size names others.
 const BenchSize kDefaultSizes[] = {{80, 25}, {132, 43}, {200, 60}, {300, 100}};
 
 struct Options {
@@ -271,8 +274,8 @@ int main(int argc, char** argv) {
 
     // Readers bound to each document; less reads the text that the reader itself writes as
     // plain UTF-8, which must be the document's lines as the screen shows them. The main and
-    // large documents run at 80x25 into the first table; the dense one at each size into a
-    // table of its own.
+    // large documents run at 80x25 into the first table; the dense and the short-line ones at
+    // each size into a table of its own.
     struct DocumentSet {
         std::string label;  // prefix of its figures
         NumberedDocument document;
@@ -285,8 +288,11 @@ int main(int argc, char** argv) {
     std::vector<DocumentSet> sets;
     sets.push_back({"", BenchDocument(), false, BenchSize{}, 0, {}, {}});
     sets.push_back({"6,999 lines: ", LargeBenchDocument(), true, BenchSize{}, 0, {}, {}});
-    for (size_t i = 0; i < options.sizes.size(); ++i)
+    for (size_t i = 0; i < options.sizes.size(); ++i) {
         sets.push_back({"", DenseBenchDocument(), false, options.sizes[i], 1 + i, {}, {}});
+        sets.push_back(
+            {kShortLinesLabel, ShortLineBenchDocument(), false, options.sizes[i], 1 + i, {}, {}});
+    }
     std::vector<std::pair<std::string, std::string>> readers = {{"selfdoc", options.reader}};
     if (!options.baseline.empty()) readers.push_back({"baseline", options.baseline});
     std::vector<std::string> names;
@@ -346,7 +352,7 @@ int main(int argc, char** argv) {
                     return 1;
                 }
                 const std::string& p = set.label;
-                if (!set.large) table.Add("first frame (ms)", which, run->first_frame_ms);
+                if (!set.large) table.Add(p + "first frame (ms)", which, run->first_frame_ms);
                 table.Add(p + "bytes: start-up", which, run->start_bytes);
                 if (which == 0) table.AddFewest(p + "bytes: start-up", run->start_fewest);
                 for (size_t s = 0; s < contender.steps.size(); ++s) {
@@ -363,11 +369,11 @@ int main(int argc, char** argv) {
                 if (which == 0)
                     table.AddFewest(p + "bytes per line down (median)", run->line_down_fewest);
                 if (set.large) continue;
-                table.Add("latency per line down (us)", which, run->line_down_latency_us);
-                table.Add("peak memory VmHWM (KiB)", which, run->peak_memory_kib);
-                table.Add("CPU idle " + std::to_string(kIdleSeconds) + " s (ms)", which,
+                table.Add(p + "latency per line down (us)", which, run->line_down_latency_us);
+                table.Add(p + "peak memory VmHWM (KiB)", which, run->peak_memory_kib);
+                table.Add(p + "CPU idle " + std::to_string(kIdleSeconds) + " s (ms)", which,
                           run->idle_cpu_ms);
-                table.Add("wakeups idle " + std::to_string(kIdleSeconds) + " s", which,
+                table.Add(p + "wakeups idle " + std::to_string(kIdleSeconds) + " s", which,
                           run->idle_wakeups);
             }
         }
@@ -384,13 +390,17 @@ int main(int argc, char** argv) {
                 const Contender& contender = set.contenders[which];
                 std::string error;
                 double start = 0, per_key = 0;
-                if (!ToolFigures(contender, folder, "callgrind", CallgrindInstructions,
-                                 CallgrindTool, start, per_key, error)) {
+                bool counted = false;
+                for (int attempt = 0; !counted && attempt < kRunAttempts; ++attempt)
+                    counted = ToolFigures(contender, folder, "callgrind", CallgrindInstructions,
+                                          CallgrindTool, start, per_key, error);
+                if (!counted) {
                     std::fprintf(stderr, "selfdoc_bench: callgrind: %s\n", error.c_str());
                     return 1;
                 }
-                table.Add("K instructions: start-up, quit", which, start / 1000);
-                table.Add("K instructions per line down", which, per_key / 1000);
+                const std::string& p = set.label;
+                table.Add(p + "K instructions: start-up, quit", which, start / 1000);
+                table.Add(p + "K instructions per line down", which, per_key / 1000);
                 // The page moves and the find: there and back, or the find and its repeat.
                 const std::pair<const char*, std::vector<const char*>> moves[] = {
                     {"K instructions per page down + page up", {"page down", "page up"}},
@@ -409,19 +419,22 @@ int main(int argc, char** argv) {
                         std::fprintf(stderr, "selfdoc_bench: callgrind: %s\n", error.c_str());
                         return 1;
                     }
-                    table.Add(figure, which, *n / 1000);
+                    table.Add(p + figure, which, *n / 1000);
                 }
                 if (set.table == 0) {
-                    if (!ToolFigures(contender, folder, "strace", StraceCalls, StraceTool, start,
-                                     per_key, error)) {
+                    counted = false;
+                    for (int attempt = 0; !counted && attempt < kRunAttempts; ++attempt)
+                        counted = ToolFigures(contender, folder, "strace", StraceCalls, StraceTool,
+                                              start, per_key, error);
+                    if (!counted) {
                         std::fprintf(stderr, "selfdoc_bench: strace: %s\n", error.c_str());
                         return 1;
                     }
-                    table.Add("syscalls: start-up, quit", which, start);
-                    table.Add("syscalls per line down", which, per_key);
+                    table.Add(p + "syscalls: start-up, quit", which, start);
+                    table.Add(p + "syscalls per line down", which, per_key);
                 }
-                std::fprintf(stderr, "counts of %s at %s done\n", contender.name.c_str(),
-                             set.size.Name().c_str());
+                std::fprintf(stderr, "counts of %s%s at %s done\n", p.c_str(),
+                             contender.name.c_str(), set.size.Name().c_str());
             }
         }
     }
@@ -431,9 +444,13 @@ int main(int argc, char** argv) {
     std::printf("less %s\n\n", LessOptionsText().c_str());
     std::printf("The benchmark document and the 6,999-line one at 80x25\n");
     tables[0].Print(names);
+    const NumberedDocument dense = DenseBenchDocument(), short_lines = ShortLineBenchDocument();
     for (size_t i = 0; i < options.sizes.size(); ++i) {
-        std::printf("\nThe dense document (300 lines, %zu bytes) at %s\n",
-                    sets.back().document.Text().size(), options.sizes[i].Name().c_str());
+        std::printf(
+            "\nThe dense document (%d lines, %zu bytes) and, as \"%s\", the short-line one "
+            "(%d lines, %zu bytes) at %s\n",
+            dense.line_count, dense.Text().size(), kShortLinesLabel, short_lines.line_count,
+            short_lines.Text().size(), options.sizes[i].Name().c_str());
         tables[1 + i].Print(names);
     }
     return 0;

@@ -103,6 +103,23 @@ NumberedDocument DenseBenchDocument() {
     return document;
 }
 
+NumberedDocument ShortLineBenchDocument() {
+    NumberedDocument document;
+    document.has_header = false;
+    document.line_count = 320;
+    size_t word = 0;
+    for (int line = 1; line <= document.line_count; ++line) {
+        // Paragraphs of five lines of 24 to 36 bytes, 30 on average, each after an empty line.
+        if (line % 6 == 0) {
+            document.special[line] = {"", ""};
+            continue;
+        }
+        const size_t length = 24 + size_t(line * 7 % 13);
+        SetPlainLine(document, line, WordLine(line, length, "\xB1\xB0", word));  // ▒░
+    }
+    return document;
+}
+
 Contender ReaderContender(const std::string& name, const std::string& reader_path,
                           const NumberedDocument& document, bool large, BenchSize size) {
     Contender reader;

@@ -62,6 +62,9 @@ NumberedDocument LargeBenchDocument();
 // kFindWord on the same two lines as the benchmark document: enough lines for a page at every
 // size measured.
 NumberedDocument DenseBenchDocument();
+// 320 lines of notes: paragraphs of five lines of about 30 columns, each after an empty line,
+// with kFindWord on the same two lines: most of each row is blank.
+NumberedDocument ShortLineBenchDocument();
 
 // The reader, bound to the document at reader_path, under `name`, on a terminal of `size`.
 // `large` picks the steps of the large document (line and page moves only).

@@ -17,6 +17,12 @@ struct Window {
 
 constexpr size_t kTranscriptLimit = 1 << 16;
 
+// Rows moved by one copy: under 2 KB, which the C library copies with vector loads and stores.
+// Larger copies it makes with a string move, which is quick on the processor but costs an
+// instruction per byte where instructions are counted (the benchmark's measure), so that a
+// line move on a tall screen would cost several times one on a short one.
+constexpr int kRowsPerMove = 12;
+
 RunObject<Window> window;
 RunObject<std::vector<std::string>> argument_words;
 
@@ -40,28 +46,39 @@ void RecordScroll(int top, int bottom, int amount) {
 }
 
 // The window's part of rows first..last moves `by` rows (the rows it lands on are in the
-// window), in the order that never overwrites a row still to move. Whole rows are copied
-// straight in video memory. Where the move is recorded as a scroll, each row's changed mark
-// moves with it: a presenter that scrolls its own copy the same way need not look at the rows
-// that only moved. Otherwise the rows are marked changed once.
+// window). Whole rows move as one block of video memory. Where the move is recorded as a
+// scroll, each row's changed mark moves with it: a presenter that scrolls its own copy the same
+// way need not look at the rows that only moved. Otherwise the rows are marked changed once.
 void MoveRows(int first, int last, int by) {
     if (first > last) return;
-    const bool whole_rows = window.left == 1 && window.right == kScreenColumns;
     VirtualPc& pc = Machine();
-    const bool marks_move = whole_rows && pc.record_scrolls;
-    const auto move = [&](int r) {
-        if (!whole_rows) return CopyRow(r, r + by, window.left, window.right);
-        Cell* const video = pc.video.data();
-        std::memcpy(video + size_t(r - 1 + by) * kScreenColumns,
-                    video + size_t(r - 1) * kScreenColumns, kScreenColumns * sizeof(Cell));
-        if (marks_move) pc.SetRowChanged(r + by, pc.RowChanged(r));
+    if (window.left != 1 || window.right != kScreenColumns) {
+        // Part rows, in the order that never overwrites a row still to move.
+        if (by > 0) {
+            for (int r = last; r >= first; --r) CopyRow(r, r + by, window.left, window.right);
+        } else {
+            for (int r = first; r <= last; ++r) CopyRow(r, r + by, window.left, window.right);
+        }
+        return;
+    }
+    // Blocks of at most kRowsPerMove rows, in the order that never overwrites a row still to
+    // move.
+    Cell* const video = pc.video.data();
+    const auto move = [&](int from, int to) {
+        std::memmove(video + size_t(from - 1 + by) * kScreenColumns,
+                     video + size_t(from - 1) * kScreenColumns,
+                     size_t(to - from + 1) * kScreenColumns * sizeof(Cell));
     };
     if (by > 0) {
-        for (int r = last; r >= first; --r) move(r);
+        for (int to = last; to >= first; to -= kRowsPerMove)
+            move(std::max(first, to - kRowsPerMove + 1), to);
     } else {
-        for (int r = first; r <= last; ++r) move(r);
+        for (int from = first; from <= last; from += kRowsPerMove)
+            move(from, std::min(last, from + kRowsPerMove - 1));
     }
-    if (whole_rows && !marks_move)
+    if (pc.record_scrolls)
+        pc.changed_rows.MoveRange(first - 1, last - 1, by);
+    else
         pc.MarkRowsChanged(std::min(first, first + by), std::max(last, last + by));
 }
 

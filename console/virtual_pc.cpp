@@ -38,11 +38,6 @@ VirtualPc::VirtualPc(AdapterKind kind, int text_rows)
     }
 }
 
-void VirtualPc::MarkRowsChanged(int first, int last) {
-    for (int row = std::max(first, 1); row <= std::min(last, kMaxScreenRows); ++row)
-        MarkRowChanged(row);
-}
-
 std::string VirtualPc::RowText(int row) const {
     std::string s;
     for (int c = 1; c <= kScreenColumns; ++c) s += char(At(c, row).ch);

@@ -14,11 +14,11 @@
 #include "console/devices.h"
 #include "console/memory_files.h"
 #include "console/pc_keyboard.h"
+#include "console/row_set.h"
 
 namespace selfdoc {
 
 constexpr int kScreenColumns = 80;
-constexpr int kMaxScreenRows = 255;
 
 enum class AdapterKind { Monochrome, Cga, Ega, Vga };
 
@@ -144,7 +144,7 @@ struct VirtualPc {
     // A line insert or delete recorded in `scrolls` moves the marks with the rows instead and
     // marks the row it blanks, so that rows only moved are unmarked. Whoever writes `video`
     // otherwise marks the rows with MarkRowsChanged.
-    std::array<uint64_t, (kMaxScreenRows + 63) / 64> changed_rows{};
+    RowSet changed_rows;
 
     PcHost* host = nullptr;  // null: the default host
 
@@ -162,24 +162,19 @@ struct VirtualPc {
     }
     const Cell& At(int col, int row) const { return video[(row - 1) * kScreenColumns + (col - 1)]; }
     void MarkRowChanged(int row) {
-        const unsigned r = unsigned(row - 1);
-        if (r < unsigned(kMaxScreenRows)) changed_rows[r >> 6] |= uint64_t(1) << (r & 63);
+        if (unsigned(row - 1) < unsigned(kMaxScreenRows)) changed_rows.Set(row - 1);
     }
-    void MarkRowsChanged(int first, int last);
+    void MarkRowsChanged(int first, int last) { changed_rows.SetRange(first - 1, last - 1); }
     void SetRowChanged(int row, bool changed) {
-        const unsigned r = unsigned(row - 1);
-        if (r >= unsigned(kMaxScreenRows)) return;
-        const uint64_t bit = uint64_t(1) << (r & 63);
-        changed_rows[r >> 6] = changed ? changed_rows[r >> 6] | bit : changed_rows[r >> 6] & ~bit;
+        if (unsigned(row - 1) < unsigned(kMaxScreenRows)) changed_rows.Assign(row - 1, changed);
     }
     bool RowChanged(int row) const {
-        const unsigned r = unsigned(row - 1);
-        return r < unsigned(kMaxScreenRows) && (changed_rows[r >> 6] >> (r & 63) & 1) != 0;
+        return unsigned(row - 1) < unsigned(kMaxScreenRows) && changed_rows.Test(row - 1);
     }
     // What the presenter calls once it has shown the screen: no scrolls or changed rows pending.
     void ClearChanges() {
         scrolls.clear();
-        changed_rows = {};
+        changed_rows.ClearAll();
     }
     std::string RowText(int row) const;   // the 80 characters of a row, as bytes
     std::string RowAttrs(int row) const;  // the 80 attributes of a row, as bytes

@@ -1,5 +1,6 @@
 #include "console/terminal/cap_template.h"
 
+#include "console/terminal/parameter_string.h"
 #include "console/terminal/terminal_caps.h"
 
 namespace selfdoc {
@@ -97,7 +98,7 @@ bool CapTemplate::Compile() {
 void CapTemplate::Append(std::string& out, int p1, int p2) const {
     if (cap_.empty()) return;
     if (!compiled_) {
-        out += ExpandCap(cap_, p1, p2);
+        if (!ExpandParameters(cap_, p1, p2, out)) out += ExpandCap(cap_, p1, p2);
         return;
     }
     for (const Piece& p : pieces_) {
@@ -108,7 +109,11 @@ void CapTemplate::Append(std::string& out, int p1, int p2) const {
 
 size_t CapTemplate::Length(int p1, int p2) const {
     if (cap_.empty()) return 0;
-    if (!compiled_) return ExpandCap(cap_, p1, p2).size();
+    if (!compiled_) {
+        std::string expanded;
+        Append(expanded, p1, p2);
+        return expanded.size();
+    }
     size_t n = fixed_length_;
     for (const Piece& p : pieces_) {
         if (p.param >= 0) n += DecimalLength((p.param == 0 ? p1 : p2) + p.add);

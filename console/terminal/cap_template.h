@@ -1,7 +1,7 @@
 // A parameterised terminal string made ready once, so that filling in its parameters costs a
 // few appends instead of an interpreter run. Strings of the common form (text, %i, %p1/%p2,
-// constants added with %+, %d, %%) are taken apart into pieces; any other form is expanded
-// by the terminfo library as before.
+// constants added with %+, %d, %%) are taken apart into pieces; other forms are run by
+// ExpandParameters, or where it declines by the terminfo library.
 #pragma once
 
 #include <string>
@@ -25,7 +25,7 @@ public:
     }
     // The length of the string Append would append.
     size_t Length(int p1, int p2 = 0) const;
-    // True when the pieces are used, false when the library expands it.
+    // True when the pieces are used, false when the string is run each time.
     bool Compiled() const { return compiled_; }
 
 private:

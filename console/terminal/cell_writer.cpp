@@ -1,6 +1,7 @@
 #include "console/terminal/cell_writer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -24,6 +25,19 @@ int PassSameCells(const Shown* shown, const Shown* wanted, int col, int end) {
         std::memcpy(&b, wanted + col, 8);
         if (a != b) break;
     }
+    return col;
+}
+
+// The first of columns col..end - 1 from which on the cells are not all `cell`, passed over two
+// at a time.
+int PassCellsLike(const Shown* cells, Shown cell, int col, int end) {
+    const uint64_t two = uint64_t(std::bit_cast<uint32_t>(cell)) * 0x100000001u;
+    for (; col + 2 <= end; col += 2) {
+        uint64_t pair;
+        std::memcpy(&pair, cells + col, 8);
+        if (pair != two) break;
+    }
+    while (col < end && std::bit_cast<uint32_t>(cells[col]) == std::bit_cast<uint32_t>(cell)) ++col;
     return col;
 }
 
@@ -72,6 +86,8 @@ bool CellWriter::UpdateRow(const Shown* wanted, int row) {
         size_t differing = 0;
         int first_differing = -1;
         for (int col = std::max(tail, first); col < columns && differing < worth_erasing; ++col) {
+            col = PassSameCells(shown, wanted, col, columns);
+            if (col >= columns) break;
             if (LooksSame(shown[col], wanted[col])) continue;
             ++differing;
             if (first_differing < 0) first_differing = col;
@@ -129,18 +145,24 @@ bool CellWriter::UpdateRow(const Shown* wanted, int row) {
 // may be erased, the guarded last column): their glyphs go out in one piece. Returns the column
 // after them.
 int CellWriter::WriteFollowingCells(Shown* shown, const Shown* wanted, int row, int col, int end,
-                                    int written_run_end) {
+                                    int& written_run_end) {
     char bytes[kScreenColumns * 3];
     size_t length = 0;
     const PenId pen = term_.pen;
     const uint32_t look = pens_[pen].look;
+    const int guarded_col = NeedsWrapGuard(row, term_.columns - 1) ? term_.columns - 1 : -1;
     for (; col < end; ++col) {
         const Shown cell = wanted[col];
         if (LooksSame(shown[col], cell)) break;
         const bool blank = cell.glyph == u' ';
-        if (blank && col >= written_run_end) break;
+        if (blank && col >= written_run_end) {
+            // A run too short to erase is written here, as UpdateRow would write it.
+            const int short_run_end = ShortRunEnd(wanted, col, end);
+            if (short_run_end < 0) break;
+            written_run_end = short_run_end;
+        }
         if (cell.pen != pen && !(blank && pens_[cell.pen].look == look)) break;
-        if (NeedsWrapGuard(row, col)) break;
+        if (col == guarded_col) break;
         const uint16_t glyph = cell.glyph;
         if (glyph < 0x80) {
             bytes[length++] = char(glyph);
@@ -164,6 +186,22 @@ int CellWriter::WriteFollowingCells(Shown* shown, const Shown* wanted, int row, 
     return col;
 }
 
+// Where the blank at `col` (whose cell differs) starts a run that EraseBlankRun would not erase
+// whatever the cells show (it cannot, or the erase is as long as the run), the column after the
+// run as EraseBlankRun gives it; else -1.
+int CellWriter::ShortRunEnd(const Shown* wanted, int col, int end) const {
+    const PenId pen = wanted[col].pen;
+    if (ech_.empty() || !pens_[pen].erasable) return col + 1;
+    const uint32_t look = pens_[pen].look;
+    constexpr int kLongest = 8;  // longer than any erase of so few characters
+    int run_end = col;
+    while (run_end < end && run_end - col < kLongest && wanted[run_end].glyph == u' ' &&
+           (wanted[run_end].pen == pen || pens_[wanted[run_end].pen].look == look))
+        ++run_end;
+    const int n = run_end - col;
+    return n < kLongest && size_t(n) <= ech_length_[size_t(n)] ? run_end : -1;
+}
+
 // A run of blanks of one look from `col` (whose cell differs) on, before `end`: erased as
 // characters, which leaves the cursor in place, when that is shorter than writing the blanks
 // that differ and moving past the rest. Returns the column after the run (col + 1 when the cell
@@ -174,7 +212,8 @@ int CellWriter::EraseBlankRun(const Shown* wanted, int row, int col, int end, bo
     if (ech_.empty() || wanted[col].glyph != u' ' || !pens_[pen].erasable) return col + 1;
     const Shown* shown = shadow_.Row(row);
     const uint32_t look = pens_[pen].look;
-    int run_end = col;
+    // Most runs are blanks of the one pen (a row's end): those go two cells at a time.
+    int run_end = PassCellsLike(wanted, wanted[col], col, end);
     while (run_end < end && wanted[run_end].glyph == u' ' &&
            (wanted[run_end].pen == pen || pens_[wanted[run_end].pen].look == look))
         ++run_end;

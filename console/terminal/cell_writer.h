@@ -54,7 +54,8 @@ private:
     }
     void ChangePen(PenId pen);
     int WriteFollowingCells(Shown* shown, const Shown* wanted, int row, int col, int end,
-                            int written_run_end);
+                            int& written_run_end);
+    int ShortRunEnd(const Shown* wanted, int col, int end) const;
     int EraseBlankRun(const Shown* wanted, int row, int col, int end, bool& erased);
     PenId BlankPen(PenId pen);
     bool WriteCell(int row, int col, const Shown& cell);

@@ -193,19 +193,19 @@ std::string FrameWriter::Frame(const VirtualPc& pc) {
         MarkChangedRows(pc, 0, screen_rows - 1);
         if (!scrolled) FindMovedRows(pc, screen_rows);
     }
+    // The rows to draw, top to bottom: the changed ones of the virtual screen, then those
+    // below it that may not show blank.
     Shown wanted[kScreenColumns];
-    for (int row = 0; row < tracked_rows_; ++row) {
-        if (row >= screen_rows) {
-            if (shadow_.Synced(row)) continue;
-            WantedRow(pc, row, wanted);
-            shadow_.DrewBlank(row, cells_.UpdateRow(wanted, row));
-            continue;
-        }
-        if (!changed_[row]) continue;
+    changed_.ForEach(screen_rows, [&](int row) {
         WantedRow(pc, row, wanted);
         const bool complete = cells_.UpdateRow(wanted, row);
         shadow_.Drew(row, VideoRow(pc, row), complete);
-    }
+    });
+    const RowSet below = ~shadow_.SyncedRows() & RowSet::Range(screen_rows, tracked_rows_ - 1);
+    below.ForEach(tracked_rows_, [&](int row) {
+        WantedRow(pc, row, wanted);
+        shadow_.DrewBlank(row, cells_.UpdateRow(wanted, row));
+    });
     shadow_.ClearVisits();
     UpdateCursor(pc);
     return std::move(term_.out);
@@ -230,12 +230,8 @@ void FrameWriter::Repaint(const VirtualPc& pc) {
         ScreenRows(pc) >= term_.rows) {
         // Blanks are counted by attribute first, so that a pen is looked up once an attribute.
         std::array<int, 256> blanks_by_attr{};
-        const int columns = VisibleColumns();
-        for (int row = 0; row < tracked_rows_; ++row) {
-            const Cell* cells = VideoRow(pc, row) + pan_;
-            for (int col = 0; col < columns; ++col)
-                blanks_by_attr[cells[col].attr] += glyph_of_[cells[col].ch] == u' ';
-        }
+        for (int row = 0; row < tracked_rows_; ++row)
+            CountBlanks(VideoRow(pc, row) + pan_, blanks_by_attr);
         std::vector<int> blanks_by_pen;
         for (int attr = 0; attr < 256; ++attr) {
             if (blanks_by_attr[size_t(attr)] == 0) continue;
@@ -277,6 +273,28 @@ void FrameWriter::Repaint(const VirtualPc& pc) {
     }
 }
 
+// Adds the blanks of a row's visible cells to the count of their attribute. Blanks come in runs
+// of one cell (a row's end, an empty row): those are counted four cells at a time.
+void FrameWriter::CountBlanks(const Cell* cells, std::array<int, 256>& blanks_by_attr) const {
+    const int columns = VisibleColumns();
+    for (int col = 0; col < columns;) {
+        const Cell cell = cells[col];
+        if (glyph_of_[cell.ch] != u' ') {
+            ++col;
+            continue;
+        }
+        const uint64_t four = FourCells(cell);
+        int end = col + 1;
+        for (uint64_t word; end + 4 <= columns; end += 4) {
+            std::memcpy(&word, cells + end, 8);
+            if (word != four) break;
+        }
+        while (end < columns && cells[end] == cell) ++end;
+        blanks_by_attr[cell.attr] += end - col;
+        col = end;
+    }
+}
+
 // Whether all cells of a row are `blank`, a space.
 bool FrameWriter::AllBlank(const Cell* cells, Cell blank) {
     if (blank.ch != ' ') return false;
@@ -313,11 +331,14 @@ bool FrameWriter::ScreenCleared(const VirtualPc& pc, int screen_rows) {
 // A row needs drawing when the terminal may not show it as drawn, or when it was marked or
 // scrolled and its cells differ from the ones it was drawn from.
 void FrameWriter::MarkChangedRows(const VirtualPc& pc, int first, int last) {
-    for (int r = first; r <= last; ++r) {
-        changed_[r] =
-            !shadow_.Synced(r) || ((shadow_.Visited(r) || pc.RowChanged(r + 1)) &&
-                                   std::memcmp(shadow_.Drawn(r), VideoRow(pc, r), kRowBytes) != 0);
-    }
+    const RowSet rows = RowSet::Range(first, last);
+    const RowSet& synced = shadow_.SyncedRows();
+    changed_ = (changed_ & ~rows) | (~synced & rows);
+    // The console's marks are by terminal row too: bit r - 1 for its row r.
+    const RowSet to_compare = (shadow_.VisitedRows() | pc.changed_rows) & synced & rows;
+    to_compare.ForEach(last + 1, [&](int r) {
+        if (std::memcmp(shadow_.Drawn(r), VideoRow(pc, r), kRowBytes) != 0) changed_.Set(r);
+    });
 }
 
 // The console's scrolls, sent as terminal scrolls. The console moved its rows' changed marks
@@ -357,11 +378,13 @@ void FrameWriter::FindMovedRows(const VirtualPc& pc, int n) {
     n = std::min(n, kMaxScreenRows);
     if (n < 3) return;
     uint64_t old_hash[kMaxScreenRows], new_hash[kMaxScreenRows];
+    bool changed[kMaxScreenRows];
     int changed_count = 0;
     for (int r = 0; r < n; ++r) {
+        changed[r] = changed_.Test(r);
         old_hash[r] = shadow_.KnownHash(r);
-        new_hash[r] = changed_[r] ? RowHash(VideoRow(pc, r)) : old_hash[r];
-        changed_count += changed_[r];
+        new_hash[r] = changed[r] ? RowHash(VideoRow(pc, r)) : old_hash[r];
+        changed_count += changed[r];
     }
     if (changed_count < 2) return;
 
@@ -379,7 +402,7 @@ void FrameWriter::FindMovedRows(const VirtualPc& pc, int n) {
     const int alike_rows = changed_count >= 4 ? n : 0;
     for (int r = 0; r < alike_rows; ++r) {
         old_alike[r] = old_hash[r] != 0 ? RowHash(shadow_.Drawn(r), kNumberColumns) : 0;
-        new_alike[r] = changed_[r] ? RowHash(VideoRow(pc, r), kNumberColumns) : old_alike[r];
+        new_alike[r] = changed[r] ? RowHash(VideoRow(pc, r), kNumberColumns) : old_alike[r];
     }
     const size_t rows = size_t(n);
     const RowsToScroll scroll =
@@ -387,7 +410,7 @@ void FrameWriter::FindMovedRows(const VirtualPc& pc, int n) {
                           std::span<const uint64_t>(old_alike, size_t(alike_rows))},
                          {std::span<const uint64_t>(new_hash, rows),
                           std::span<const uint64_t>(new_alike, size_t(alike_rows))},
-                         std::span<const bool>(changed_, rows), cost, kScrollBytes);
+                         std::span<const bool>(changed, rows), cost, kScrollBytes);
     if (scroll.up == 0) return;
     ScrollRows(pc, scroll.top, scroll.bottom, scroll.up);
     shadow_.Visit(scroll.top, scroll.bottom);

@@ -79,6 +79,7 @@ private:
     void WantedRow(const VirtualPc& pc, int row, Shown* wanted);
 
     void Repaint(const VirtualPc& pc);
+    void CountBlanks(const Cell* cells, std::array<int, 256>& blanks_by_attr) const;
     static bool AllBlank(const Cell* cells, Cell blank);
     bool ScreenCleared(const VirtualPc& pc, int screen_rows);
     void MarkChangedRows(const VirtualPc& pc, int first, int last);
@@ -99,8 +100,8 @@ private:
 
     ShadowScreen shadow_;
     CellWriter cells_;
-    TerminalState& term_;                // the cell writer's
-    bool changed_[kMaxScreenRows] = {};  // rows of this frame to draw
+    TerminalState& term_;  // the cell writer's
+    RowSet changed_;       // rows of this frame to draw
     int drawn_screen_rows_ = -1;
     bool drawn_blink_ = true;
 

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
 #include <string_view>
+#include <utility>
 
 #include "console/cp437.h"
 #include "console/terminal/colour_space.h"
+#include "console/terminal/parameter_string.h"
 
 namespace selfdoc {
 
@@ -17,50 +18,27 @@ ColourMode ColourModeOf(const TerminalCaps& caps) {
     return caps.colors >= 16 ? ColourMode::Sixteen : ColourMode::Eight;
 }
 
-uint32_t PcColourRgb(int pc_colour) {
-    static constexpr uint32_t kPalette[16] = {
-        0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-        0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-    };
-    return kPalette[pc_colour & 15];
-}
-
 namespace {
 
 // PC colour number (1 blue, 2 green, 4 red, 8 bright) to the ANSI one (1 red, 2 green, 4 blue).
-int PcToAnsiColour(int pc_colour) {
+constexpr int PcToAnsiColour(int pc_colour) {
     return ((pc_colour & 1) << 2) | (pc_colour & 2) | ((pc_colour & 4) >> 2) | (pc_colour & 8);
 }
-
-// The PC colours (foreground, background) shown for `fg` on `bg` in `mode`: the colours
-// themselves where, in the mode's form, their contrast on every palette the mode meets
-// (ModePalettes) is at least 3:1 or 0.9 times their contrast on the PC, whichever is less; else
-// the pair nearest to them that has it. In 8 colours a bright background is not shown.
-struct ColourPair {
-    int fg, bg;
-};
-ColourPair ReadableColours(int fg, int bg, ColourMode mode);
-
-// The red, green and blue a terminal with `palette` shows for PC colour `pc_colour` in the form
-// `mode` gives it: as a foreground (8 colours: bright ones as bold, which xterm and the Linux
-// console show bright) or as a background.
-uint32_t ShownRgb(int pc_colour, bool foreground, ColourMode mode, const Palette16& palette);
-// The palettes a mode is checked against: xterm's and the Linux console's for 8 and 16
-// colours, xterm's for 256, the PC's for direct colour.
-std::vector<const Palette16*> ModePalettes(ColourMode mode);
 
 // Black on black shows nothing. With the bright or blink bit, a monochrome adapter would not show
 // it either, but the colour screens do (dark grey text, a dark grey background), and so does
 // the monochrome terminal: the status row of several colour schemes is one of them.
 bool InvisibleOnMonochrome(uint8_t attr) { return attr == 0x00; }
 
+// The cube and grey ramp entries nearest to the PC colours.
+constexpr std::array<int, 16> kNearest256 = [] {
+    std::array<int, 16> nearest{};
+    for (int i = 0; i < 16; ++i) nearest[size_t(i)] = NearestColour256(PcColourRgb(i));
+    return nearest;
+}();
+
 // The palette entry a mode shows PC colour `c` with.
-int PaletteEntry(int c, bool foreground, ColourMode mode) {
-    static const std::array<int, 16> kNearest256 = [] {
-        std::array<int, 16> nearest{};
-        for (int i = 0; i < 16; ++i) nearest[size_t(i)] = NearestColour256(PcColourRgb(i));
-        return nearest;
-    }();
+constexpr int PaletteEntry(int c, bool foreground, ColourMode mode) {
     switch (mode) {
         case ColourMode::Eight: return PcToAnsiColour(foreground ? c : c & 7);
         case ColourMode::Colours256: return kNearest256[size_t(c & 15)];
@@ -68,116 +46,119 @@ int PaletteEntry(int c, bool foreground, ColourMode mode) {
     }
 }
 
-// How far apart PC colours a and b look, for every pair: made once, as the choice of a pair
-// below weighs each of 256 candidates. The distance is the same both ways round.
-double Distance(int a, int b) {
-    using Table = std::array<std::array<double, 16>, 16>;
-    static const Table kDistances = [] {
-        std::array<LabColour, 16> lab{};
-        for (int c = 0; c < 16; ++c) lab[size_t(c)] = Lab(PcColourRgb(c));
-        Table table{};
-        for (size_t i = 0; i < 16; ++i) {
-            for (size_t j = i + 1; j < 16; ++j)
-                table[i][j] = table[j][i] = LabDistance(lab[i], lab[j]);
-        }
-        return table;
-    }();
-    return kDistances[size_t(a)][size_t(b)];
+// How far apart PC colours a and b look, for every pair (the same both ways round).
+using DistanceTable = std::array<std::array<double, 16>, 16>;
+constexpr DistanceTable kDistances = [] {
+    std::array<LabColour, 16> lab{};
+    for (int c = 0; c < 16; ++c) lab[size_t(c)] = Lab(PcColourRgb(c));
+    DistanceTable table{};
+    for (size_t i = 0; i < 16; ++i) {
+        for (size_t j = i + 1; j < 16; ++j) table[i][j] = table[j][i] = LabDistance(lab[i], lab[j]);
+    }
+    return table;
+}();
+
+// The red, green and blue a terminal with `palette` shows for PC colour `pc_colour` in the form
+// `mode` gives it: as a foreground (8 colours: bright ones as bold, which xterm and the Linux
+// console show bright) or as a background.
+constexpr uint32_t ShownRgb(int c, bool foreground, ColourMode mode, const Palette16& palette) {
+    if (mode == ColourMode::Direct) return PcColourRgb(c);
+    return Colour256(PaletteEntry(c, foreground, mode), palette);
 }
 
-// The choice of shown colours for the foregrounds and backgrounds of one mode. A pair is chosen
-// when a pen first needs it (a screen shows a handful), not all 256 at start.
-class PairChooser {
-public:
-    explicit PairChooser(ColourMode mode) : mode_(mode), palettes_(ModePalettes(mode)) {
-        // Luminances of the PC colours as foregrounds and backgrounds on each palette.
-        fg_lum_.resize(palettes_.size());
-        bg_lum_.resize(palettes_.size());
-        for (size_t p = 0; p < palettes_.size(); ++p) {
-            for (int c = 0; c < 16; ++c) {
-                fg_lum_[p][size_t(c)] = RelativeLuminance(ShownRgb(c, true, mode, *palettes_[p]));
-                bg_lum_[p][size_t(c)] = RelativeLuminance(ShownRgb(c, false, mode, *palettes_[p]));
+// The PC colours (foreground, background) shown for a pair of PC colours.
+struct ColourPair {
+    int fg = 0, bg = 0;
+};
+
+using PairRow = std::array<ColourPair, 16>;  // by background
+using PairTable = std::array<PairRow, 16>;   // by foreground
+
+// The PC colours shown for `fg` on every background in `mode`: the colours themselves where, in
+// the mode's form, their contrast on every palette the mode meets is at least 3:1 or 0.9 times
+// their contrast on the PC, whichever is less; else the pair nearest to them that has it. The
+// palettes are xterm's and the Linux console's for 8 and 16 colours, xterm's for 256. In 8
+// colours a bright background is not shown. They depend on constants only: the tables are made
+// by the compiler, a foreground at a time, so that each evaluation stays within what compilers
+// allow one.
+constexpr PairRow ChoosePairs(ColourMode mode, int fg) {
+    const Palette16* palettes[2] = {&XtermPalette(), &VgaPalette()};
+    const int palette_count = mode == ColourMode::Colours256 ? 1 : 2;
+    // Luminances of the PC colours as foregrounds and backgrounds on each palette.
+    double fg_lum[2][16] = {}, bg_lum[2][16] = {};
+    for (int p = 0; p < palette_count; ++p) {
+        for (int c = 0; c < 16; ++c) {
+            fg_lum[p][c] = RelativeLuminance(ShownRgb(c, true, mode, *palettes[p]));
+            bg_lum[p][c] = RelativeLuminance(ShownRgb(c, false, mode, *palettes[p]));
+        }
+    }
+    // The least contrast of every shown pair over the palettes, and how far each colour is from
+    // fg.
+    double least_contrast[16][16] = {};
+    for (int f = 0; f < 16; ++f) {
+        for (int b = 0; b < 16; ++b) {
+            double least = 21;
+            for (int p = 0; p < palette_count; ++p) {
+                const double x = fg_lum[p][f], y = bg_lum[p][b];
+                least = std::min(least, (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05));
             }
+            least_contrast[f][b] = least;
         }
     }
-
-    ColourPair Pair(int fg, int bg) {
-        std::optional<ColourPair>& pair = chosen_[size_t(fg)][size_t(bg)];
-        if (!pair) pair = Choose(fg, bg);
-        return *pair;
-    }
-
-private:
-    double LeastContrast(int f, int b) const {
-        double least = 21;
-        for (size_t p = 0; p < palettes_.size(); ++p) {
-            const double x = fg_lum_[p][size_t(f)], y = bg_lum_[p][size_t(b)];
-            least = std::min(least, (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05));
-        }
-        return least;
-    }
-
-    ColourPair Choose(int fg, int bg) const {
-        // In 8 colours a bright background shows as its dark colour: that is no change.
-        const int backgrounds = mode_ == ColourMode::Eight ? 8 : 16;
+    double fg_cost[16] = {};
+    for (int f = 0; f < 16; ++f) fg_cost[f] = f == fg ? 0 : kDistances[size_t(f)][size_t(fg)];
+    // In 8 colours a bright background shows as its dark colour: that is no change.
+    const int backgrounds = mode == ColourMode::Eight ? 8 : 16;
+    PairRow pairs{};
+    for (int bg = 0; bg < 16; ++bg) {
         const double wanted = std::min(3.0, 0.9 * ContrastRatio(PcColourRgb(fg), PcColourRgb(bg)));
-        const int shown_bg = mode_ == ColourMode::Eight ? bg & 7 : bg;
+        const int shown_bg = mode == ColourMode::Eight ? bg & 7 : bg;
         // The pair that changes the colours least; of equal ones, the one that keeps the
         // background, so that a row's background stays one colour.
         ColourPair best{fg, shown_bg};
         double best_cost = -1, best_bg_cost = 0;
         for (int b = 0; b < backgrounds; ++b) {
-            const double bg_cost = b == shown_bg ? 0 : Distance(b, bg);
+            const double bg_cost = b == shown_bg ? 0 : kDistances[size_t(b)][size_t(bg)];
             for (int f = 0; f < 16; ++f) {
-                const double cost = (f == fg ? 0 : Distance(f, fg)) + bg_cost;
+                const double cost = fg_cost[f] + bg_cost;
                 if (best_cost >= 0 &&
                     (cost > best_cost || (cost == best_cost && bg_cost >= best_bg_cost)))
                     continue;
-                if (LeastContrast(f, b) < wanted) continue;
-                // Where bold is not shown bright, text in its background's colour would
-                // vanish: in 8 colours, different colours stay different colours.
-                if (mode_ == ColourMode::Eight && fg != bg && (f & 7) == b) continue;
+                if (least_contrast[f][b] < wanted) continue;
+                // Where bold is not shown bright, text in its background's colour would vanish:
+                // in 8 colours, different colours stay different colours.
+                if (mode == ColourMode::Eight && fg != bg && (f & 7) == b) continue;
                 best = ColourPair{f, b};
                 best_cost = cost;
                 best_bg_cost = bg_cost;
             }
         }
-        return best;
+        pairs[size_t(bg)] = best;
     }
-
-    ColourMode mode_;
-    std::vector<const Palette16*> palettes_;
-    std::vector<std::array<double, 16>> fg_lum_, bg_lum_;
-    std::array<std::array<std::optional<ColourPair>, 16>, 16> chosen_{};
-};
-
-uint32_t ShownRgb(int c, bool foreground, ColourMode mode, const Palette16& palette) {
-    if (mode == ColourMode::Direct) return PcColourRgb(c);
-    return Colour256(PaletteEntry(c, foreground, mode), palette);
+    return pairs;
 }
 
-std::vector<const Palette16*> ModePalettes(ColourMode mode) {
-    switch (mode) {
-        case ColourMode::Eight:
-        case ColourMode::Sixteen: return {&XtermPalette(), &VgaPalette()};
-        case ColourMode::Colours256: return {&XtermPalette()};
-        default: return {&VgaPalette()};
-    }
+template <ColourMode Mode, int Fg>
+inline constexpr PairRow kPairRow = ChoosePairs(Mode, Fg);
+
+template <ColourMode Mode, int... Fg>
+constexpr PairTable PairRows(std::integer_sequence<int, Fg...>) {
+    return {kPairRow<Mode, Fg>...};
 }
+
+// Per mode, the shown pair of every foreground and background.
+template <ColourMode Mode>
+inline constexpr PairTable kPairs = PairRows<Mode>(std::make_integer_sequence<int, 16>{});
 
 ColourPair ReadableColours(int fg, int bg, ColourMode mode) {
-    if (mode == ColourMode::Direct || mode == ColourMode::None) return {fg & 15, bg & 15};
-    // Each mode's chooser is made when a pen of that mode is first asked for.
-    if (mode == ColourMode::Eight) {
-        static PairChooser eight(ColourMode::Eight);
-        return eight.Pair(fg & 15, bg & 15);
+    switch (mode) {
+        case ColourMode::Eight: return kPairs<ColourMode::Eight>[size_t(fg & 15)][size_t(bg & 15)];
+        case ColourMode::Sixteen:
+            return kPairs<ColourMode::Sixteen>[size_t(fg & 15)][size_t(bg & 15)];
+        case ColourMode::Colours256:
+            return kPairs<ColourMode::Colours256>[size_t(fg & 15)][size_t(bg & 15)];
+        default: return {fg & 15, bg & 15};
     }
-    if (mode == ColourMode::Sixteen) {
-        static PairChooser sixteen(ColourMode::Sixteen);
-        return sixteen.Pair(fg & 15, bg & 15);
-    }
-    static PairChooser colours256(ColourMode::Colours256);
-    return colours256.Pair(fg & 15, bg & 15);
 }
 
 }  // namespace
@@ -260,6 +241,13 @@ void AppendMerged(std::string& out, size_t from, std::string_view piece) {
     out.append(piece);
 }
 
+// A colour command for colour n.
+std::string ExpandColour(const std::string& cap, int n) {
+    std::string out;
+    if (!ExpandParameters(cap, n, 0, out)) out = ExpandCap(cap, n);
+    return out;
+}
+
 // The bytes that add to pen `now` what `to` has and it lacks, after `out`.
 std::string AddToPen(std::string out, const Pen& now, const Pen& to, const TerminalCaps& caps) {
     if (to.bold && !now.bold) AppendMerged(out, 0, caps.bold);
@@ -276,12 +264,12 @@ std::string AddToPen(std::string out, const Pen& now, const Pen& to, const Termi
     if (to.fg != now.fg && to.fg >= kDirectColour) {
         add_direct(38, to.fg);
     } else if (to.fg != now.fg && to.fg >= 0) {
-        AppendMerged(out, 0, ExpandCap(caps.setaf, to.fg));
+        AppendMerged(out, 0, ExpandColour(caps.setaf, to.fg));
     }
     if (to.bg != now.bg && to.bg >= kDirectColour) {
         add_direct(48, to.bg);
     } else if (to.bg != now.bg && to.bg >= 0) {
-        AppendMerged(out, 0, ExpandCap(caps.setab, to.bg));
+        AppendMerged(out, 0, ExpandColour(caps.setab, to.bg));
     }
     return out;
 }

@@ -3,12 +3,12 @@
 // are reached through slot numbers, so that a scroll moves slot numbers, not cells.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "console/row_set.h"
 #include "console/terminal/pen_table.h"
 #include "console/virtual_pc.h"
 
@@ -47,7 +47,7 @@ public:
     // showing `cell`.
     void Reset(Shown cell);
     // No row is known to show what it was drawn from (their pens or blanks changed).
-    void ForgetDrawn() { std::fill(synced_.begin(), synced_.end(), 0); }
+    void ForgetDrawn() { synced_.ClearAll(); }
 
     Shown* Row(int row) { return &cells_[size_t(slot_[size_t(row)]) * size_t(columns_)]; }
     // The video row that terminal row `row` was drawn from.
@@ -55,25 +55,23 @@ public:
         return &drawn_[size_t(slot_[size_t(row)]) * kScreenColumns];
     }
     // Whether the row shows exactly what it was drawn from.
-    bool Synced(int row) const { return synced_[slot_[size_t(row)]] != 0; }
+    bool Synced(int row) const { return synced_.Test(row); }
+    // The rows that show exactly what they were drawn from.
+    const RowSet& SyncedRows() const { return synced_; }
     // The hash of what the row shows; 0 when that is not known.
-    uint64_t KnownHash(int row) const {
-        const uint16_t slot = slot_[size_t(row)];
-        return synced_[slot] ? hash_[slot] : 0;
-    }
+    uint64_t KnownHash(int row) const { return Synced(row) ? hash_[slot_[size_t(row)]] : 0; }
 
     // The row was drawn from video row `cells`, all of it unless !complete.
     void Drew(int row, const Cell* cells, bool complete) {
         const uint16_t slot = slot_[size_t(row)];
         std::memcpy(&drawn_[size_t(slot) * kScreenColumns], cells, sizeof(Cell) * kScreenColumns);
         hash_[slot] = RowHash(cells);
-        synced_[slot] = complete;
+        synced_.Assign(row, complete);
     }
     // The row, below the virtual screen, was drawn blank, all of it unless !complete.
     void DrewBlank(int row, bool complete) {
-        const uint16_t slot = slot_[size_t(row)];
-        synced_[slot] = complete;
-        hash_[slot] = 0;
+        synced_.Assign(row, complete);
+        hash_[slot_[size_t(row)]] = 0;
     }
     // Rows top..bottom moved up by `up` rows (down when negative), as a terminal scroll moves
     // them: the rows it brings in show `fill`, drawn from nothing.
@@ -83,19 +81,18 @@ public:
     // that stand there (a scroll the console did not make, or one not sent).
     void Visit(int top, int bottom);
     // Rows to look at in this frame besides the ones the console marked.
-    bool Visited(int row) const { return (visit_[size_t(row) >> 6] >> (row & 63) & 1) != 0; }
-    void ClearVisits() { visit_ = RowSet{}; }
+    bool Visited(int row) const { return visit_.Test(row); }
+    const RowSet& VisitedRows() const { return visit_; }
+    void ClearVisits() { visit_.ClearAll(); }
 
 private:
-    using RowSet = std::array<uint64_t, (kMaxScreenRows + 63) / 64>;
-
     int columns_ = 0;
-    std::vector<Shown> cells_;     // per slot, the cells the terminal shows
-    std::vector<Cell> drawn_;      // per slot, the video row drawn there
-    std::vector<uint16_t> slot_;   // per terminal row, its slot
-    std::vector<uint8_t> synced_;  // per slot, whether it shows exactly the video row drawn
-    std::vector<uint64_t> hash_;   // per slot, the hash of the video row drawn
-    RowSet visit_{};
+    std::vector<Shown> cells_;    // per slot, the cells the terminal shows
+    std::vector<Cell> drawn_;     // per slot, the video row drawn there
+    std::vector<uint16_t> slot_;  // per terminal row, its slot
+    RowSet synced_;               // per row, whether it shows exactly the video row drawn
+    std::vector<uint64_t> hash_;  // per slot, the hash of the video row drawn
+    RowSet visit_;
 };
 
 }  // namespace selfdoc

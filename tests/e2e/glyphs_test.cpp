@@ -102,6 +102,26 @@ TEST(Glyphs, TabsMarginStyleCodesAndLinkTargetsInTheColumns) {
     EXPECT_EQ(WaitForFrame(terminal, frame), "");
 }
 
+// The emulator the tests read the screen with sees a character whose bytes come in two reads
+// (a long frame written in pieces) as the character, not as replacement characters.
+TEST(Glyphs, ACharacterSplitBetweenTwoWritesShowsWhole) {
+    TerminalOptions options;
+    options.program = "/bin/sh";
+    // "│" split after its first byte and after its second, "é" after its first, with pauses
+    // between the pieces.
+    options.arguments = {"-c",
+                         "printf 'a\\342'; sleep 0.2; printf '\\224\\202b\\303'; sleep 0.2; "
+                         "printf '\\251c\\342\\224'; sleep 0.2; printf '\\202d'; sleep 5"};
+    PtyTerminal terminal(options);
+    ASSERT_TRUE(terminal.Started()) << terminal.Error();
+    const bool shown = terminal.WaitFor([&] { return terminal.Cell(0, 6).glyph == U'd'; }, 5000);
+    EXPECT_TRUE(shown) << terminal.Dump();
+    const std::u32string expected = U"a│béc│d";
+    for (size_t col = 0; col < expected.size(); ++col)
+        EXPECT_EQ(terminal.Cell(0, int(col)).glyph, expected[col]) << "column " << col << "\n"
+                                                                   << terminal.Dump();
+}
+
 }  // namespace
 
 }  // namespace selfdoc

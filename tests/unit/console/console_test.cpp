@@ -214,6 +214,72 @@ TEST_F(ConsoleTest, ARecordedLineMoveCarriesTheChangedMarksWithTheRows) {
     EXPECT_EQ(marked, (std::vector<int>{3, 5}));
 }
 
+// On a tall screen a line move shifts many rows at once: every row of the window moves, with its
+// cells and its changed mark, and nothing outside the window changes.
+TEST(ConsoleLineMoveTest, OnATallScreenEveryRowOfTheWindowMovesWithItsMark) {
+    const struct {
+        int rows, top, bottom, cursor;
+        bool insert;
+    } kCases[] = {
+        {100, 2, 99, 1, false}, {100, 2, 99, 1, true},    {255, 1, 255, 1, false},
+        {255, 1, 255, 1, true}, {200, 3, 190, 40, false}, {200, 3, 190, 40, true},
+    };
+    for (const auto& c : kCases) {
+        VirtualPc pc{AdapterKind::Vga, c.rows};
+        SetMachine(&pc);
+        InitConsole({});
+        pc.record_scrolls = true;
+        const VirtualPc& shown = pc;  // reads that mark nothing
+        // Row r holds a character and attribute of its own in its first and last cells; every
+        // third row is marked.
+        std::vector<Cell> first_cells, last_cells;
+        std::vector<bool> marked;
+        for (int r = 1; r <= c.rows; ++r) {
+            pc.At(1, r) = Cell{uint8_t(r), uint8_t(r * 3)};
+            pc.At(80, r) = Cell{uint8_t(r * 5), uint8_t(r)};
+        }
+        pc.ClearChanges();
+        for (int r = 1; r <= c.rows; ++r) {
+            if (r % 3 == 0) pc.MarkRowChanged(r);
+            first_cells.push_back(shown.At(1, r));
+            last_cells.push_back(shown.At(80, r));
+            marked.push_back(r % 3 == 0);
+        }
+        // The model: the row each screen row shows afterwards (0: blanked), moved one by one.
+        std::vector<int> from(size_t(c.rows) + 1);
+        for (int r = 1; r <= c.rows; ++r) from[size_t(r)] = r;
+        const int row = c.top + c.cursor - 1;
+        if (c.insert) {
+            for (int r = c.bottom; r > row; --r) from[size_t(r)] = from[size_t(r - 1)];
+        } else {
+            for (int r = row; r < c.bottom; ++r) from[size_t(r)] = from[size_t(r + 1)];
+        }
+        const int blanked = c.insert ? row : c.bottom;
+        from[size_t(blanked)] = 0;
+        CurrentAttr = 0x1F;
+        SetWindow(1, c.top, 80, c.bottom);
+        MoveCursor(1, c.cursor);
+        c.insert ? InsertLine() : DeleteLine();
+        for (int r = 1; r <= c.rows; ++r) {
+            SCOPED_TRACE(testing::Message()
+                         << c.rows << " rows, window " << c.top << ".." << c.bottom
+                         << (c.insert ? " insert" : " delete") << ", row " << r);
+            const int f = from[size_t(r)];
+            if (f == 0) {
+                EXPECT_EQ(shown.At(1, r), (Cell{' ', 0x1F}));
+                EXPECT_EQ(shown.At(80, r), (Cell{' ', 0x1F}));
+                EXPECT_TRUE(pc.RowChanged(r));
+                continue;
+            }
+            EXPECT_EQ(shown.At(1, r), first_cells[size_t(f - 1)]);
+            EXPECT_EQ(shown.At(80, r), last_cells[size_t(f - 1)]);
+            EXPECT_EQ(pc.RowChanged(r), bool(marked[size_t(f - 1)]));
+        }
+        EXPECT_EQ(pc.scrolls, (std::vector<RowScroll>{{row, c.bottom, c.insert ? 1 : -1}}));
+    }
+    SetMachine(nullptr);
+}
+
 TEST_F(ConsoleTest, ArgumentsAreTheBlankSeparatedWords) {
     InitConsole({"5", " a  b ", ""});
     ASSERT_EQ(ArgumentCount(), 3);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "console/terminal/frame_writer.h"
@@ -136,6 +137,44 @@ TEST_F(FrameWriterTest, BodyScrollUsesTheScrollRegionAndKeepsIt) {
     EXPECT_EQ(Next(), "^J^MNext") << "region already set, cursor already on its bottom row";
     BodyScroll(false, "Top");
     EXPECT_EQ(Next(), "\\E[2d^M\\EMTop") << "reverse index on the region's top row";
+}
+
+// On a tall screen a line move costs what it costs on a short one: the scroll and the new row,
+// and rows written anywhere, on either side of every 64 rows, are the only ones drawn.
+TEST_F(FrameWriterTest, OnATallScreenOnlyTheScrollAndTheRowsWrittenAreSent) {
+    const auto label = [](int row) {
+        std::string text = "r";
+        text += std::to_string(row);
+        return text;
+    };
+    for (int rows : {100, 255}) {
+        SCOPED_TRACE(testing::Message() << rows << " rows");
+        Start("xterm-256color", 80, rows);
+        BodyScroll(true, "New");
+        std::string expected_scroll = "\\E[2;";
+        expected_scroll += std::to_string(rows - 1) + "r\\E[";
+        expected_scroll += std::to_string(rows - 1) + "d^M^JNew";
+        EXPECT_EQ(Next(), expected_scroll);
+        BodyScroll(false, "Top");
+        EXPECT_EQ(Next(), "\\E[2d^M\\EMTop");
+        const int written[] = {63, 64, 65, 66, 128, 129, 200, 254};
+        for (int row : written)
+            if (row < rows) Put(pc, 5, row, label(row), 7);
+        const std::string frame = Next();
+        for (int row = 1; row <= rows; ++row) {
+            const bool expected = row < rows && std::find(std::begin(written), std::end(written),
+                                                          row) != std::end(written);
+            // The row's text, not the start of a longer number.
+            bool sent = false;
+            for (size_t at = frame.find(label(row)); at != std::string::npos && !sent;
+                 at = frame.find(label(row), at + 1)) {
+                const size_t after = at + label(row).size();
+                sent = after == frame.size() || frame[after] < '0' || frame[after] > '9';
+            }
+            EXPECT_EQ(sent, expected) << "row " << row << ": " << frame;
+        }
+        EXPECT_EQ(Next(), "") << "nothing left to draw";
+    }
 }
 
 TEST_F(FrameWriterTest, RowsMovedWithoutARecordedScrollAreScrolledOnTheTerminal) {
