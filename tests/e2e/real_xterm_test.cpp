@@ -23,6 +23,7 @@
 #include "tests/e2e/bound_reader.h"
 #include "tests/e2e/launch.h"
 #include "tests/e2e/screen_expectations.h"
+#include "tests/e2e/x_display.h"
 
 namespace selfdoc {
 
@@ -38,29 +39,6 @@ bool OnPath(const std::string& program) {
         if (access((fs::path(folder) / program).c_str(), X_OK) == 0) return true;
     }
     return false;
-}
-
-// Starts a program with its own environment; its process id, or -1.
-pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-            int keep_fd = -1) {
-    const pid_t pid = fork();
-    if (pid != 0) return pid;
-    std::vector<char*> args, env;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    for (const std::string& e : environment) env.push_back(const_cast<char*>(e.c_str()));
-    env.push_back(nullptr);
-    for (int fd = 3; fd < 256; ++fd) {
-        if (fd != keep_fd) close(fd);
-    }
-    execve(args[0], args.data(), env.data());
-    _exit(127);
-}
-
-void Stop(pid_t pid) {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
 }
 
 // What the reader's recorded output shows, as a terminal of 80 x 25 shows it.
@@ -135,23 +113,12 @@ protected:
         folder_ = fs::temp_directory_path() / ("selfdoc-xterm-" + std::to_string(getpid()));
         fs::create_directories(folder_ / "app-defaults");
         std::ofstream(folder_ / "resources").close();
-        // The X server picks a free display and says which.
-        int display_pipe[2];
-        ASSERT_EQ(pipe(display_pipe), 0);
-        xvfb_ = Spawn({Which("Xvfb"), "-displayfd", std::to_string(display_pipe[1]), "-screen", "0",
-                       "800x600x24", "-nolisten", "tcp"},
-                      {"PATH=/usr/bin:/bin"}, display_pipe[1]);
-        close(display_pipe[1]);
-        std::string number;
-        char ch;
-        while (read(display_pipe[0], &ch, 1) == 1 && ch != '\n') number += ch;
-        close(display_pipe[0]);
-        if (number.empty()) GTEST_SKIP() << "the X server (Xvfb) did not start";
-        display_ = ":" + number;
+        display_ = StartVirtualDisplay(Which("Xvfb"), {"PATH=/usr/bin:/bin"}, xvfb_);
+        if (display_.empty()) GTEST_SKIP() << "the X server (Xvfb) did not start";
     }
     void TearDown() override {
-        Stop(xterm_);
-        Stop(xvfb_);
+        StopProcess(xterm_);
+        StopProcess(xvfb_);
         if (!folder_.empty()) fs::remove_all(folder_);
     }
 
@@ -167,11 +134,12 @@ protected:
     // a shell line that starts it) under script(1).
     void StartXterm(const std::string& command) {
         log_ = (folder_ / "typescript").string();
-        xterm_ = Spawn({Which("xterm"), "-geometry", "80x25+0+0", "-e", Which("script"), "-qfc",
-                        command, log_},
-                       {"PATH=/usr/bin:/bin", "DISPLAY=" + display_, "HOME=" + folder_.string(),
-                        "LANG=C.UTF-8", "XENVIRONMENT=" + (folder_ / "resources").string(),
-                        "XAPPLRESDIR=" + (folder_ / "app-defaults").string(), "SHELL=/bin/sh"});
+        xterm_ =
+            SpawnProcess({Which("xterm"), "-geometry", "80x25+0+0", "-e", Which("script"), "-qfc",
+                          command, log_},
+                         {"PATH=/usr/bin:/bin", "DISPLAY=" + display_, "HOME=" + folder_.string(),
+                          "LANG=C.UTF-8", "XENVIRONMENT=" + (folder_ / "resources").string(),
+                          "XAPPLRESDIR=" + (folder_ / "app-defaults").string(), "SHELL=/bin/sh"});
     }
 
     int X(const std::string& command) {

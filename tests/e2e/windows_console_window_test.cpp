@@ -22,9 +22,8 @@
 
 #include "console/windows/console_cells.h"
 #include "tests/e2e/screen_expectations.h"
+#include "tests/e2e/x_display.h"
 #include "tests/support/temp_folder.h"
-
-extern char** environ;
 
 namespace selfdoc {
 
@@ -55,31 +54,6 @@ bool WaitUntil(const std::function<bool()>& condition, int timeout_ms = kWindowW
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return condition();
-}
-
-// Starts a program in `folder` with this process's environment and `extra`; its id, or -1.
-pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extra,
-            const std::string& folder = "", int keep_fd = -1) {
-    const pid_t pid = fork();
-    if (pid != 0) return pid;
-    std::vector<char*> args, env;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    for (char** e = environ; *e != nullptr; ++e) env.push_back(*e);
-    for (const std::string& e : extra) env.push_back(const_cast<char*>(e.c_str()));
-    env.push_back(nullptr);
-    for (int fd = 3; fd < 256; ++fd) {
-        if (fd != keep_fd) close(fd);
-    }
-    if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(126);
-    execve(args[0], args.data(), env.data());
-    _exit(127);
-}
-
-void Stop(pid_t pid) {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
 }
 
 // What console_probe last reported.
@@ -168,23 +142,12 @@ protected:
         }
         ASSERT_NE(temp_.Path(), "") << "cannot make a temporary folder";
         folder_ = temp_.Path();
-        // The X server picks a free display and says which.
-        int display_pipe[2];
-        ASSERT_EQ(pipe(display_pipe), 0);
-        xvfb_ = Spawn({"/usr/bin/Xvfb", "-displayfd", std::to_string(display_pipe[1]), "-screen",
-                       "0", "800x600x24", "-nolisten", "tcp"},
-                      {}, "", display_pipe[1]);
-        close(display_pipe[1]);
-        std::string number;
-        char ch;
-        while (read(display_pipe[0], &ch, 1) == 1 && ch != '\n') number += ch;
-        close(display_pipe[0]);
-        if (number.empty()) GTEST_SKIP() << "the X server (Xvfb) did not start";
-        display_ = ":" + number;
+        display_ = StartVirtualDisplay("/usr/bin/Xvfb", InheritedEnvironment({}), xvfb_);
+        if (display_.empty()) GTEST_SKIP() << "the X server (Xvfb) did not start";
     }
     void TearDown() override {
-        Stop(wine_console_);
-        Stop(xvfb_);
+        StopProcess(wine_console_);
+        StopProcess(xvfb_);
     }
 
     // Binds `document` into a copy of the Windows reader and runs it under console_probe in a
@@ -196,8 +159,8 @@ protected:
         if (std::system(bind.c_str()) != 0) return false;
         fs::copy_file(probe_, folder_ + "/console_probe.exe");
         wine_console_ =
-            Spawn({wine_, "wineconsole", "console_probe.exe", "report.txt", "guide.exe"},
-                  {"DISPLAY=" + display_}, folder_);
+            SpawnProcess({wine_, "wineconsole", "console_probe.exe", "report.txt", "guide.exe"},
+                         InheritedEnvironment({"DISPLAY=" + display_}), folder_);
         return WaitUntil([&] { return Report().ShownLine() == 23; }) && !Window().empty();
     }
 
