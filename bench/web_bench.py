@@ -31,6 +31,7 @@ from selenium.webdriver.common.keys import Keys  # noqa: E402
 IDLE_SECONDS = 3
 LINE_DOWNS = 60
 LOADS = 5
+LINUX_BENCH_S = 300
 
 
 def process_tree(root):
@@ -155,7 +156,14 @@ def linux_figures(build):
     bench = os.path.join(build, "bench", "selfdoc_bench")
     if not os.path.exists(bench):
         return {}
-    result = subprocess.run([bench, "--rounds", "1", "--no-tools"], capture_output=True, text=True)
+    try:
+        result = subprocess.run([bench, "--rounds", "1", "--no-tools"], capture_output=True, text=True,
+                                timeout=LINUX_BENCH_S)
+    except subprocess.TimeoutExpired:
+        print("selfdoc_bench took more than %d s: no Linux figures" % LINUX_BENCH_S)
+        return {}
+    if result.returncode != 0:
+        print("selfdoc_bench failed: " + result.stderr.strip()[-500:])
     figures = {}
     for line in result.stdout.splitlines():
         columns = [c for c in line.strip().split("  ") if c.strip()]
