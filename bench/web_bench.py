@@ -31,7 +31,7 @@ from selenium.webdriver.common.keys import Keys  # noqa: E402
 IDLE_SECONDS = 3
 LINE_DOWNS = 60
 LOADS = 5
-LINUX_BENCH_S = 300
+LINUX_BENCH_S = 900
 
 
 def process_tree(root):
