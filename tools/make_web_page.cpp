@@ -1,12 +1,15 @@
 // Build step: puts the web page reader together from the page's template, the compiled program
-// (one script with its WebAssembly inline), the shipped document's UTF-8 source and the page's
-// licence text:
-//   make_web_page TEMPLATE.html PROGRAM.js DOCUMENT.txt LICENCE.txt OUTPUT.html
+// (its script and its WebAssembly, gzip-compressed), the shipped document's UTF-8 source and the
+// page's licence text:
+//   make_web_page TEMPLATE.html PROGRAM.js PROGRAM.wasm.gz DOCUMENT.txt LICENCE.txt OUTPUT.html
 // The template's @SELFDOC_BLOCK@ becomes the block's text, @SELFDOC_GLYPHS@ the code page 437
 // glyphs as a script array, @SELFDOC_READER_KEYS@ the keys the page takes from the browser,
-// @SELFDOC_PROGRAM@ the program, @SELFDOC_LICENCE_COMMENT@ the licence text as it stands in a
-// comment and @SELFDOC_LICENCE_TEXT@ as the text of an element. The page must hold the block
-// marker once, so that selfdoc-bind finds the block.
+// @SELFDOC_WASM@ the compressed WebAssembly in base64 (the page inflates it with the browser's
+// own gzip decoder: a third of the size of the plain code in base64), @SELFDOC_PROGRAM@ the
+// script, @SELFDOC_LICENCE_COMMENT@ the licence text as it stands in a comment and
+// @SELFDOC_LICENCE_TEXT@ as the text of an element. The page must hold the block marker once,
+// so that selfdoc-bind finds the block.
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -32,18 +35,40 @@ bool ReadWhole(const char* path, std::string& bytes) {
     return true;
 }
 
-// The glyph of every byte as a script string, each character escaped.
+// The glyphs of the 256 bytes in their order, as a script array made from one string of them:
+// each character as itself in UTF-8 (a third of the size of an escape each), but for those a
+// script string cannot hold as they are and "<", so that nothing in it can end the script.
 std::string GlyphArray() {
-    std::ostringstream out;
-    out << "[";
+    std::string glyphs;
     for (int byte = 0; byte < 256; ++byte) {
-        char escaped[16];
-        std::snprintf(escaped, sizeof escaped, "\"\\u%04x\"",
-                      unsigned(Cp437ToUnicode(uint8_t(byte))));
-        out << (byte == 0 ? "" : ",") << escaped;
+        const char32_t ch = Cp437ToUnicode(uint8_t(byte));
+        if (ch < 0x20 || ch == '"' || ch == '\\' || ch == '<' || ch == 0x2028 || ch == 0x2029) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", unsigned(ch));
+            glyphs += escaped;
+        } else {
+            AppendUtf8(glyphs, ch);
+        }
     }
-    out << "]";
-    return out.str();
+    return "Array.from(\"" + glyphs + "\")";
+}
+
+std::string Base64(const std::string& bytes) {
+    static constexpr char kDigits[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    for (size_t at = 0; at < bytes.size(); at += 3) {
+        const size_t left = bytes.size() - at;
+        uint32_t group = uint32_t(uint8_t(bytes[at])) << 16;
+        if (left > 1) group |= uint32_t(uint8_t(bytes[at + 1])) << 8;
+        if (left > 2) group |= uint32_t(uint8_t(bytes[at + 2]));
+        out += kDigits[group >> 18];
+        out += kDigits[(group >> 12) & 63];
+        out += left > 1 ? kDigits[(group >> 6) & 63] : '=';
+        out += left > 2 ? kDigits[group & 63] : '=';
+    }
+    return out;
 }
 
 // Replaces the one placeholder; false when the template has it not exactly once.
@@ -77,27 +102,33 @@ int Fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 6) {
-        std::cerr << "usage: make_web_page TEMPLATE.html PROGRAM.js DOCUMENT.txt LICENCE.txt "
-                     "OUTPUT.html\n";
+    if (argc != 7) {
+        std::cerr << "usage: make_web_page TEMPLATE.html PROGRAM.js PROGRAM.wasm.gz DOCUMENT.txt "
+                     "LICENCE.txt OUTPUT.html\n";
         return 2;
     }
-    const char* output = argv[5];
-    std::string page, program, source, licence;
+    const char* output = argv[6];
+    std::string page, program, wasm, source, licence;
     if (!ReadWhole(argv[1], page)) return Fail(std::string("cannot read ") + argv[1]);
     if (!ReadWhole(argv[2], program)) return Fail(std::string("cannot read ") + argv[2]);
-    if (!ReadWhole(argv[3], source)) return Fail(std::string("cannot read ") + argv[3]);
-    if (!ReadWhole(argv[4], licence)) return Fail(std::string("cannot read ") + argv[4]);
+    if (!ReadWhole(argv[3], wasm)) return Fail(std::string("cannot read ") + argv[3]);
+    if (!ReadWhole(argv[4], source)) return Fail(std::string("cannot read ") + argv[4]);
+    if (!ReadWhole(argv[5], licence)) return Fail(std::string("cannot read ") + argv[5]);
     // A comment ends at the first "-->" (or "--!>") in it.
     if (licence.find("-->") != std::string::npos || licence.find("--!>") != std::string::npos)
-        return Fail(std::string(argv[4]) + " holds the end of a comment");
+        return Fail(std::string(argv[5]) + " holds the end of a comment");
     if (licence.find(block_layout::kMarker) != std::string::npos)
-        return Fail(std::string(argv[4]) + " holds the block marker");
+        return Fail(std::string(argv[5]) + " holds the block marker");
+    if (wasm.size() < 18 || wasm.compare(0, 2, "\x1f\x8b") != 0)
+        return Fail(std::string(argv[3]) + " is not gzip-compressed");
+    const std::string wasm_text = Base64(wasm);
+    if (wasm_text.find(block_layout::kMarker) != std::string::npos)
+        return Fail("the compressed program's text holds the block marker");
 
     EncodingResult encoded = EncodeDocumentText(source);
-    if (!encoded.error.empty()) return Fail(std::string(argv[3]) + ": " + encoded.error);
+    if (!encoded.error.empty()) return Fail(std::string(argv[4]) + ": " + encoded.error);
     if (encoded.bytes.size() > kTextAreaSize - 1)
-        return Fail(std::string(argv[3]) + ": text longer than 9999 bytes");
+        return Fail(std::string(argv[4]) + ": text longer than 9999 bytes");
     BlockContents contents;
     contents.text = encoded.bytes;
 
@@ -111,7 +142,7 @@ int main(int argc, char** argv) {
         !Fill(page, "@SELFDOC_LICENCE_COMMENT@", licence) ||
         !Fill(page, "@SELFDOC_LICENCE_TEXT@", EscapedHtml(licence)) ||
         !Fill(page, "@SELFDOC_READER_KEYS@", ReaderKeysScriptArray()) ||
-        !Fill(page, "@SELFDOC_PROGRAM@", program))
+        !Fill(page, "@SELFDOC_WASM@", wasm_text) || !Fill(page, "@SELFDOC_PROGRAM@", program))
         return Fail(std::string(argv[1]) + ": a placeholder is missing or repeated");
     const size_t marker = page.find(block_layout::kMarker);
     if (page.find(block_layout::kMarker, marker + 1) != std::string::npos)

@@ -456,6 +456,9 @@ class WebPage(unittest.TestCase):
         at = data.index(MARKER)
         block_start = data.index(b'id="selfdoc-block">')
         program_start = data.rindex(b"<script>")
+        wasm_start = data.index(b'id="selfdoc-program">') + len(b'id="selfdoc-program">')
+        wasm_middle = (wasm_start + data.index(b"</script>", wasm_start)) // 2
+        changed = b"A" if data[wasm_middle:wasm_middle + 1] != b"A" else b"B"
         cases = {
             "a digit that is not hex": data[:at - 4] + b"zz" + data[at - 2:],
             "one hex digit too many": data[:at + 8] + b"0" + data[at + 8:],
@@ -463,6 +466,11 @@ class WebPage(unittest.TestCase):
             "cut inside the block": data[:at + 100],
             "cut just after the block": data[:data.index(b"</script>", block_start) + 9],
             "cut inside the program": data[:program_start + (len(data) - program_start) // 2],
+            "cut inside the compressed program": data[:wasm_middle],
+            "a character of the compressed program changed":
+                data[:wasm_middle] + changed + data[wasm_middle + 1:],
+            "the compressed program cut short but the page whole":
+                data[:wasm_middle] + data[data.index(b"</script>", wasm_start):],
         }
         for name, content in cases.items():
             with self.subTest(name):
@@ -767,6 +775,16 @@ class BindingThePage(unittest.TestCase):
         result = run(tool, "--lang", "de", "--viewer", os.path.join(BUILD, "selfdoc"), SAMPLE, reader)
         self.assertEqual(result.returncode, 0)
         self.assertIn(b"--lang de is for a web page reader", result.stderr)
+
+    def test_a_page_with_the_largest_document_stays_within_250_kb(self):
+        # 9,999 bytes once bound: each line end becomes one CR.
+        largest = os.path.join(self.folder, "largest.txt")
+        with open(largest, "w", encoding="ascii") as out:
+            out.write(("x" * 79 + "\n") * 124 + "x" * 78 + "\n")
+        page = bind(largest, PAGE, os.path.join(self.folder, "largest.html"))
+        show = run(os.path.join(BUILD, "selfdoc-bind"), "--show", page).stdout.decode()
+        self.assertIn("TextLength: 9999\n", show)
+        self.assertLessEqual(os.path.getsize(page), 250_000)
 
     def test_a_damaged_page_block_is_refused(self):
         with open(PAGE, "rb") as original:
