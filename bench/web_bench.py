@@ -199,7 +199,7 @@ def main():
                      "goal"))
         print(row % ("size as built (bytes)", os.path.getsize(harness.PAGE), "", ""))
         print(row % ("size with the sample document (bytes)", os.path.getsize(bound), os.path.getsize(static),
-                     "at most 256000"))
+                     "at most 250000"))
         print(row % ("first frame drawn (ms)", "%.1f" % figure("frame"), "", ""))
         print(row % ("first frame on screen / first paint (ms)", "%.1f" % figure("painted"),
                      "%.1f" % figure("paint"), "at most %.1f" % (figure("paint") + 10)))
