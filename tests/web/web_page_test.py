@@ -385,6 +385,21 @@ class WebPage(unittest.TestCase):
             self.assertLess(time.time(), deadline, "NOT FOUND is not announced")
             time.sleep(0.02)
 
+    def test_each_frame_shows_what_drawing_the_whole_screen_afresh_shows(self):
+        # A frame draws only what changed, moves blocks of rows that moved and copies glyphs
+        # drawn before; a layout (here at the same size) draws every cell anew. Both must agree.
+        self.open_page(bind(SAMPLE, PAGE, self.path("sample.html")))
+        pixels = "return document.getElementById('screen').toDataURL();"
+        steps = [DOWN, DOWN, UP, PGDN, PGDN, DOWN, PGUP, END, UP, HOME, text("3", Keys.ALT),
+                 text("f"), text("link"), ENTER, text("r"), F1, text(" ")]
+        for number, step in enumerate(steps, 1):
+            send(self.driver, step)
+            wait_idle(self.driver)
+            shown = self.driver.execute_script(pixels)
+            self.driver.execute_script("window.dispatchEvent(new Event('resize'));")
+            afresh = self.driver.execute_script(pixels)
+            self.assertTrue(shown == afresh, "the canvas differs from a whole redraw after step %d" % number)
+
     def test_frames_join_without_seams_at_every_size_and_zoom(self):
         document = self.write("frame.txt", "#Frames\n" + "╔" + "═" * 30 + "╗\n" +
                               "║" + " " * 30 + "║\n" * 1 + ("║" + " " * 30 + "║\n") * 3 +
