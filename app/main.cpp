@@ -13,9 +13,9 @@
 #include "app/command_line.h"
 #include "app/plain_output.h"
 #include "app/startup.h"
-#include "console/linux/linux_disk_files.h"
-#include "console/linux/linux_printer.h"
-#include "console/terminal/terminal_presenter.h"
+#include "hosts/linux/linux_disk_files.h"
+#include "hosts/linux/linux_printer.h"
+#include "hosts/terminal/terminal_presenter.h"
 
 using namespace selfdoc;
 

@@ -11,8 +11,8 @@
 #include "app/link_taps.h"
 #include "app/program_state.h"
 #include "app/startup.h"
-#include "console/web/web_files.h"
-#include "console/web/web_host.h"
+#include "hosts/web/web_files.h"
+#include "hosts/web/web_host.h"
 #include "document/document_block.h"
 
 using namespace selfdoc;

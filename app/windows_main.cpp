@@ -14,9 +14,9 @@
 #include "app/command_line.h"
 #include "app/plain_output.h"
 #include "app/startup.h"
-#include "console/windows/windows_console_host.h"
-#include "console/windows/windows_disk_files.h"
-#include "console/windows/windows_printer.h"
+#include "hosts/windows/windows_console_host.h"
+#include "hosts/windows/windows_disk_files.h"
+#include "hosts/windows/windows_printer.h"
 
 using namespace selfdoc;
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "console/terminal/key_decoder.h"
-#include "console/terminal/terminal_caps.h"
-#include "console/terminal/terminfo_keys.h"
+#include "hosts/terminal/key_decoder.h"
+#include "hosts/terminal/terminal_caps.h"
+#include "hosts/terminal/terminfo_keys.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/pc_keys.h"
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "console/linux/linux_disk_files.h"
+#include "hosts/linux/linux_disk_files.h"
 #include "fuzz/fuzz_input.h"
 
 namespace selfdoc {

@@ -1,7 +1,7 @@
 #include "tools/bind_files.h"
 
 #ifdef _WIN32
-#include "console/windows/windows_files.h"
+#include "hosts/windows/windows_files.h"
 #else
 #include <fcntl.h>
 #include <unistd.h>

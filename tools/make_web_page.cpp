@@ -17,7 +17,7 @@
 #include <string>
 
 #include "console/cp437.h"
-#include "console/web/browser_keys.h"
+#include "hosts/web/browser_keys.h"
 #include "format/block_image.h"
 #include "format/text_encoding.h"
 #include "tools/page_block.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <streambuf>
 
-#include "console/windows/windows_text.h"
+#include "hosts/windows/windows_text.h"
 
 namespace selfdoc {
 

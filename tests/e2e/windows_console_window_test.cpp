@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "console/windows/console_cells.h"
+#include "hosts/windows/console_cells.h"
 #include "tests/e2e/screen_expectations.h"
 #include "tests/e2e/x_display.h"
 #include "tests/support/temp_folder.h"

@@ -72,11 +72,11 @@ protected:
         const std::pair<const char*, const char*> kCleanTree[] = {
             {"console/screen.h", "#include <cstdint>\n#include <string>\n"},
             {"console/screen.cpp", "#include \"console/screen.h\"\n#include <cerrno>\n"},
-            {"console/linux/disk.cpp",
+            {"hosts/linux/disk.cpp",
              "#include <fcntl.h>\n#include <sys/stat.h>\n#include \"console/screen.h\"\n"},
-            {"console/terminal/signals.cpp",
-             "#include <signal.h>\n#include \"console/linux/disk.h\"\n"},
-            {"console/windows/host.cpp", "#include <windows.h>\n#include \"console/screen.h\"\n"},
+            {"hosts/terminal/signals.cpp",
+             "#include <signal.h>\n#include \"hosts/linux/disk.h\"\n"},
+            {"hosts/windows/host.cpp", "#include <windows.h>\n#include \"console/screen.h\"\n"},
             {"document/block.h", "#include \"console/screen.h\"\n"},
             {"format/image.cpp", "#include \"document/block.h\"\n#include \"format/image.h\"\n"},
             {"viewer/page.cpp", "#include \"document/block.h\"\n#include \"viewer/page.h\"\n"},
@@ -86,10 +86,10 @@ protected:
             {"app/startup.cpp", "#include \"print/job.h\"\n#include \"search/find.h\"\n"},
             {"app/main.cpp",
              "#include <unistd.h>\n#include \"app/startup.h\"\n"
-             "#include \"console/terminal/presenter.h\"\n"},
+             "#include \"hosts/terminal/presenter.h\"\n"},
             {"tools/bind.cpp",
              "#include <sys/stat.h>\n#include \"document/block.h\"\n#include \"format/image.h\"\n"
-             "#include \"console/windows/files.h\"\n#include \"tools/bind.h\"\n"},
+             "#include \"hosts/windows/files.h\"\n#include \"tools/bind.h\"\n"},
         };
         for (const auto& [path, text] : kCleanTree) Plant(path, text);
     }
@@ -128,15 +128,15 @@ TEST_F(PlantedTree, EachPlantedViolationIsFoundWhereItIs) {
         {"the tools include the dialogs", "tools/x.cpp", "#include \"dialogs/editor.h\"\n",
          IncludeRule::Upward},
         {"the console core includes the terminal", "console/x.cpp",
-         "#include \"console/terminal/presenter.h\"\n", IncludeRule::CoreIncludesHost},
+         "#include \"hosts/terminal/presenter.h\"\n", IncludeRule::CoreIncludesHost},
         {"the console core includes the Linux devices", "console/x.h",
-         "#  include \"console/linux/disk.h\"\n", IncludeRule::CoreIncludesHost},
-        {"the Windows host includes the Linux devices", "console/windows/x.cpp",
-         "#include \"console/linux/disk.h\"\n", IncludeRule::HostIncludesHost},
-        {"the viewer includes a host", "viewer/x.cpp", "#include \"console/terminal/pen.h\"\n",
+         "#  include \"hosts/linux/disk.h\"\n", IncludeRule::CoreIncludesHost},
+        {"the Windows host includes the Linux devices", "hosts/windows/x.cpp",
+         "#include \"hosts/linux/disk.h\"\n", IncludeRule::HostIncludesHost},
+        {"the viewer includes a host", "viewer/x.cpp", "#include \"hosts/terminal/pen.h\"\n",
          IncludeRule::HostFromAbove},
         {"an app file that is no main includes a host", "app/x.cpp",
-         "#include \"console/linux/printer.h\"\n", IncludeRule::HostFromAbove},
+         "#include \"hosts/linux/printer.h\"\n", IncludeRule::HostFromAbove},
         {"the viewer includes the document format", "viewer/x.cpp", "#include \"format/image.h\"\n",
          IncludeRule::FormatInTheReader},
         {"the document includes its format", "document/x.cpp", "#include \"format/image.h\"\n",
@@ -167,7 +167,7 @@ TEST_F(PlantedTree, EachPlantedViolationIsFoundWhereItIs) {
 TEST_F(PlantedTree, StandardHeadersAndIncludesWithinAFolderPassEverywhere) {
     Plant("viewer/x.cpp", "#include <cerrno>\n#include <cstdio>\n#include <string>\n");
     Plant("search/y.cpp", "#include \"search/find.h\"\n");
-    Plant("console/terminal/y.cpp", "#include \"console/terminal/pen.h\"\n");
+    Plant("hosts/terminal/y.cpp", "#include \"hosts/terminal/pen.h\"\n");
     EXPECT_TRUE(CheckIncludes(root).violations.empty());
 }
 

@@ -15,6 +15,7 @@ enum class Role {
     Layer,   // program logic: includes downward, no host and no operating system
     Core,    // the console core below everything: the virtual PC and its services
     Host,    // a host folder beside the core: the only code that meets the operating system
+    Hosts,   // what the hosts share (hosts/ itself): their policy, no operating system of its own
     Main,    // a program entry: builds the machine with its host and real devices
     Tools,   // the preparation tool and the build's generators: format, document, console only
     Format,  // the document format: built on the document layer, for the tools, not the reader
@@ -32,10 +33,11 @@ struct Place {
 // clang-format off
 constexpr Place kPlaces[] = {
     {"console", 0, Role::Core},
-    {"console/terminal", 0, Role::Host},
-    {"console/linux", 0, Role::Host},
-    {"console/windows", 0, Role::Host},
-    {"console/web", 0, Role::Host},
+    {"hosts", 0, Role::Hosts},
+    {"hosts/terminal", 0, Role::Host},
+    {"hosts/linux", 0, Role::Host},
+    {"hosts/windows", 0, Role::Host},
+    {"hosts/web", 0, Role::Host},
     {"document", 1, Role::Layer},
     {"format", 2, Role::Format},
     {"tools", 3, Role::Tools},
@@ -55,7 +57,7 @@ struct HostUse {
     std::string_view from, to, reason;
 };
 constexpr HostUse kHostUses[] = {
-    {"console/terminal", "console/linux",
+    {"hosts/terminal", "hosts/linux",
      "the terminal's signal guard ends the process groups of the printer commands"},
 };
 
@@ -111,7 +113,10 @@ bool BreaksRule(const Place& from, const std::string& target, IncludeRule& rule)
         rule = IncludeRule::Upward;
         return true;
     }
-    if (to->layer == from.layer && TopFolder(to->path) != TopFolder(from.path)) {
+    // The hosts stand beside the console core: the host rules below say what may meet there.
+    const auto is_host = [](Role role) { return role == Role::Host || role == Role::Hosts; };
+    if (to->layer == from.layer && TopFolder(to->path) != TopFolder(from.path) &&
+        !is_host(from.role) && !is_host(to->role)) {
         rule = IncludeRule::Sideways;
         return true;
     }
@@ -119,9 +124,19 @@ bool BreaksRule(const Place& from, const std::string& target, IncludeRule& rule)
         rule = IncludeRule::FormatInTheReader;
         return true;
     }
+    if (to->role == Role::Hosts) {
+        // Every host may use what the hosts share; nothing below or above them may.
+        switch (from.role) {
+            case Role::Core: rule = IncludeRule::CoreIncludesHost; return true;
+            case Role::Layer:
+            case Role::Format: rule = IncludeRule::HostFromAbove; return true;
+            default: return false;
+        }
+    }
     if (to->role != Role::Host || to->path == from.path) return false;
     switch (from.role) {
         case Role::Core: rule = IncludeRule::CoreIncludesHost; return true;
+        case Role::Hosts:
         case Role::Host: rule = IncludeRule::HostIncludesHost; return !HostUseAllowed(from, *to);
         case Role::Layer:
         case Role::Format: rule = IncludeRule::HostFromAbove; return true;

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/terminal/key_decoder.h"
-#include "console/terminal/terminal_caps.h"
-#include "console/terminal/terminal_family.h"
+#include "hosts/terminal/key_decoder.h"
+#include "hosts/terminal/terminal_caps.h"
+#include "hosts/terminal/terminal_family.h"
 #include "console/virtual_pc.h"
 #include "tests/support/test_text.h"
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/startup.h"
-#include "console/terminal/palettes.h"
-#include "console/terminal/pen.h"
+#include "hosts/terminal/palettes.h"
+#include "hosts/terminal/pen.h"
 #include "search/find.h"
 #include "viewer/screen_values.h"
 

@@ -60,7 +60,7 @@ TEST(StatedLimits, EveryDocumentStatesTheToolsLimitsAndNoOther) {
         {"README.md",                  {"up to " + text + " bytes", "2.." + doc_length}},
         {"docs/man/selfdoc-bind.1",    {plain_text + " bytes", plain_lines + " body lines", "2 to " + doc_length}},
         {"docs/selfdoc-intro.txt",     {text + " bytes of text and " + lines + " lines"}},
-        {"CMakeLists.txt",             {"up to " + text + " bytes"}},
+        {"cmake/packaging.cmake",      {"up to " + text + " bytes"}},
     };
     // clang-format on
     // "up to / at most N bytes" and "N (body) lines" as a limit: every such figure must be the
