@@ -19,6 +19,9 @@
 namespace selfdoc {
 
 constexpr int kScreenColumns = 80;
+// The character that, written to the console's standard output, rings the bell instead of
+// showing (on screen, in the text, it shows as its glyph).
+constexpr uint8_t kBell = 7;
 
 enum class AdapterKind { Monochrome, Cga, Ega, Vga };
 
@@ -49,6 +52,12 @@ struct Registers {
 };
 
 struct VirtualPc;
+
+// Whether the BIOS shows a cursor of these scan lines: the start line is not below the end line,
+// and bit 5 of the start line (which turns the cursor off) is clear.
+constexpr bool CursorShapeShown(uint8_t cursor_top, uint8_t cursor_bottom) {
+    return cursor_top <= cursor_bottom && cursor_top < 32;
+}
 
 // What sits outside the machine: the thing that shows the screen and supplies keys and time.
 // The default host (used in tests) shows nothing, has no keys of its own and makes time pass
@@ -101,6 +110,8 @@ struct VirtualPc {
     int cursor_col = 1, cursor_row = 1;  // hardware cursor, 1-based screen coordinates
     bool blink_enabled = true;           // bit 7 blinks (true) or selects bright backgrounds
     int bios_calls = 0;                  // interrupt 10h calls, for tests
+    // Whether every host shows the hardware cursor now (see CursorShapeShown).
+    bool CursorShown() const { return CursorShapeShown(cursor_top, cursor_bottom); }
 
     // CGA ports.
     uint8_t cga_mode_control = 41;  // last value written to 3D8h

@@ -53,6 +53,15 @@ constexpr uint32_t PcColourRgb(int pc_colour) {
 // would not tell it from white text.
 Pen PenForAttribute(uint8_t attr, bool blink_enabled, ColourMode mode, const TerminalCaps& caps);
 
+// Black on black shows nothing. With the bright or blink bit, a monochrome adapter would not show
+// it either, but the colour screens do (dark grey text, a dark grey background), and so does
+// the monochrome terminal: the status row of several colour schemes is one of them.
+constexpr bool InvisibleOnMonochrome(uint8_t attr) { return attr == 0x00; }
+// Whether a cell in `attr` shows as a blank on a terminal in `mode`, whatever its character.
+constexpr bool TextHidden(uint8_t attr, ColourMode mode) {
+    return mode == ColourMode::None && InvisibleOnMonochrome(attr);
+}
+
 // The glyph a cell shows: its code page 437 character; blank where a monochrome screen shows
 // nothing (black on black).
 char32_t GlyphForCell(uint8_t ch, uint8_t attr, ColourMode mode);

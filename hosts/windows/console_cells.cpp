@@ -45,7 +45,7 @@ std::vector<RowRun> ChangedRows(const std::vector<ConsoleCell>& shown,
 }
 
 ConsoleCursor ConsoleCursorFor(uint8_t cursor_top, uint8_t cursor_bottom) {
-    if (cursor_top > cursor_bottom || cursor_top >= 32) return ConsoleCursor{false, 25};
+    if (!CursorShapeShown(cursor_top, cursor_bottom)) return ConsoleCursor{false, 25};
     // A colour adapter's cell has 8 lines, the monochrome adapter's 14.
     const int cell_lines = cursor_bottom > 7 ? 14 : 8;
     const int lines = cursor_bottom - cursor_top + 1;
