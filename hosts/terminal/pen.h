@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "console/pc_palette.h"  // PcColourRgb, for the direct colours
 #include "hosts/terminal/palettes.h"
 #include "hosts/terminal/terminal_caps.h"
 
@@ -35,15 +36,6 @@ struct Pen {
 };
 
 constexpr int16_t kDirectColour = 0x100;
-
-// The red, green and blue of PC colour 0..15, as 0xRRGGBB.
-constexpr uint32_t PcColourRgb(int pc_colour) {
-    constexpr uint32_t kPalette[16] = {
-        0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-        0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-    };
-    return kPalette[pc_colour & 15];
-}
 
 // The pen that shows `attr`. Bit 7 means blink while blink_enabled, else a bright background.
 // Modes the terminal lacks are left out, so the pen is what the terminal really shows. Where the
