@@ -60,7 +60,7 @@ public:
     // Hands the kept keys to the machine, in order, while it takes them; how many it took.
     size_t Deliver(VirtualPc& pc);
     bool Empty() const { return keys_.empty(); }
-    size_t Size() const { return keys_.size(); }
+    size_t Size() const { return keys_.size(); }  // a test hook, read by tests only
 
 private:
     std::deque<VirtualPc::HeldKey> keys_;

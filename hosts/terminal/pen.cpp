@@ -5,7 +5,6 @@
 #include <string_view>
 #include <utility>
 
-#include "console/cp437.h"
 #include "hosts/terminal/colour_space.h"
 #include "hosts/terminal/parameter_string.h"
 
@@ -203,11 +202,6 @@ Pen PenForAttribute(uint8_t attr, bool blink_enabled, ColourMode mode, const Ter
     pen.reverse = pen.reverse && !caps.rev.empty();
     pen.underline = pen.underline && !caps.smul.empty();
     return pen;
-}
-
-char32_t GlyphForCell(uint8_t ch, uint8_t attr, ColourMode mode) {
-    if (TextHidden(attr, mode)) return U' ';
-    return Cp437ToUnicode(ch);
 }
 
 namespace {

@@ -54,10 +54,6 @@ constexpr bool TextHidden(uint8_t attr, ColourMode mode) {
     return mode == ColourMode::None && InvisibleOnMonochrome(attr);
 }
 
-// The glyph a cell shows: its code page 437 character; blank where a monochrome screen shows
-// nothing (black on black).
-char32_t GlyphForCell(uint8_t ch, uint8_t attr, ColourMode mode);
-
 // Whether one colour can go back to the terminal's default alone, keeping the modes and the
 // other colour: where the terminal's default pair is the ECMA-48 one (39 and 49 in one).
 bool SetsColourBackAlone(const TerminalCaps& caps);
