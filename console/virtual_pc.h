@@ -110,7 +110,7 @@ struct VirtualPc {
     int cursor_col = 1, cursor_row = 1;  // hardware cursor, 1-based screen coordinates
     bool blink_enabled = true;           // bit 7 blinks (true) or selects bright backgrounds
     int bios_calls = 0;                  // interrupt 10h calls: a test hook, read by tests only
-    // Whether every host shows the hardware cursor now (see CursorShapeShown).
+    // Whether the hardware cursor shows now: the one rule every host shows it by.
     bool CursorShown() const { return CursorShapeShown(cursor_top, cursor_bottom); }
 
     // CGA ports.
