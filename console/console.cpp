@@ -260,7 +260,7 @@ void WriteChar(uint8_t ch) {
         pc.console_output.erase(0, kTranscriptLimit / 2);
     pc.console_output += char(ch);
     switch (ch) {
-        case 7: ++pc.beeps; break;
+        case kBell: ++pc.beeps; break;
         case 8:
             if (pc.cursor_col > window.left) --pc.cursor_col;
             break;

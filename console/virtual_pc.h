@@ -19,6 +19,9 @@
 namespace selfdoc {
 
 constexpr int kScreenColumns = 80;
+// The character that, written to the console's standard output, rings the bell instead of
+// showing (on screen, in the text, it shows as its glyph).
+constexpr uint8_t kBell = 7;
 
 enum class AdapterKind { Monochrome, Cga, Ega, Vga };
 
@@ -49,6 +52,12 @@ struct Registers {
 };
 
 struct VirtualPc;
+
+// Whether the BIOS shows a cursor of these scan lines: the start line is not below the end line,
+// and bit 5 of the start line (which turns the cursor off) is clear.
+constexpr bool CursorShapeShown(uint8_t cursor_top, uint8_t cursor_bottom) {
+    return cursor_top <= cursor_bottom && cursor_top < 32;
+}
 
 // What sits outside the machine: the thing that shows the screen and supplies keys and time.
 // The default host (used in tests) shows nothing, has no keys of its own and makes time pass
@@ -100,12 +109,14 @@ struct VirtualPc {
     uint8_t cursor_top = 6, cursor_bottom = 7;
     int cursor_col = 1, cursor_row = 1;  // hardware cursor, 1-based screen coordinates
     bool blink_enabled = true;           // bit 7 blinks (true) or selects bright backgrounds
-    int bios_calls = 0;                  // interrupt 10h calls, for tests
+    int bios_calls = 0;                  // interrupt 10h calls: a test hook, read by tests only
+    // Whether the hardware cursor shows now: the one rule every host shows it by.
+    bool CursorShown() const { return CursorShapeShown(cursor_top, cursor_bottom); }
 
     // CGA ports.
     uint8_t cga_mode_control = 41;  // last value written to 3D8h
     uint32_t status_reads = 0;      // reads of 3DAh
-    int port_writes = 0;            // writes to any port
+    int port_writes = 0;            // writes to any port: a test hook, read by tests only
     bool interrupts_enabled = true;
 
     // Keyboard queue: codes as GetKey returns them (an extended key is 0, then its scan code).
@@ -132,7 +143,8 @@ struct VirtualPc {
     // Clock in milliseconds since power-on; the default host advances it instantly.
     uint64_t clock_ms = 0;
 
-    // Console standard output as written, and the beeps among it.
+    // Console standard output as written, and the beeps among it: test hooks, read by tests only
+    // (the hosts get each character through PcHost::StandardOutput).
     std::string console_output;
     int beeps = 0;
 
@@ -177,7 +189,7 @@ struct VirtualPc {
         changed_rows.ClearAll();
     }
     std::string RowText(int row) const;   // the 80 characters of a row, as bytes
-    std::string RowAttrs(int row) const;  // the 80 attributes of a row, as bytes
+    std::string RowAttrs(int row) const;  // the 80 attributes of a row, as bytes (for tests)
 
     // Queues a key as a keyboard would: plain codes 0..255 as they are; extended keys as
     // 0x100 | scan code.

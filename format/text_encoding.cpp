@@ -4,30 +4,17 @@
 #include <cstdio>
 
 #include "console/cp437.h"
+#include "console/utf8.h"
 
 namespace selfdoc {
 
-// Decodes one UTF-8 character at text[i]; returns its length, or 0 when the bytes are not UTF-8.
+// An author's text is refused at its first byte that is not well-formed UTF-8, where a reader of
+// typed or pasted text would skip or replace it: the document must hold what the author meant.
 size_t DecodeUtf8(std::string_view text, size_t i, char32_t& ch) {
-    const auto b = [&](size_t k) { return uint8_t(text[i + k]); };
-    const uint8_t lead = b(0);
-    size_t length = lead < 0x80           ? 1
-                    : (lead >> 5) == 0x6  ? 2
-                    : (lead >> 4) == 0xE  ? 3
-                    : (lead >> 3) == 0x1E ? 4
-                                          : 0;
-    if (length == 0 || i + length > text.size()) return 0;
-    ch = length == 1   ? lead
-         : length == 2 ? (lead & 0x1F)
-         : length == 3 ? (lead & 0x0F)
-                       : (lead & 0x07);
-    for (size_t k = 1; k < length; ++k) {
-        if ((b(k) & 0xC0) != 0x80) return 0;
-        ch = (ch << 6) | (b(k) & 0x3F);
-    }
-    static const char32_t kMinimum[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (ch < kMinimum[length] || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return 0;
-    return length;
+    const Utf8Step step = ReadUtf8(text.substr(i));
+    if (!step.WellFormed()) return 0;
+    ch = step.ch;
+    return step.length;
 }
 
 namespace {

@@ -18,8 +18,6 @@ namespace {
 constexpr uint64_t kMsPerKey = 4000;
 constexpr long kBusyPresentsPerKey = 100000;
 
-bool CursorHidden(const VirtualPc& pc) { return pc.cursor_top > pc.cursor_bottom; }
-
 std::string Upper(const std::string& text) {
     std::string upper = text;
     for (char& c : upper) c = char(UpperCaseChar(uint8_t(c)));
@@ -102,8 +100,7 @@ void ScriptedUser::KeepFoundScreen(const VirtualPc& pc) {
     found_ = Found{};
     const ViewerState& state = ReaderState();
     const bool after_find = state.LastKey == 'F' || state.LastKey == 'R';
-    if (!after_find || !CursorHidden(pc) || FindText.empty() || EditResult != 1 || Searching)
-        return;
+    if (!after_find || pc.CursorShown() || FindText.empty() || EditResult != 1 || Searching) return;
     if (pc.rows < 3 || pc.requested_rows != 0) return;
     found_.valid = true;
     found_.screen = pc.video;

@@ -9,12 +9,12 @@
 
 namespace selfdoc {
 
-namespace {
-
 int64_t NowMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
+
+namespace {
 
 // What a host shows for a byte the program wrote to its standard output before the screen is
 // taken over: the bell, line feed and carriage return act as themselves, every other byte is its
@@ -87,7 +87,7 @@ void ScreenHost::Delay(VirtualPc& pc, int ms) {
 
 void ScreenHost::StandardOutput(VirtualPc&, uint8_t ch) {
     if (taken_over_) {
-        if (ch == 7) Bell();
+        if (ch == kBell) Bell();
         return;
     }
     early_output_ += StandardOutputCharacter(ch);

@@ -15,6 +15,9 @@
 
 namespace selfdoc {
 
+// Milliseconds of a clock that only goes forward: for deadlines and delays, not the time of day.
+int64_t NowMs();
+
 // When a program that polls for keys instead of waiting (a print job looking for Esc) has its
 // screen shown: from the second poll in a row without a wait between, at most every kIntervalMs.
 // A command that polls once before it sleeps costs no frame.
@@ -57,7 +60,7 @@ public:
     // Hands the kept keys to the machine, in order, while it takes them; how many it took.
     size_t Deliver(VirtualPc& pc);
     bool Empty() const { return keys_.empty(); }
-    size_t Size() const { return keys_.size(); }
+    size_t Size() const { return keys_.size(); }  // a test hook, read by tests only
 
 private:
     std::deque<VirtualPc::HeldKey> keys_;

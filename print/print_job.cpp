@@ -23,7 +23,6 @@ void PrintPageHeader(ViewerState& state);
 
 using key_code::kEsc;
 
-constexpr uint8_t kBeep = 7;
 constexpr uint8_t kFormFeed = 12;
 constexpr int kShortestPage = 13, kLongestPage = 199;
 constexpr int kHeaderAndMargins = 12;  // a page carries PageLength - 12 document lines
@@ -78,14 +77,14 @@ bool EscEndedTheWrite() {
 }
 
 void ReportFullDisk() {
-    WriteChar(kBeep);
+    WriteChar(kBell);
     ShowMessage("Out of disk space");
 }
 
 // Over the status row, as at the printer's ready check, whatever banner the job had shown.
 void ReportPrinterNotReady() {
     ShowStatusBar();
-    WriteChar(kBeep);
+    WriteChar(kBell);
     ShowMessage("   PRINTER NOT READY   ");
 }
 

@@ -3,7 +3,8 @@
 // page's licence text:
 //   make_web_page TEMPLATE.html PROGRAM.js PROGRAM.wasm.gz DOCUMENT.txt LICENCE.txt OUTPUT.html
 // The template's @SELFDOC_BLOCK@ becomes the block's text, @SELFDOC_GLYPHS@ the code page 437
-// glyphs as a script array, @SELFDOC_READER_KEYS@ the keys the page takes from the browser,
+// glyphs as a script array, @SELFDOC_PALETTE@ the PC's 16 colours as one of CSS colours,
+// @SELFDOC_READER_KEYS@ the keys the page takes from the browser,
 // @SELFDOC_WASM@ the compressed WebAssembly in base64 (the page inflates it with the browser's
 // own gzip decoder: a third of the size of the plain code in base64), @SELFDOC_PROGRAM@ the
 // script, @SELFDOC_LICENCE_COMMENT@ the licence text as it stands in a comment and
@@ -17,6 +18,7 @@
 #include <string>
 
 #include "console/cp437.h"
+#include "console/pc_palette.h"
 #include "hosts/web/browser_keys.h"
 #include "format/block_image.h"
 #include "format/text_encoding.h"
@@ -51,6 +53,18 @@ std::string GlyphArray() {
         }
     }
     return "Array.from(\"" + glyphs + "\")";
+}
+
+// The PC's colours as a script array of CSS colours ("#rrggbb"), entry n PC colour n.
+std::string PaletteArray() {
+    std::string array = "[";
+    for (const uint32_t rgb : kPcPalette) {
+        char colour[16];
+        std::snprintf(colour, sizeof colour, "%s\"#%06x\"", array.size() > 1 ? ", " : "",
+                      unsigned(rgb));
+        array += colour;
+    }
+    return array + "]";
 }
 
 std::string Base64(const std::string& bytes) {
@@ -139,6 +153,7 @@ int main(int argc, char** argv) {
         return Fail("the program's script holds the block marker");
     if (!Fill(page, "@SELFDOC_BLOCK@", PageBlockText(MakeBlockImage(contents))) ||
         !Fill(page, "@SELFDOC_GLYPHS@", GlyphArray()) ||
+        !Fill(page, "@SELFDOC_PALETTE@", PaletteArray()) ||
         !Fill(page, "@SELFDOC_LICENCE_COMMENT@", licence) ||
         !Fill(page, "@SELFDOC_LICENCE_TEXT@", EscapedHtml(licence)) ||
         !Fill(page, "@SELFDOC_READER_KEYS@", ReaderKeysScriptArray()) ||

@@ -13,7 +13,6 @@ namespace selfdoc {
 namespace {
 
 constexpr int kMaxTargetDigits = 5;
-constexpr uint8_t kBeep = 7;
 
 bool HasMenuPicks() { return Block().PickCount > 0; }
 
@@ -31,7 +30,7 @@ void GoToLine(ViewerState& state, uint16_t p) {
         DrawPage(state);
         return;
     }
-    WriteChar(kBeep);
+    WriteChar(kBell);
     ShowMessage("Invalid line number");
 }
 

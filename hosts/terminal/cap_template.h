@@ -25,7 +25,8 @@ public:
     }
     // The length of the string Append would append.
     size_t Length(int p1, int p2 = 0) const;
-    // True when the pieces are used, false when the string is run each time.
+    // True when the pieces are used, false when the string is run each time. A test hook, read
+    // by tests only.
     bool Compiled() const { return compiled_; }
 
 private:

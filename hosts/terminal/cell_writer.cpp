@@ -7,12 +7,11 @@
 #include <cstring>
 
 #include "console/cp437.h"
+#include "console/utf8.h"
 
 namespace selfdoc {
 
 namespace {
-
-size_t Utf8Length(uint16_t ch) { return ch < 0x80 ? 1 : ch < 0x800 ? 2 : 3; }
 
 static_assert(sizeof(Shown) == 4, "two cells are compared as one 64-bit word");
 
@@ -163,18 +162,9 @@ int CellWriter::WriteFollowingCells(Shown* shown, const Shown* wanted, int row, 
         }
         if (cell.pen != pen && !(blank && pens_[cell.pen].look == look)) break;
         if (col == guarded_col) break;
-        const uint16_t glyph = cell.glyph;
-        if (glyph < 0x80) {
-            bytes[length++] = char(glyph);
-        } else if (glyph < 0x800) {
-            bytes[length++] = char(0xC0 | (glyph >> 6));
-            bytes[length++] = char(0x80 | (glyph & 0x3F));
-        } else {
-            bytes[length++] = char(0xE0 | (glyph >> 12));
-            bytes[length++] = char(0x80 | ((glyph >> 6) & 0x3F));
-            bytes[length++] = char(0x80 | (glyph & 0x3F));
-        }
-        shown[col] = Shown{glyph, pen};
+        // A glyph is one UTF-16 unit (code page 437 is all in the first plane): 3 bytes at most.
+        length += EncodeUtf8(cell.glyph, bytes + length);
+        shown[col] = Shown{cell.glyph, pen};
     }
     term_.out.append(bytes, length);
     // After the last column the terminal may have wrapped, or wait to wrap.

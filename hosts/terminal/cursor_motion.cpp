@@ -205,11 +205,4 @@ size_t CheapestMoveLength(const MotionCaps& caps, const ScrollRegion& region,
     return PlanMove(caps, region, from, row, col).length;
 }
 
-std::string CheapestMove(const MotionCaps& caps, const ScrollRegion& region,
-                         const CursorPosition& from, int row, int col) {
-    std::string out;
-    AppendCheapestMove(out, caps, region, from, row, col);
-    return out;
-}
-
 }  // namespace selfdoc

@@ -40,7 +40,5 @@ void AppendCheapestMove(std::string& out, const MotionCaps& caps, const ScrollRe
 // The number of bytes AppendCheapestMove would append.
 size_t CheapestMoveLength(const MotionCaps& caps, const ScrollRegion& region,
                           const CursorPosition& from, int row, int col);
-std::string CheapestMove(const MotionCaps& caps, const ScrollRegion& region,
-                         const CursorPosition& from, int row, int col);
 
 }  // namespace selfdoc

@@ -155,15 +155,13 @@ void FrameWriter::WantedRow(const VirtualPc& pc, int row, Shown* wanted) {
     // Cells come in runs of one attribute: its pen is looked up once a run.
     uint8_t attr = cells[0].attr;
     PenId pen = pens_.ForAttribute(attr);
-    // On a monochrome terminal black on black shows as blanks.
-    const bool black_is_blank = mode_ == ColourMode::None;
     for (int col = 0; col < columns; ++col) {
         const Cell cell = cells[col];
         if (cell.attr != attr) {
             attr = cell.attr;
             pen = pens_.ForAttribute(attr);
         }
-        wanted[col].glyph = black_is_blank && attr == 0 ? u' ' : glyph_of_[cell.ch];
+        wanted[col].glyph = TextHidden(attr, mode_) ? u' ' : glyph_of_[cell.ch];
         wanted[col].pen = pen;
     }
 }
@@ -423,9 +421,8 @@ void FrameWriter::FindMovedRows(const VirtualPc& pc, int n) {
 // another look cost too, a run of them an erase of characters where the terminal has it.
 long FrameWriter::CostOverScrolledInBlanks(const Cell* cells) {
     if (term_.columns <= kScreenColumns) return DrawCost(cells, nullptr);
-    const bool mono = mode_ == ColourMode::None;
     const auto blank = [&](const Cell& c) {
-        return glyph_of_[c.ch] == u' ' || (mono && c.attr == 0);
+        return glyph_of_[c.ch] == u' ' || TextHidden(c.attr, mode_);
     };
     const auto default_look = [&](uint8_t attr) {
         return pens_[pens_.ForAttribute(attr)].look == pens_[0].look;
@@ -480,8 +477,7 @@ bool FrameWriter::ScrollRows(const VirtualPc& pc, int top, int bottom, int up) {
         if (fill_row < ScreenRows(pc)) {
             const Cell last = VideoRow(pc, fill_row)[kScreenColumns - 1];
             const PenId fill = pens_.ForAttribute(last.attr);
-            const bool blank =
-                glyph_of_[last.ch] == u' ' || (mode_ == ColourMode::None && last.attr == 0);
+            const bool blank = glyph_of_[last.ch] == u' ' || TextHidden(last.attr, mode_);
             const bool shown_alike = term_.pen_known && pens_[term_.pen].erasable &&
                                      pens_[term_.pen].look == pens_[fill].look;
             if (blank && pens_[fill].erasable && !shown_alike) cells_.UsePen(fill);
@@ -506,14 +502,13 @@ bool FrameWriter::ScrollRows(const VirtualPc& pc, int top, int bottom, int up) {
     return true;
 }
 
-// The BIOS cursor is shown when its start line is not below its end line and within the cell;
-// the terminal's cursor goes to it at the end of every frame.
+// The terminal's cursor goes to the BIOS cursor at the end of every frame, where that is shown.
 void FrameWriter::UpdateCursor(const VirtualPc& pc) {
     const int row = pc.cursor_row - 1;
     const int col = pc.cursor_col - 1 - pan_;
     const bool on_screen = row >= 0 && row < std::min(ScreenRows(pc), term_.rows) && col >= 0 &&
                            col < VisibleColumns();
-    const bool shown = on_screen && pc.cursor_top <= pc.cursor_bottom && pc.cursor_top < 32;
+    const bool shown = on_screen && pc.CursorShown();
     if (shown) {
         cells_.MoveTo(row, col);
         if (!cursor_shown_known_ || !cursor_shown_) term_.out += caps_.cnorm;

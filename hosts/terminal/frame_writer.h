@@ -44,7 +44,7 @@ public:
     // on; moving it sideways by `columns` (negative: to the left) is kept within the row. True
     // when the view moved: the next frame draws what the terminal now shows.
     bool PanBy(int columns);
-    int Pan() const { return pan_; }
+    int Pan() const { return pan_; }  // a test hook, read by tests only
 
     // Bytes that take the screen over: the alternate screen where there is one (with the wheel
     // sending cursor keys there where the terminal takes that), the key modes the terminal takes,
@@ -66,7 +66,8 @@ public:
     // what stays where the switch to the alternate screen is ignored (GNU screen's default).
     // Depends only on the terminal's size.
     std::string RestoreBytes() const;
-    // Cells of the copy of the terminal kept: at most the rows the virtual screen can have.
+    // Cells of the copy of the terminal kept: at most the rows the virtual screen can have. A test
+    // hook, read by tests only.
     size_t ShadowCells() const { return shadow_.Cells(); }
     bool UsesAlternateScreen() const { return !caps_.smcup.empty() && !caps_.rmcup.empty(); }
 

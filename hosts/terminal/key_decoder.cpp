@@ -4,6 +4,7 @@
 
 #include "console/cp437.h"
 #include "console/pc_keyboard.h"
+#include "console/utf8.h"
 
 namespace selfdoc {
 
@@ -28,13 +29,6 @@ size_t ControlSequenceLength(std::string_view bytes) {
     const unsigned char final_byte = bytes[i];
     // A byte that cannot end a sequence ends it anyway, and is not part of it.
     return final_byte >= 0x40 && final_byte <= 0x7E ? i + 1 : i;
-}
-
-size_t Utf8SequenceLength(unsigned char lead) {
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    return 0;
 }
 
 }  // namespace
@@ -248,31 +242,18 @@ void KeyDecoder::MouseReport(std::string_view report, std::vector<int>& keys) {
 // is dropped, and so are malformed bytes.
 bool KeyDecoder::StepUtf8(bool timed_out, std::vector<int>& keys) {
     const std::string_view pending = Pending();
-    const size_t length = Utf8SequenceLength(pending[0]);
-    if (length == 0) {
+    const Utf8Step step = ReadUtf8(pending);
+    // A character split between two reads waits for the rest, unless the rest is overdue.
+    if (step.kind == Utf8Step::Unfinished && !timed_out) return false;
+    Consume(step.length);
+    if (step.kind == Utf8Step::Stray) {
         // Outside a UTF-8 locale, 8-bit meta sends Alt + a digit as B0..B9 alone.
         const unsigned char byte = pending[0];
         if (byte >= 0xB0 && byte <= 0xB9) keys.push_back(kEightBitMeta | byte);
-        Consume(1);
         return true;
     }
-    char32_t ch = char32_t(static_cast<unsigned char>(pending[0])) & (0x7Fu >> length);
-    for (size_t i = 1; i < length; ++i) {
-        if (i >= pending.size()) {
-            if (!timed_out) return false;
-            Consume(i);
-            return true;
-        }
-        const unsigned char next = pending[i];
-        if ((next & 0xC0) != 0x80) {
-            Consume(i);
-            return true;
-        }
-        ch = (ch << 6) | (next & 0x3F);
-    }
-    Consume(length);
-    const bool overlong = (length == 3 && ch < 0x800) || (length == 4 && ch < 0x10000);
-    if (overlong || (ch >= 0xD800 && ch <= 0xDFFF) || ch > 0x10FFFF) return true;
+    if (!step.WellFormed()) return true;
+    const char32_t ch = step.ch;
     if (ch >= 0xB0 && ch <= 0xB9) {
         keys.push_back(kEightBitMeta | int(ch));  // xterm's 8-bit meta in a UTF-8 locale
     } else if (const int byte = UnicodeToCp437(ch); byte >= 0) {
@@ -289,39 +270,16 @@ namespace {
 size_t DecodePasted(std::string_view bytes, std::vector<int>& keys) {
     size_t i = 0;
     while (i < bytes.size()) {
-        const unsigned char lead = bytes[i];
-        if (lead < 0x80) {
-            keys.push_back(kPastedCharacter | lead);
+        const Utf8Step step = ReadUtf8(bytes.substr(i));
+        if (step.kind == Utf8Step::Unfinished) return i;  // cut off by the end of what came
+        if (step.kind != Utf8Step::Character) {           // malformed: its first byte is skipped
             ++i;
             continue;
         }
-        const size_t length = Utf8SequenceLength(lead);
-        if (length == 0) {  // malformed: skipped
-            ++i;
-            continue;
-        }
-        if (i + length > bytes.size()) {
-            // Complete but cut off by the end of what came, or malformed: waits or is skipped.
-            bool continuing = true;
-            for (size_t k = i + 1; k < bytes.size(); ++k)
-                continuing = continuing && (static_cast<unsigned char>(bytes[k]) & 0xC0) == 0x80;
-            if (continuing) return i;
-            ++i;
-            continue;
-        }
-        char32_t ch = char32_t(lead) & (0x7Fu >> length);
-        bool valid = true;
-        for (size_t k = 1; k < length && valid; ++k) {
-            const unsigned char next = bytes[i + k];
-            valid = (next & 0xC0) == 0x80;
-            ch = (ch << 6) | (next & 0x3F);
-        }
-        if (!valid) {
-            ++i;
-            continue;
-        }
-        i += length;
-        const int byte = UnicodeToCp437(ch);
+        i += step.length;
+        // A whole sequence is taken for the value its bits spell, well-formed or not: a value
+        // code page 437 lacks (a surrogate, one past U+10FFFF) shows as '?' like any other.
+        const int byte = UnicodeToCp437(step.ch);
         keys.push_back(kPastedCharacter | (byte >= 0 ? byte : '?'));
     }
     return i;

@@ -5,7 +5,6 @@
 #include <string_view>
 #include <utility>
 
-#include "console/cp437.h"
 #include "hosts/terminal/colour_space.h"
 #include "hosts/terminal/parameter_string.h"
 
@@ -24,11 +23,6 @@ namespace {
 constexpr int PcToAnsiColour(int pc_colour) {
     return ((pc_colour & 1) << 2) | (pc_colour & 2) | ((pc_colour & 4) >> 2) | (pc_colour & 8);
 }
-
-// Black on black shows nothing. With the bright or blink bit, a monochrome adapter would not show
-// it either, but the colour screens do (dark grey text, a dark grey background), and so does
-// the monochrome terminal: the status row of several colour schemes is one of them.
-bool InvisibleOnMonochrome(uint8_t attr) { return attr == 0x00; }
 
 // The cube and grey ramp entries nearest to the PC colours.
 constexpr std::array<int, 16> kNearest256 = [] {
@@ -208,11 +202,6 @@ Pen PenForAttribute(uint8_t attr, bool blink_enabled, ColourMode mode, const Ter
     pen.reverse = pen.reverse && !caps.rev.empty();
     pen.underline = pen.underline && !caps.smul.empty();
     return pen;
-}
-
-char32_t GlyphForCell(uint8_t ch, uint8_t attr, ColourMode mode) {
-    if (mode == ColourMode::None && InvisibleOnMonochrome(attr)) return U' ';
-    return Cp437ToUnicode(ch);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "console/pc_palette.h"  // PcColourRgb, for the direct colours
 #include "hosts/terminal/palettes.h"
 #include "hosts/terminal/terminal_caps.h"
 
@@ -36,15 +37,6 @@ struct Pen {
 
 constexpr int16_t kDirectColour = 0x100;
 
-// The red, green and blue of PC colour 0..15, as 0xRRGGBB.
-constexpr uint32_t PcColourRgb(int pc_colour) {
-    constexpr uint32_t kPalette[16] = {
-        0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-        0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-    };
-    return kPalette[pc_colour & 15];
-}
-
 // The pen that shows `attr`. Bit 7 means blink while blink_enabled, else a bright background.
 // Modes the terminal lacks are left out, so the pen is what the terminal really shows. Where the
 // PC's colours in the terminal's form would be hard to read on the palettes terminals of that
@@ -53,9 +45,14 @@ constexpr uint32_t PcColourRgb(int pc_colour) {
 // would not tell it from white text.
 Pen PenForAttribute(uint8_t attr, bool blink_enabled, ColourMode mode, const TerminalCaps& caps);
 
-// The glyph a cell shows: its code page 437 character; blank where a monochrome screen shows
-// nothing (black on black).
-char32_t GlyphForCell(uint8_t ch, uint8_t attr, ColourMode mode);
+// Black on black shows nothing. With the bright or blink bit, a monochrome adapter would not show
+// it either, but the colour screens do (dark grey text, a dark grey background), and so does
+// the monochrome terminal: the status row of several colour schemes is one of them.
+constexpr bool InvisibleOnMonochrome(uint8_t attr) { return attr == 0x00; }
+// Whether a cell in `attr` shows as a blank on a terminal in `mode`, whatever its character.
+constexpr bool TextHidden(uint8_t attr, ColourMode mode) {
+    return mode == ColourMode::None && InvisibleOnMonochrome(attr);
+}
 
 // Whether one colour can go back to the terminal's default alone, keeping the modes and the
 // other colour: where the terminal's default pair is the ECMA-48 one (39 and 49 in one).

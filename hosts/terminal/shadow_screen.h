@@ -80,7 +80,8 @@ public:
     // Rows top..bottom are to be looked at in this frame: they may no longer show the video rows
     // that stand there (a scroll the console did not make, or one not sent).
     void Visit(int top, int bottom);
-    // Rows to look at in this frame besides the ones the console marked.
+    // Rows to look at in this frame besides the ones the console marked. Visited is a test hook,
+    // read by tests only; the frame writer takes VisitedRows.
     bool Visited(int row) const { return visit_.Test(row); }
     const RowSet& VisitedRows() const { return visit_; }
     void ClearVisits() { visit_.ClearAll(); }

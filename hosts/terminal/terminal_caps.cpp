@@ -113,10 +113,6 @@ int TerminfoNumber(const char* name) {
 
 bool TerminfoFlag(const char* name) { return tigetflag(name) > 0; }
 
-TerminalCaps CapsFromTerminfo() {
-    return CapsFromDescription(TerminfoString, TerminfoNumber, TerminfoFlag);
-}
-
 std::string ExpandCap(const std::string& cap, int p1, int p2) {
     if (cap.empty()) return "";
     std::vector<char> text(cap.begin(), cap.end());

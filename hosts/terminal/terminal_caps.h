@@ -64,7 +64,6 @@ bool LoadTerminfo(const char* term, int fd, std::string& error, bool* no_entry =
 std::string TerminfoString(const char* name);
 int TerminfoNumber(const char* name);
 bool TerminfoFlag(const char* name);
-TerminalCaps CapsFromTerminfo();
 
 // A parameterised capability with its parameters filled in; empty when `cap` is empty.
 std::string ExpandCap(const std::string& cap, int p1, int p2 = 0);

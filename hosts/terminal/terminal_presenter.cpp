@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
@@ -28,11 +27,6 @@ namespace {
 constexpr int kDefaultEscapeDelayMs = 25;
 constexpr long kLongestEscapeDelayMs = 50;
 
-int64_t NowMs() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
 // $ESCDELAY (milliseconds) when the user set one, else a delay short enough that a lone Esc
 // feels immediate. A lone Esc always acts within 50 ms, so a longer setting is cut to that.
 int EscapeDelayMs() {
@@ -52,10 +46,6 @@ bool EnvironmentSaysDirectColour(std::string_view term) {
     if (value == nullptr || term.starts_with("screen")) return false;
     const std::string colorterm = value;
     return colorterm == "truecolor" || colorterm == "24bit";
-}
-
-bool CursorShown(const VirtualPc& pc) {
-    return pc.cursor_top <= pc.cursor_bottom && pc.cursor_top < 32;
 }
 
 // What a window shorter than the screen shows while the program still uses the old height (a
@@ -227,7 +217,7 @@ void TerminalPresenter::Present(VirtualPc& pc) {
         RequestRows(pc, s.size.rows);
     }
     if (const int shown_rows = std::clamp(s.size.rows, 1, kMaxScreenRows);
-        pc.rows > shown_rows && CursorShown(pc) && pc.cursor_row > shown_rows) {
+        pc.rows > shown_rows && pc.CursorShown() && pc.cursor_row > shown_rows) {
         bytes += s.writer->Frame(ViewWithCursorRow(pc, shown_rows));
     } else {
         bytes += s.writer->Frame(pc);

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/cp437.h"
 #include "console/pc_keyboard.h"
+#include "console/utf8.h"
 
 namespace selfdoc {
 
@@ -68,26 +70,12 @@ char32_t SingleCharacter(const std::string& key) {
 std::u32string BrowserTextCharacters(const std::string& utf8) {
     std::u32string characters;
     for (size_t i = 0; i < utf8.size();) {
-        const unsigned char lead = static_cast<unsigned char>(utf8[i]);
-        const size_t length = lead < 0x80         ? 1
-                              : (lead >> 5) == 6  ? 2
-                              : (lead >> 4) == 14 ? 3
-                              : (lead >> 3) == 30 ? 4
-                                                  : 0;
-        char32_t ch = length <= 1 ? lead : lead & (0x7F >> length);
-        size_t k = 1;
-        for (; k < length && i + k < utf8.size(); ++k) {
-            const unsigned char next = static_cast<unsigned char>(utf8[i + k]);
-            if ((next >> 6) != 2) break;
-            ch = (ch << 6) | (next & 0x3F);
-        }
-        if (length == 0 || k < length) {
-            characters += U'\uFFFD';
-            i += std::max<size_t>(k, 1);
-            continue;
-        }
-        characters += ch;
-        i += length;
+        const Utf8Step step = ReadUtf8(std::string_view(utf8).substr(i));
+        // A whole sequence is kept as it is, even one that is not well-formed: the page encodes
+        // a lone surrogate of a script string as one, and it becomes one '?' like any character
+        // code page 437 lacks.
+        characters += step.kind == Utf8Step::Character ? step.ch : U'\uFFFD';
+        i += step.length;
     }
     return characters;
 }

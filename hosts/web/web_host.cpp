@@ -69,10 +69,6 @@ std::string PeekEvent() {
     return buffer;
 }
 
-bool CursorShown(const VirtualPc& pc) {
-    return pc.cursor_top <= pc.cursor_bottom && pc.cursor_top < 32;
-}
-
 // Each event is "K key code modifiers" (modifiers as the letters s, c, a, m), "W lines" (a wheel
 // turn, negative up), "P text" or "T row column" (a tap or click on that cell).
 BrowserKeyEvent KeyEventOf(const std::vector<std::string>& fields) {
@@ -170,7 +166,7 @@ bool WebHost::TakePageEvents(VirtualPc& pc) {
 void WebHost::Present(VirtualPc& pc) {
     if (!TakenOver()) NoteTakenOver();
     PagePresent(reinterpret_cast<const uint8_t*>(pc.video.data()), pc.rows, pc.cursor_col,
-                pc.cursor_row, CursorShown(pc) ? 1 : 0, pc.cursor_top, pc.cursor_bottom,
+                pc.cursor_row, pc.CursorShown() ? 1 : 0, pc.cursor_top, pc.cursor_bottom,
                 pc.blink_enabled ? 1 : 0, pc.field_open ? 1 : 0);
     pc.ClearChanges();
     NoteShown();

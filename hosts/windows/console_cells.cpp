@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console/cp437.h"
+#include "console/pc_palette.h"
 
 namespace selfdoc {
 
@@ -11,11 +12,15 @@ uint16_t ConsoleAttributes(uint8_t pc_attr, bool blink_enabled) {
 }
 
 const ConsolePalette& PcConsolePalette() {
-    // Black, blue, green, cyan, red, magenta, brown, light grey, then their bright forms.
-    static constexpr ConsolePalette kPalette = {
-        0x000000, 0xAA0000, 0x00AA00, 0xAAAA00, 0x0000AA, 0xAA00AA, 0x0055AA, 0xAAAAAA,
-        0x555555, 0xFF5555, 0x55FF55, 0xFFFF55, 0x5555FF, 0xFF55FF, 0x55FFFF, 0xFFFFFF,
-    };
+    // The PC's colours with red and blue swapped: COLORREF keeps red in the low byte.
+    static constexpr ConsolePalette kPalette = [] {
+        ConsolePalette palette{};
+        for (size_t n = 0; n < palette.size(); ++n) {
+            const uint32_t rgb = kPcPalette[n];
+            palette[n] = (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16);
+        }
+        return palette;
+    }();
     return kPalette;
 }
 
@@ -45,7 +50,7 @@ std::vector<RowRun> ChangedRows(const std::vector<ConsoleCell>& shown,
 }
 
 ConsoleCursor ConsoleCursorFor(uint8_t cursor_top, uint8_t cursor_bottom) {
-    if (cursor_top > cursor_bottom || cursor_top >= 32) return ConsoleCursor{false, 25};
+    if (!CursorShapeShown(cursor_top, cursor_bottom)) return ConsoleCursor{false, 25};
     // A colour adapter's cell has 8 lines, the monochrome adapter's 14.
     const int cell_lines = cursor_bottom > 7 ? 14 : 8;
     const int lines = cursor_bottom - cursor_top + 1;

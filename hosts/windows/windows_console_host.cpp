@@ -17,8 +17,6 @@ namespace selfdoc {
 
 namespace {
 
-int64_t NowMs() { return int64_t(GetTickCount64()); }
-
 // Wine's console window draws late: the changes of calls that come within about 50 ms of each
 // other in one go. Where the buffer it then shows has no cursor, it leaves the cursor it drew
 // for the one before (it only takes a cursor away when the new buffer shows one), so a change

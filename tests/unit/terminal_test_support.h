@@ -9,13 +9,27 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/cp437.h"
 #include "hosts/terminal/key_decoder.h"
+#include "hosts/terminal/pen.h"
 #include "hosts/terminal/terminal_caps.h"
 #include "hosts/terminal/terminal_family.h"
 #include "console/virtual_pc.h"
 #include "tests/support/test_text.h"
 
 namespace selfdoc {
+
+// The capabilities of the loaded terminfo description, read through ncurses' own lookups (the
+// reader reads them from its copy of the tables, see DescriptionFromTerminfo).
+inline TerminalCaps CapsFromTerminfo() {
+    return CapsFromDescription(TerminfoString, TerminfoNumber, TerminfoFlag);
+}
+
+// The glyph a cell shows, as the frame writer chooses it: its code page 437 character; blank
+// where a monochrome screen shows nothing (black on black).
+inline char32_t GlyphForCell(uint8_t ch, uint8_t attr, ColourMode mode) {
+    return TextHidden(attr, mode) ? U' ' : Cp437ToUnicode(ch);
+}
 
 // The capabilities of an installed terminal description, with the modes of its family as the
 // presenter adds them; a test fails where it is missing.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "hosts/terminal/cursor_motion.h"
 #include "hosts/terminal/frame_writer.h"
 #include "hosts/terminal/pen.h"
 #include "hosts/terminal/terminal_caps.h"
@@ -12,6 +13,13 @@
 namespace selfdoc {
 
 namespace {
+
+std::string CheapestMove(const MotionCaps& caps, const ScrollRegion& region,
+                         const CursorPosition& from, int row, int col) {
+    std::string out;
+    AppendCheapestMove(out, caps, region, from, row, col);
+    return out;
+}
 
 void Put(VirtualPc& pc, int col, int row, const std::string& text, uint8_t attr) {
     for (char ch : text) pc.At(col++, row) = Cell{uint8_t(ch), attr};

@@ -163,6 +163,8 @@ TEST(BrowserKeysTest, TextIsReadAsCharactersAndMalformedBytesAsReplacements) {
          U"a\uFFFDb"},
         {"a sequence cut short", "a\xe2\x95", U"a\uFFFD"},
         {"a lead byte before ASCII", "\xc3x", U"\uFFFDx"},
+        {"a lone surrogate, as the page encodes one, stays one character", "\xed\xa0\x80",
+         std::u32string(1, char32_t(0xD800))},
     };
     for (const auto& c : cases) EXPECT_EQ(BrowserTextCharacters(c.utf8), c.characters) << c.what;
 }
