@@ -1,7 +1,8 @@
 # selfdoc: `make run` builds and starts the reader, `make test` builds and runs every test.
 # `make windows` cross-builds the Windows reader and tool, `make windows-test` tests them under Wine.
 # `make web` builds the reader as one web page, `make web-test` tests it in headless Chromium.
-# `make sanitize` runs the tests built with ASan and UBSan; `make fuzz` builds the fuzz targets and
+# `make sanitize` runs the tests built with ASan and UBSan (it builds neither the benchmark nor the
+# Windows end-to-end tests, which it does not run); `make fuzz` builds the fuzz targets and
 # `make fuzz-smoke` runs each for FUZZ_SECONDS.
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
@@ -145,7 +146,8 @@ web-bench: web
 
 sanitize:
 	@scripts/ensure-packages.sh sanitize
-	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSELFDOC_TESTS=ON -DSELFDOC_SANITIZE=ON
+	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSELFDOC_TESTS=ON -DSELFDOC_SANITIZE=ON \
+	  -DSELFDOC_BENCH=OFF -DSELFDOC_WINDOWS_E2E=OFF
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	cd $(SANITIZE_DIR) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
 

@@ -58,19 +58,14 @@ TEST(Colours, StyleCodesStatusRowAndTitleInTheirColours) {
         uint8_t stored_status, stored_normal, stored_highlight;
         int status, normal, highlight;  // the attributes expected on screen
     } kCases[] = {
+        // clang-format off
         {"the block's default colours", {}, 79, 15, 14, 79, 15, 14},
-        {"colours stored in the block, bright highlight background",
-         {},
-         30,
-         113,
-         228,
-         30,
-         113,
-         228},
+        {"colours stored in the block, bright highlight background", {}, 30, 113, 228, 30, 113, 228},
         {"scheme 4", {"4"}, 79, 15, 14, 30, 7, 15},
         {"scheme 15: bright backgrounds", {"15"}, 79, 15, 14, 112, 159, 158},
         {"scheme $12 is scheme 18", {"$12"}, 79, 15, 14, 64, 110, 111},
         {"two arguments are ignored", {"19", "20"}, 30, 113, 228, 30, 113, 228},
+        // clang-format on
     };
     const NumberedDocument document = StyledDocument();
     for (const auto& c : kCases) {

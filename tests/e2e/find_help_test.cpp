@@ -233,26 +233,13 @@ TEST(Find, FoundLineStandsOnItsRowWithOnlyTheFoundTextHighlighted) {
         int top_line;
         Span found;
     } kSteps[] = {
-        {"lower-case f, mixed case matches: line 5 stands on row 6",
-         'f',
-         "qUiCk",
-         U"",
-         1,
-         {5, 13, 5}},
-        {"line 12 stands on row 12; typing replaces the proposal",
-         'F',
-         "ZEBRA",
-         U"qUiCk",
-         2,
-         {11, 11, 5}},
+        // clang-format off
+        {"lower-case f, mixed case matches: line 5 stands on row 6", 'f', "qUiCk", U"", 1, {5, 13, 5}},
+        {"line 12 stands on row 12; typing replaces the proposal", 'F', "ZEBRA", U"qUiCk", 2, {11, 11, 5}},
         {"two words, on a later page", 'F', "lazy dog", U"ZEBRA", 50, {11, 13, 8}},
         {"F starts over at the document's start", 'f', "quick", U"lazy dog", 1, {5, 13, 5}},
-        {"close to the end: blank rows follow the last line",
-         'F',
-         "walrus",
-         U"quick",
-         85,
-         {11, 18, 6}},
+        {"close to the end: blank rows follow the last line", 'F', "walrus", U"quick", 85, {11, 18, 6}},
+        // clang-format on
     };
     const NumberedDocument document = FindDocument();
     BoundReader reader(kShippedReader, BlockDocument{document.Text()});
@@ -421,6 +408,7 @@ TEST(HelpBox, ShowsOverTheBodyAndAnyKeyBringsBackThePage) {
         const char* close_capability;  // the key that closes the box: a terminfo key, or
         const char* close_bytes;       // these bytes
     } kCases[] = {
+        // clang-format off
         {"PgDn closes the box without paging", &kColourPalette, 25, '#', false, 23,
          U"<P>rint : is Not Available now", U"Home    : go to start of document", "knp", nullptr},
         {"Esc closes the box and does not quit", &kColourPalette, 25, 'p', false, 23,
@@ -429,12 +417,12 @@ TEST(HelpBox, ShowsOverTheBodyAndAnyKeyBringsBackThePage) {
         {"a plain key closes it; printing to a file allowed", &kColourPalette, 25, 'f', false, 23,
          U"<P>rint : send to the printer or to a file", U"Home    : go to start of document",
          nullptr, "x"},
-        {"a document with menu picks", &kColourPalette, 25, '#', true, 23,
-         U"<P>rint : is Not Available now", U"Alt-0   : move to main menu", "kf1", nullptr},
+        {"a document with menu picks", &kColourPalette, 25, '#', true, 23, U"<P>rint : is Not Available now", U"Alt-0   : move to main menu", "kf1", nullptr},
         {"on a monochrome terminal", &kMonoPalette, 25, '#', false, 23,
          U"<P>rint : is Not Available now", U"Home    : go to start of document", "knp", nullptr},
         {"a short screen: the box stops above the status row", &kColourPalette, 20, '#', false, 18,
          U"<P>rint : is Not Available now", U"Home    : go to start of document", "knp", nullptr},
+        // clang-format on
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);

@@ -48,25 +48,13 @@ struct StyledLine {
 };
 
 const StyledLine kStyledLines[] = {
-    {"Under \x03line\x04 here", "Under line here",
-     "Under \x1B-\x01line\x1B-" + std::string(1, '\0') + " here", "Under line here",
-     "Under \x03line\x04 here"},
+    // clang-format off
+    {"Under \x03line\x04 here", "Under line here", "Under \x1B-\x01line\x1B-" + std::string(1, '\0') + " here", "Under line here", "Under \x03line\x04 here"},
     {"a\tb", "a        b", "a        b", "a        b", "a        b"},
     // The marker and the target's digits are never sent; the label digit is text.
     {Link("see 1", 3) + " link", "see 1 link", "see 1 link", "see 1 link", "see 1 link"},
-    {"\x06"
-     "bold\x05 \x10"
-     "it\x11",
-     "bold it",
-     "\x1B"
-     "Ebold\x1B"
-     "F \x1B"
-     "4it\x1B"
-     "5",
-     "bold it",
-     "\x06"
-     "bold\x05 \x10"
-     "it\x11"},
+    {"\x06" "bold\x05 \x10" "it\x11", "bold it", "\x1B" "Ebold\x1B" "F \x1B" "4it\x1B" "5", "bold it", "\x06" "bold\x05 \x10" "it\x11"},
+    // clang-format on
 };
 constexpr int kStyledCount = int(std::size(kStyledLines));
 
@@ -380,32 +368,18 @@ TEST_F(PrintExport, PrinterStreamReachesAFileOrACommandTranslated) {
         std::string expected;
         bool file_exists = true;  // the printer file is there before the reader starts
     } kCases[] = {
-        {"a short document: style codes as Epson codes, the tab as blanks, no link marker",
-         6,
-         false,
-         {&kWholeToPrinter},
-         WholePrinted(6)},
-        {"60 lines: a form feed and the second page's header after 54 lines",
-         60,
-         false,
-         {&kWholeToPrinter},
-         WholePrinted(60)},
-        {"a second job, screen only, is appended",
-         60,
-         false,
-         {&kWholeToPrinter, &kScreenToPrinter},
-         WholePrinted(60) + ScreenPrinted(60)},
-        {"a command gets the stream on its standard input",
-         60,
-         true,
-         {&kWholeToPrinter},
-         WholePrinted(60)},
+        // clang-format off
+        {"a short document: style codes as Epson codes, the tab as blanks, no link marker", 6, false, {&kWholeToPrinter}, WholePrinted(6)},
+        {"60 lines: a form feed and the second page's header after 54 lines", 60, false, {&kWholeToPrinter}, WholePrinted(60)},
+        {"a second job, screen only, is appended", 60, false, {&kWholeToPrinter, &kScreenToPrinter}, WholePrinted(60) + ScreenPrinted(60)},
+        {"a command gets the stream on its standard input", 60, true, {&kWholeToPrinter}, WholePrinted(60)},
         {"a file yet to be made, in a folder that exists, is made by the first job",
          60,
          false,
          {&kWholeToPrinter, &kScreenToPrinter},
          WholePrinted(60) + ScreenPrinted(60),
          false},
+        // clang-format on
     };
     int case_number = 0;
     for (const auto& c : kCases) {
@@ -605,11 +579,12 @@ TEST_F(PrintExport, ExportFailuresShowTheirMessageForTwoSeconds) {
         const Prompt* message;
         int bells;
     } kCases[] = {
+        // clang-format off
         {"a name in a folder that does not exist", "no-such-dir/out", false, &kFileNotFound, 0},
         {"a full disk: /dev/full exists, and yes writes to it", "/dev/full", true, &kDiskFull, 1},
-        {"a folder is refused at once, without the overwrite question", ".", false, &kFileNotFound,
-         0},
+        {"a folder is refused at once, without the overwrite question", ".", false, &kFileNotFound, 0},
         {"the folder above", "..", false, &kFileNotFound, 0},
+        // clang-format on
     };
     const NumberedDocument document = PrintableDocument(6);
     for (const auto& c : kCases) {

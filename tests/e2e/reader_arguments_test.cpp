@@ -64,15 +64,15 @@ struct AnswerCase {
     std::vector<std::string> parts;
 };
 const AnswerCase kAnswers[] = {
-    {"--help",
-     {"Usage: NAME [SCHEME]\n", "\nValid colours 0..18\n", "  --help ", "\n  --version ",
-      "\n  --licence "}},
+    // clang-format off
+    {"--help", {"Usage: NAME [SCHEME]\n", "\nValid colours 0..18\n", "  --help ", "\n  --version ", "\n  --licence "}},
     {"--version", {"selfdoc 1."}},
     {"--licence",
      {"selfdoc 1.", " is free software under the zlib licence:\n",
       "ncurses (its terminfo library, libtinfo)\n",
       "The above copyright notice and this permission notice shall be included\n",
       "GCC Runtime Library Exception"}},
+    // clang-format on
 };
 
 // Empty when `text` starts with the case's first part and holds the others after it in order;

@@ -56,22 +56,20 @@ const std::vector<std::string> kNoSettings;
 // the profile does not count on. xterm, VTE, kitty and alacritty turn the wheel into cursor
 // keys on the alternate screen once asked (mode 1007); st sends Ctrl-E and Ctrl-Y.
 const Profile kProfiles[] = {
-    {"xterm, default resources", "xterm", kNoSettings, kUtf8Two, kCursorDown, kCursorUp, true,
-     Palette::Xterm},
-    {"xterm, Latin-1 locale", "xterm", kNoSettings, "\xb2", kCursorDown, kCursorUp, true,
-     Palette::Xterm},
-    {"xterm-256color", "xterm-256color", kNoSettings, kUtf8Two, kCursorDown, kCursorUp, true,
-     Palette::Xterm},
+    // clang-format off
+    {"xterm, default resources", "xterm", kNoSettings, kUtf8Two, kCursorDown, kCursorUp, true, Palette::Xterm},
+    {"xterm, Latin-1 locale", "xterm", kNoSettings, "\xb2", kCursorDown, kCursorUp, true, Palette::Xterm},
+    {"xterm-256color", "xterm-256color", kNoSettings, kUtf8Two, kCursorDown, kCursorUp, true, Palette::Xterm},
     {"urxvt", "rxvt-unicode-256color", kNoSettings, kEscTwo, "", "", true, Palette::Xterm},
     {"st", "st-256color", kNoSettings, kEscTwo, "\x05", "\x19", true, Palette::Xterm},
-    {"VTE (sakura, GNOME Terminal)", "xterm-256color", kTrueColour, kEscTwo, kCursorDown, kCursorUp,
-     true, Palette::Xterm},
+    {"VTE (sakura, GNOME Terminal)", "xterm-256color", kTrueColour, kEscTwo, kCursorDown, kCursorUp, true, Palette::Xterm},
     {"tmux in xterm", "tmux-256color", kNoSettings, kUtf8Two, "", "", true, Palette::Xterm},
     {"GNU screen in xterm", "screen", kTrueColour, kUtf8Two, "", "", true, Palette::Xterm},
     {"the Linux console", "linux", kNoSettings, kEscTwo, "", "", false, Palette::Vga},
     {"kitty", "xterm-kitty", kTrueColour, kEscTwo, kCursorDown, kCursorUp, true, Palette::Xterm},
     {"alacritty", "alacritty", kTrueColour, kEscTwo, kCursorDown, kCursorUp, true, Palette::Xterm},
     {"foot", "foot", kTrueColour, kEscTwo, kCursorDown, kCursorUp, true, Palette::Xterm},
+    // clang-format on
 };
 
 TerminalOptions ReaderOnProfile(const std::string& reader, const Profile& p,

@@ -61,17 +61,130 @@ constexpr HostUse kHostUses[] = {
      "the terminal's signal guard ends the process groups of the printer commands"},
 };
 
-// Headers of the operating system (POSIX, Linux, Windows, the web page's runtime) and of the
-// terminal library: a name, or a folder ending in '/'. Standard C and C++ headers are not here:
-// every system has them, so the plain output (app/plain_output.cpp), which writes the document to
-// standard output with <cstdio>, needs no host function; <cerrno> is standard C too.
-constexpr std::string_view kSystemHeaders[] = {
-    "unistd.h",  "fcntl.h",      "termios.h",   "signal.h",  "poll.h",   "pthread.h", "sched.h",
-    "spawn.h",   "dirent.h",     "dlfcn.h",     "pwd.h",     "grp.h",    "pty.h",     "utmp.h",
-    "libgen.h",  "iconv.h",      "windows.h",   "io.h",      "bcrypt.h", "direct.h",  "conio.h",
-    "process.h", "emscripten.h", "curses.h",    "ncurses.h", "term.h",   "sys/",      "linux/",
-    "netinet/",  "arpa/",        "emscripten/",
+// The tests, the benchmark and the fuzz targets. A unit test of a folder may include what a file
+// of that folder may, its own folder of tests and the unit tests' support (tests/unit itself and
+// tests/support); the support, which builds a whole headless reader, may include any folder of
+// the program. The others reach only the places kTestReach gives them. All of them may include
+// system headers: they run programs, pseudo-terminals and temporary folders.
+enum class TestKind {
+    Support,   // the tests' own helpers
+    UnitTest,  // the unit tests of one folder of the program, `tests`
+    Harness,   // end-to-end tests, benchmark, fuzz targets: what kTestReach gives them
 };
+
+struct TestPlace {
+    std::string_view path;  // a folder of tests
+    TestKind kind;
+    std::string_view tests;  // for a unit test, the folder of the program it tests
+};
+
+// clang-format off
+constexpr TestPlace kTestPlaces[] = {
+    {"tests/support", TestKind::Support, ""},
+    {"tests/unit", TestKind::Support, ""},
+    {"tests/unit/console", TestKind::UnitTest, "console"},
+    {"tests/unit/hosts", TestKind::UnitTest, "hosts"},
+    {"tests/unit/hosts/terminal", TestKind::UnitTest, "hosts/terminal"},
+    {"tests/unit/hosts/linux", TestKind::UnitTest, "hosts/linux"},
+    {"tests/unit/hosts/windows", TestKind::UnitTest, "hosts/windows"},
+    {"tests/unit/hosts/web", TestKind::UnitTest, "hosts/web"},
+    {"tests/unit/document", TestKind::UnitTest, "document"},
+    {"tests/unit/tools", TestKind::UnitTest, "tools"},
+    {"tests/unit/viewer", TestKind::UnitTest, "viewer"},
+    {"tests/unit/dialogs", TestKind::UnitTest, "dialogs"},
+    {"tests/unit/print", TestKind::UnitTest, "print"},
+    {"tests/unit/search", TestKind::UnitTest, "search"},
+    {"tests/unit/app", TestKind::UnitTest, "app"},
+    {"tests/e2e", TestKind::Harness, ""},
+    {"tests/web", TestKind::Harness, ""},
+    {"tests/windows", TestKind::Harness, ""},
+    {"tests/layout", TestKind::Harness, ""},
+    {"bench", TestKind::Harness, ""},
+    {"fuzz", TestKind::Harness, ""},
+};
+// clang-format on
+
+// A place a folder of tests may include: a folder or one file.
+struct TestReach {
+    std::string_view from, to;
+};
+
+// What the end-to-end tests and the benchmark run is the real reader: they include their harness
+// (tests/e2e), the test support, and the console and document format for the bytes they check.
+// The fuzz targets include what they drive: the whole reader through its logic, the tools, and
+// the terminal's key decoding and the Linux disk, which run on the fuzzer's machine.
+// clang-format off
+constexpr TestReach kTestReach[] = {
+    {"tests/e2e", "tests/e2e"},
+    {"tests/e2e", "tests/support"},
+    {"tests/e2e", "console"},
+    {"tests/e2e", "format"},
+    {"tests/web", "tests/web"},
+    {"tests/web", "tests/e2e"},
+    {"tests/web", "tests/support"},
+    {"tests/web", "console"},
+    {"tests/web", "format"},
+    {"tests/windows", "tests/windows"},
+    {"tests/layout", "tests/layout"},
+    {"bench", "bench"},
+    {"bench", "tests/e2e"},
+    {"bench", "tests/support"},
+    {"bench", "console"},
+    {"bench", "format"},
+    {"fuzz", "fuzz"},
+    {"fuzz", "console"},
+    {"fuzz", "document"},
+    {"fuzz", "format"},
+    {"fuzz", "tools"},
+    {"fuzz", "viewer"},
+    {"fuzz", "dialogs"},
+    {"fuzz", "print"},
+    {"fuzz", "search"},
+    {"fuzz", "app"},
+    {"fuzz", "hosts/terminal"},
+    {"fuzz", "hosts/linux"},
+};
+// clang-format on
+
+// Where tests go beyond their reach, and why: a folder or one file on each side.
+struct TestUse {
+    std::string_view from, to, reason;
+};
+constexpr TestUse kTestReachBeyond[] = {
+    // ResetProgramState() puts every value of the run back, as each run of the reader starts.
+    {"tests/unit", "app/program_state.h", "every test starts from a fresh run"},
+    {"tests/unit/document", "viewer/title_row.h", "the header line is checked where it shows"},
+    {"tests/unit/document", "viewer/screen_values.h", "the title row's colour"},
+    {"tests/unit/app/colour_contrast_test.cpp", "hosts/terminal",
+     "the colour schemes are checked in the colours a terminal shows them in"},
+    {"tests/e2e/windows_console_window_test.cpp", "hosts/windows/console_cells.h",
+     "the console window's cells are read back as the Windows host writes them"},
+};
+
+// Headers of the operating system (POSIX, Linux, Windows, the web page's runtime), of the terminal
+// library and of the common UI libraries (a terminal's menus, forms and panels, X11, GTK, Qt, SDL
+// and the like), which the program's logic never meets: a name, or a folder ending in '/'.
+// Standard C and C++ headers are not here: every system has them, so the plain output
+// (app/plain_output.cpp), which writes the document to standard output with <cstdio>, needs no
+// host function; <cerrno> is standard C too.
+// clang-format off
+constexpr std::string_view kSystemHeaders[] = {
+    // POSIX and Linux
+    "unistd.h", "fcntl.h", "termios.h", "signal.h", "poll.h", "pthread.h", "sched.h", "spawn.h",
+    "dirent.h", "dlfcn.h", "pwd.h", "grp.h", "pty.h", "utmp.h", "libgen.h", "iconv.h",
+    "sys/", "linux/", "netinet/", "arpa/",
+    // Windows
+    "windows.h", "io.h", "bcrypt.h", "direct.h", "conio.h", "process.h",
+    // The web page's runtime
+    "emscripten.h", "emscripten/",
+    // Terminal libraries
+    "curses.h", "ncurses.h", "ncursesw/", "ncurses/", "term.h", "termcap.h", "menu.h", "form.h",
+    "panel.h", "cdk.h", "slang.h", "newt.h", "readline/", "vterm.h",
+    // Window systems and UI toolkits
+    "X11/", "xcb/", "wayland-client.h", "gtk/", "gdk/", "glib.h", "glib/", "QtCore/", "QtGui/",
+    "QtWidgets/", "SDL.h", "SDL2/", "SDL3/", "GL/", "GLFW/", "FL/", "wx/", "cairo.h", "cairo/",
+};
+// clang-format on
 
 bool Holds(std::string_view place, std::string_view path) {
     return path == place || (path.size() > place.size() && path.substr(0, place.size()) == place &&
@@ -146,13 +259,52 @@ bool BreaksRule(const Place& from, const std::string& target, IncludeRule& rule)
     return false;
 }
 
+const TestPlace* TestPlaceOf(std::string_view path) {
+    const TestPlace* best = nullptr;
+    for (const TestPlace& place : kTestPlaces) {
+        if (Holds(place.path, path) && (!best || place.path.size() > best->path.size()))
+            best = &place;
+    }
+    return best;
+}
+
+// Whether a quoted include of `target` from the file `name` in the tests' `place` breaks their
+// rule, and which.
+bool TestBreaksRule(const TestPlace& place, std::string_view name, const std::string& target,
+                    IncludeRule& rule) {
+    const bool beyond_allowed = std::any_of(
+        std::begin(kTestReachBeyond), std::end(kTestReachBeyond),
+        [&](const TestUse& use) { return Holds(use.from, name) && Holds(use.to, target); });
+    if (beyond_allowed) return false;
+    rule = IncludeRule::BeyondTheTestsReach;
+    const bool reached =
+        std::any_of(std::begin(kTestReach), std::end(kTestReach), [&](const TestReach& reach) {
+            return reach.from == place.path && Holds(reach.to, target);
+        });
+    if (const TestPlace* to = TestPlaceOf(target)) {
+        const bool unit_support = place.kind != TestKind::Harness && to->kind == TestKind::Support;
+        return !(to == &place || unit_support || reached);
+    }
+    switch (place.kind) {
+        case TestKind::Support: return !PlaceOf(target);
+        case TestKind::UnitTest: {
+            // As a file of the folder it tests.
+            const Place* tested = PlaceOf(place.tests);
+            return !tested || BreaksRule(*tested, target, rule);
+        }
+        case TestKind::Harness: return !reached;
+    }
+    return true;
+}
+
 void CheckFile(const fs::path& root, const fs::path& file, std::vector<IncludeViolation>& found) {
     static const std::regex include_line(R"(^\s*#\s*include\s*(["<])([^">]+)[">])");
     const std::string name = fs::relative(file, root).generic_string();
     const Place* place = PlaceOf(name);
-    if (!place) return;
-    const bool system_headers_allowed =
-        place->role == Role::Host || place->role == Role::Main || place->role == Role::Tools;
+    const TestPlace* test_place = TestPlaceOf(name);
+    if (!place && !test_place) return;
+    const bool system_headers_allowed = test_place || place->role == Role::Host ||
+                                        place->role == Role::Main || place->role == Role::Tools;
     std::ifstream in(file);
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
@@ -164,7 +316,8 @@ void CheckFile(const fs::path& root, const fs::path& file, std::vector<IncludeVi
         if (match[1] == "<") {
             if (!system_headers_allowed && IsSystemHeader(included))
                 found.push_back({IncludeRule::SystemHeader, where});
-        } else if (BreaksRule(*place, included, rule)) {
+        } else if (test_place ? TestBreaksRule(*test_place, name, included, rule)
+                              : BreaksRule(*place, included, rule)) {
             found.push_back({rule, where});
         }
     }
@@ -182,15 +335,22 @@ const char* IncludeRuleName(IncludeRule rule) {
         case IncludeRule::FormatInTheReader: return "the reader includes the document format";
         case IncludeRule::OutsideTheProgram: return "outside the program's folders";
         case IncludeRule::SystemHeader: return "an operating-system header";
+        case IncludeRule::BeyondTheTestsReach:
+            return "a test includes what it neither tests nor drives";
     }
     return "?";
 }
 
 IncludeCheck CheckIncludes(const fs::path& root) {
+    std::vector<std::string_view> top_folders;
+    for (const Place& place : kPlaces) top_folders.push_back(TopFolder(place.path));
+    for (const TestPlace& place : kTestPlaces) top_folders.push_back(TopFolder(place.path));
+    std::sort(top_folders.begin(), top_folders.end());
+    top_folders.erase(std::unique(top_folders.begin(), top_folders.end()), top_folders.end());
     std::vector<fs::path> sources;
-    for (const Place& place : kPlaces) {
-        const fs::path folder = root / place.path;
-        if (place.path != TopFolder(place.path) || !fs::is_directory(folder)) continue;
+    for (std::string_view top : top_folders) {
+        const fs::path folder = root / top;
+        if (!fs::is_directory(folder)) continue;
         for (const auto& entry : fs::recursive_directory_iterator(folder)) {
             const std::string ext = entry.path().extension().string();
             if (entry.is_regular_file() && (ext == ".cpp" || ext == ".h"))

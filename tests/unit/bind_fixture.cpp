@@ -13,8 +13,22 @@
 namespace selfdoc {
 
 std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    // In one read of the whole file: the readers the tests copy are megabytes, and a sanitized
+    // build makes a byte at a time slow.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return "";
+    const std::streamoff size = in.tellg();
+    if (size <= 0) {
+        // A file whose size is not known ahead (a pipe, a file under /proc): read to its end.
+        in.clear();
+        in.seekg(0);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::string bytes(size_t(size), '\0');
+    in.seekg(0);
+    in.read(bytes.data(), size);
+    bytes.resize(size_t(in.gcount()));
+    return bytes;
 }
 
 void WriteBytes(const std::string& path, const std::string& bytes) {

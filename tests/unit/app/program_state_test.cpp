@@ -79,22 +79,18 @@ TEST(ProgramState, ARunAfterAnotherInTheProcessBehavesAsAFreshStart) {
         std::vector<std::string> args;
         std::vector<int> keys;
     } kEarlier[] = {
+        // clang-format off
         {"menu picks counted", AdapterKind::Vga, {}, {Alt(1)}},
-        {"a find with insert mode off",
-         AdapterKind::Vga,
-         {},
-         std::vector<int>{'F', kIns} + Typed("needle") + std::vector<int>{kEnter, 'R'}},
+        {"a find with insert mode off", AdapterKind::Vga, {}, std::vector<int>{'F', kIns} + Typed("needle") + std::vector<int>{kEnter, 'R'}},
         {"a printed screen without Epson codes", AdapterKind::Vga, {}, {'P', 'P', 'S', 'N'}},
-        {"an export without style characters, given up at its name",
-         AdapterKind::Vga,
-         {},
-         {'P', 'F', 'W', 'N', kEsc}},
+        {"an export without style characters, given up at its name", AdapterKind::Vga, {}, {'P', 'F', 'W', 'N', kEsc}},
         {"a run that ended while the page length was asked", AdapterKind::Vga, {}, {'P', 'P', 'W'}},
         {"a colour scheme argument", AdapterKind::Vga, {"7"}, {kDown}},
         {"an invalid argument", AdapterKind::Vga, {"x"}, {}},
         {"a monochrome adapter", AdapterKind::Monochrome, {}, {kF1, ' '}},
         {"a CGA", AdapterKind::Cga, {}, {kPgDn}},
         {"a run ended with Esc", AdapterKind::Ega, {}, {kEnd, kEsc}},
+        // clang-format on
     };
     BlockSwap block;
     block.Load(PickDocument());

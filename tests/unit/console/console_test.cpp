@@ -83,38 +83,17 @@ TEST_F(ConsoleTest, EveryWriteMarksTheRowsItTouched) {
         std::function<void()> write;
         int first, last;  // the rows marked; 0: none
     } kCases[] = {
+        // clang-format off
         {"FastWrite in a row", [] { FastWrite(3, 5, 7, "abc"); }, 5, 5},
         {"FastWrite running on into the next row", [] { FastWrite(79, 5, 7, "abcd"); }, 5, 6},
         {"FastWrite cut at the last cell", [] { FastWrite(78, 25, 7, "abcdef"); }, 25, 25},
         {"FastWrite of nothing", [] { FastWrite(1, 9, 7, ""); }, 0, 0},
-        {"standard output",
-         [] {
-             MoveCursor(10, 3);
-             WriteString("xy");
-         },
-         3, 3},
-        {"a line feed at the window's bottom scrolls the window",
-         [] {
-             SetWindow(1, 10, 80, 14);
-             MoveCursor(1, 5);
-             WriteLineEnd();
-         },
-         10, 14},
-        {"line insert",
-         [] {
-             SetWindow(1, 2, 80, 24);
-             MoveCursor(1, 1);
-             InsertLine();
-         },
-         2, 24},
-        {"line delete in a narrow window",
-         [] {
-             SetWindow(20, 10, 40, 12);
-             MoveCursor(1, 2);
-             DeleteLine();
-         },
-         11, 12},
+        {"standard output", [] { MoveCursor(10, 3); WriteString("xy"); }, 3, 3},
+        {"a line feed at the window's bottom scrolls the window", [] { SetWindow(1, 10, 80, 14); MoveCursor(1, 5); WriteLineEnd(); }, 10, 14},
+        {"line insert", [] { SetWindow(1, 2, 80, 24); MoveCursor(1, 1); InsertLine(); }, 2, 24},
+        {"line delete in a narrow window", [] { SetWindow(20, 10, 40, 12); MoveCursor(1, 2); DeleteLine(); }, 11, 12},
         {"a new video mode", [] { SetTextMode(3); }, 1, 25},
+        // clang-format on
     };
     for (const auto& c : kCases) {
         SetWindow(1, 1, 80, 25);
@@ -349,13 +328,9 @@ TEST_F(ConsoleTest, PastedTextGoesIntoAFieldAndNowhereElse) {
         std::function<void()> user;  // what the host and the program do
         const char* keys;            // what the program reads afterwards
     } kCases[] = {
+        // clang-format off
         {"no field open: dropped", [&] { pc.PasteText("ab"); }, ""},
-        {"field open: typed in, line ends and controls left out",
-         [&] {
-             SetFieldOpen(true);
-             pc.PasteText("a\r\nb\tc\x1b");
-         },
-         "97 98 99"},
+        {"field open: typed in, line ends and controls left out", [&] { SetFieldOpen(true); pc.PasteText("a\r\nb\tc\x1b"); }, "97 98 99"},
         {"a paste after the key that opens the field waits for it",
          [&] {
              pc.TypeKey('F');
@@ -376,14 +351,9 @@ TEST_F(ConsoleTest, PastedTextGoesIntoAFieldAndNowhereElse) {
              SetFieldOpen(false);  // Enter ended the field
          },
          "122"},
-        {"8-bit meta outside a field: Alt and the digit",
-         [&] { pc.TypeAltOrCharacter(ExtendedKeyCode(121), 0xFD); }, "0 121"},
-        {"8-bit meta in a field: the character",
-         [&] {
-             SetFieldOpen(true);
-             pc.TypeAltOrCharacter(ExtendedKeyCode(121), 0xFD);
-         },
-         "253"},
+        {"8-bit meta outside a field: Alt and the digit", [&] { pc.TypeAltOrCharacter(ExtendedKeyCode(121), 0xFD); }, "0 121"},
+        {"8-bit meta in a field: the character", [&] { SetFieldOpen(true); pc.TypeAltOrCharacter(ExtendedKeyCode(121), 0xFD); }, "253"},
+        // clang-format on
     };
     for (const auto& c : kCases) {
         pc = VirtualPc{AdapterKind::Vga, 25};

@@ -164,15 +164,13 @@ TEST_F(HelpBoxTest, CellForCell) {
         bool picks;
         std::string print_text;
     } kCases[] = {
-        {"colour, no picks, no printing", NumberedLines(40), AdapterKind::Vga, false,
-         not_available},
+        // clang-format off
+        {"colour, no picks, no printing", NumberedLines(40), AdapterKind::Vga, false, not_available},
         {"monochrome", NumberedLines(40), AdapterKind::Monochrome, false, not_available},
-        {"a document with menu picks", Link("Menu 1", 3) + kCR + NumberedLines(40),
-         AdapterKind::Vga, true, not_available},
-        {"printing allowed", "pTitle" + kCR + NumberedLines(40), AdapterKind::Vga, false,
-         "print the document or the screen"},
-        {"printing or a file allowed", "fTitle" + kCR + NumberedLines(40), AdapterKind::Ega, false,
-         "send to the printer or to a file"},
+        {"a document with menu picks", Link("Menu 1", 3) + kCR + NumberedLines(40), AdapterKind::Vga, true, not_available},
+        {"printing allowed", "pTitle" + kCR + NumberedLines(40), AdapterKind::Vga, false, "print the document or the screen"},
+        {"printing or a file allowed", "fTitle" + kCR + NumberedLines(40), AdapterKind::Ega, false, "send to the printer or to a file"},
+        // clang-format on
     };
     for (const auto& c : kCases) {
         Run(BlockContents{c.text}, {{kPgDn}, {kF1}, {'x'}}, c.kind);

@@ -148,19 +148,13 @@ TEST_F(DocumentTest, TitleRow) {
         std::string text;
         std::string row;
     } kCases[] = {
+        // clang-format off
         {"an empty title is a row of blanks", "#\rbody\r", std::string(80, ' ')},
-        {"a tab is eight blanks", "#abc\tdef\r",
-         "abc" + std::string(8, ' ') + "def" + std::string(66, ' ')},
-        {"style codes and markers show as glyphs",
-         "#a\x03\x0f"
-         "b\r",
-         "a\x03\x0f"
-         "b" +
-             std::string(76, ' ')},
-        {"column 80 stays blank", std::string("#") + std::string(100, 'T') + kCR,
-         std::string(79, 'T') + " "},
-        {"a tab at the end is cut at column 80",
-         std::string("#") + std::string(76, 'T') + "\tXYZ\r", std::string(76, 'T') + "    "},
+        {"a tab is eight blanks", "#abc\tdef\r", "abc" + std::string(8, ' ') + "def" + std::string(66, ' ')},
+        {"style codes and markers show as glyphs", "#a\x03\x0f" "b\r", "a\x03\x0f" "b" + std::string(76, ' ')},
+        {"column 80 stays blank", std::string("#") + std::string(100, 'T') + kCR, std::string(79, 'T') + " "},
+        {"a tab at the end is cut at column 80", std::string("#") + std::string(76, 'T') + "\tXYZ\r", std::string(76, 'T') + "    "},
+        // clang-format on
     };
     for (const auto& c : kCases) {
         for (Cell& cell : pc.video) cell = Cell{'.', 7};

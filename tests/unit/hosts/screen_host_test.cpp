@@ -25,9 +25,8 @@ TEST(BusyPresentThrottleTest, ShowsFromTheSecondPollInARowAtMostEveryInterval) {
         std::vector<Event> events;
         std::vector<int64_t> shown_at;  // the polls that were let through
     } kCases[] = {
-        {"a command that polls once before it sleeps costs no frame",
-         {{'s', 0}, {'p', 100}, {'w', 100}, {'p', 200}, {'w', 200}, {'p', 900}},
-         {}},
+        // clang-format off
+        {"a command that polls once before it sleeps costs no frame", {{'s', 0}, {'p', 100}, {'w', 100}, {'p', 200}, {'w', 200}, {'p', 900}}, {}},
         {"the second poll in a row shows", {{'s', 0}, {'p', 100}, {'p', 101}}, {101}},
         {"a job that polls as it works is shown every interval",
          {{'s', 0},
@@ -40,12 +39,9 @@ TEST(BusyPresentThrottleTest, ShowsFromTheSecondPollInARowAtMostEveryInterval) {
           {'p', 79},
           {'p', 80}},
          {40, 80}},
-        {"the interval counts from the last frame, whoever showed it",
-         {{'s', 0}, {'p', 30}, {'s', 35}, {'p', 50}, {'p', 60}, {'p', 74}, {'p', 75}},
-         {75}},
-        {"a wait between polls starts the count again",
-         {{'s', 0}, {'p', 100}, {'w', 100}, {'p', 200}, {'p', 201}},
-         {201}},
+        {"the interval counts from the last frame, whoever showed it", {{'s', 0}, {'p', 30}, {'s', 35}, {'p', 50}, {'p', 60}, {'p', 74}, {'p', 75}}, {75}},
+        {"a wait between polls starts the count again", {{'s', 0}, {'p', 100}, {'w', 100}, {'p', 200}, {'p', 201}}, {201}},
+        // clang-format on
     };
     for (const auto& c : kCases) {
         BusyPresentThrottle throttle;

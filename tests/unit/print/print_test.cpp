@@ -80,19 +80,17 @@ TEST_F(PrintTest, PrinterStreamsOfWholeDocuments) {
         std::string body;
         std::string expected;  // after the page-length command
     } kCases[] = {
-        {"a short document: header, lines, line ends up to 60", "ab" + kCR + "cd" + kCR,
-         PageHeader(1) + "ab\r\ncd\r\n" + Repeat(kCRLF, 58)},
+        // clang-format off
+        {"a short document: header, lines, line ends up to 60", "ab" + kCR + "cd" + kCR, PageHeader(1) + "ab\r\ncd\r\n" + Repeat(kCRLF, 58)},
         {"a form feed after 54 lines at 66, then the next page's header", NumberedLines(60),
          PageHeader(1) + PrintedLines(1, 54) + "\f" + PageHeader(2) + PrintedLines(55, 60) +
              Repeat(kCRLF, 54)},
-        {"exactly 54 lines: no form feed and 6 closing line ends", NumberedLines(54),
-         PageHeader(1) + PrintedLines(1, 54) + Repeat(kCRLF, 6)},
+        {"exactly 54 lines: no form feed and 6 closing line ends", NumberedLines(54), PageHeader(1) + PrintedLines(1, 54) + Repeat(kCRLF, 6)},
         {"three pages", NumberedLines(120),
          PageHeader(1) + PrintedLines(1, 54) + "\f" + PageHeader(2) + PrintedLines(55, 108) + "\f" +
              PageHeader(3) + PrintedLines(109, 120) + Repeat(kCRLF, 48)},
         {"only a header line", "", PageHeader(1) + Repeat(kCRLF, 60)},
-        {"a last line without its line end", "ab" + kCR + "cd",
-         PageHeader(1) + "ab\r\ncd" + Repeat(kCRLF, 59)},
+        {"a last line without its line end", "ab" + kCR + "cd", PageHeader(1) + "ab\r\ncd" + Repeat(kCRLF, 59)},
         {"links: label kept, marker and target dropped, a style code after the marker sent",
          Link("see 1", 12) +
              " and 2\x0F\x10"
@@ -102,10 +100,9 @@ TEST_F(PrintTest, PrinterStreamsOfWholeDocuments) {
              "see 1 and 2\x1B"
              "4x\r\n" +
              Repeat(kCRLF, 59)},
-        {"a link at the very end: its digits end the body", Link("go 1", 12),
-         PageHeader(1) + "go 1" + Repeat(kCRLF, 60)},
-        {"tabs, a line feed and high bytes pass as the table says", "a\tb\n\x82\xFF" + kCR,
-         PageHeader(1) + "a        b\n\x82\xFF\r\n" + Repeat(kCRLF, 59)},
+        {"a link at the very end: its digits end the body", Link("go 1", 12), PageHeader(1) + "go 1" + Repeat(kCRLF, 60)},
+        {"tabs, a line feed and high bytes pass as the table says", "a\tb\n\x82\xFF" + kCR, PageHeader(1) + "a        b\n\x82\xFF\r\n" + Repeat(kCRLF, 59)},
+        // clang-format on
     };
     for (const auto& c : kCases) {
         Run("pTitle" + kCR + c.body, kPrintWhole);
@@ -122,15 +119,13 @@ TEST_F(PrintTest, TheLastPageIsCompletedToTheFormsOwnLength) {
         int lines;
         std::string expected;  // after the page-length command
     } kCases[] = {
-        {20, 10,
-         PageHeader(1) + PrintedLines(1, 8) + "\f" + PageHeader(2) + PrintedLines(9, 10) +
-             Repeat(kCRLF, 12)},
+        // clang-format off
+        {20, 10, PageHeader(1) + PrintedLines(1, 8) + "\f" + PageHeader(2) + PrintedLines(9, 10) + Repeat(kCRLF, 12)},
         {20, 8, PageHeader(1) + PrintedLines(1, 8) + Repeat(kCRLF, 6)},
-        {13, 2,
-         PageHeader(1) + PrintedLines(1, 1) + "\f" + PageHeader(2) + PrintedLines(2, 2) +
-             Repeat(kCRLF, 6)},
+        {13, 2, PageHeader(1) + PrintedLines(1, 1) + "\f" + PageHeader(2) + PrintedLines(2, 2) + Repeat(kCRLF, 6)},
         {66, 3, PageHeader(1) + PrintedLines(1, 3) + Repeat(kCRLF, 57)},
         {199, 1, PageHeader(1) + PrintedLines(1, 1) + Repeat(kCRLF, 192)},
+        // clang-format on
     };
     for (const auto& c : kCases) {
         const std::string length = std::to_string(c.page_length);
@@ -148,22 +143,15 @@ TEST_F(PrintTest, ScreenOnlySendsTheBodyRowsWithoutAskingPageLengthOrPause) {
         std::vector<int> before;
         std::string expected;
     } kCases[] = {
-        {"the first page: lines 1..23, ending with the bottom row's line end",
-         NumberedLines(40),
-         {},
-         PageHeader(1) + PrintedLines(1, 23) + Repeat(kCRLF, 37)},
-        {"after a line down: lines 2..24",
-         NumberedLines(40),
-         {kDown},
-         PageHeader(1) + PrintedLines(2, 24) + Repeat(kCRLF, 37)},
+        // clang-format off
+        {"the first page: lines 1..23, ending with the bottom row's line end", NumberedLines(40), {}, PageHeader(1) + PrintedLines(1, 23) + Repeat(kCRLF, 37)},
+        {"after a line down: lines 2..24", NumberedLines(40), {kDown}, PageHeader(1) + PrintedLines(2, 24) + Repeat(kCRLF, 37)},
         {"the end on screen: up to the document's last character",
          NumberedLines(39) + "Last",
          {kEnd},
          PageHeader(1) + PrintedLines(18, 39) + "Last" + Repeat(kCRLF, 38)},
-        {"a short document: all of it",
-         NumberedLines(5),
-         {},
-         PageHeader(1) + PrintedLines(1, 5) + Repeat(kCRLF, 55)},
+        {"a short document: all of it", NumberedLines(5), {}, PageHeader(1) + PrintedLines(1, 5) + Repeat(kCRLF, 55)},
+        // clang-format on
     };
     for (const auto& c : kCases) {
         Run("pTitle" + kCR + c.body, c.before + kPrintScreen);
@@ -242,14 +230,14 @@ TEST_F(PrintTest, QuestionsReadRawKeysAndEscEndsTheJobAtEachOfThem) {
         std::vector<int> keys;
         std::string printed;
     } kCases[] = {
+        // clang-format off
         {"Down (80) answers P, Del (83) answers S", {'P', kDown, kDel, 'Y'}, stream},
-        {"lower-case letters, other keys ignored",
-         {'p', 'x', kEnter, 'p', 'q', 'w', kEnter, 'n', 'y'},
-         stream},
+        {"lower-case letters, other keys ignored", {'p', 'x', kEnter, 'p', 'q', 'w', kEnter, 'n', 'y'}, stream},
         {"Esc at the destination", {'P', kEsc}, ""},
         {"Esc at the extent", {'P', 'P', kEsc}, ""},
         {"Esc in the page-length field", {'P', 'P', 'W', kEsc}, ""},
         {"Esc does not answer a yes/no question", {'P', 'P', 'S', kEsc, 'Y'}, stream},
+        // clang-format on
     };
     for (const auto& c : kCases) {
         Run(doc, c.keys);
@@ -454,33 +442,13 @@ TEST_F(PrintTest, ExportFiles) {
         std::vector<int> keys;
         std::string expected;
     } kCases[] = {
-        {"style characters kept",
-         "fT",
-         body,
-         {'P', 'F', 'W', 'Y', kEnter},
-         "a\x03"
-         "b\x04        c 1 d 2\x06"
-         "e\x05\r\n\x10i\x11\n\r\n"},
-        {"style characters dropped",
-         "fT",
-         body,
-         {'P', 'F', 'W', 'N', kEnter},
-         "ab        c 1 d 2e\r\ni\n\r\n"},
-        {"page breaks write nothing, no pause is asked",
-         "fT",
-         NumberedLines(130),
-         {'P', 'F', 'W', 'N', kEnter},
-         PrintedLines(1, 130)},
-        {"the screen only",
-         "fT",
-         NumberedLines(40),
-         {'P', 'F', 'S', 'N', kEnter},
-         PrintedLines(1, 23)},
-        {"a document of only a header line: an empty file",
-         "fT",
-         "",
-         {'P', 'F', 'W', 'N', kEnter},
-         ""},
+        // clang-format off
+        {"style characters kept", "fT", body, {'P', 'F', 'W', 'Y', kEnter}, "a\x03" "b\x04        c 1 d 2\x06" "e\x05\r\n\x10i\x11\n\r\n"},
+        {"style characters dropped", "fT", body, {'P', 'F', 'W', 'N', kEnter}, "ab        c 1 d 2e\r\ni\n\r\n"},
+        {"page breaks write nothing, no pause is asked", "fT", NumberedLines(130), {'P', 'F', 'W', 'N', kEnter}, PrintedLines(1, 130)},
+        {"the screen only", "fT", NumberedLines(40), {'P', 'F', 'S', 'N', kEnter}, PrintedLines(1, 23)},
+        {"a document of only a header line: an empty file", "fT", "", {'P', 'F', 'W', 'N', kEnter}, ""},
+        // clang-format on
     };
     for (const auto& c : kCases) {
         Run(c.header + kCR + c.body, c.keys);

@@ -80,55 +80,35 @@ TEST_F(FindTest, WhatIsFoundAndWhereItIsHighlighted) {
         const char* shown;  // the highlighted cells
         uint8_t margin = 0;
     } kCases[] = {
+        // clang-format off
         {"a..z and A..Z match each other", "Hello World" + kCR, "wORLD", 2, 7, "World"},
         {"the first characters of the body", "Hello World" + kCR, "Hel", 2, 1, "Hel"},
         {"no backtracking: ab is not found in aab", "xaab" + kCR, "ab", 0, 0, ""},
         {"no backtracking: aab is not found in aaab", "aaab" + kCR, "aab", 0, 0, ""},
         {"ab is found in xab", "xab" + kCR, "ab", 2, 2, "ab"},
         {"ab is found in a ab", "a ab" + kCR, "ab", 2, 3, "ab"},
-        {"a style code inside a word neither matches nor breaks it", "zoo ba\x10r baz" + kCR, "bar",
-         2, 5, "bar"},
-        {"a style code is highlighted over without a gap", "\x10x\x11y\x10z" + kCR, "xyz", 2, 1,
-         "xyz"},
-        {"hidden digits of a link are never found", Link("see 1", 42) + " here" + kCR, "42", 0, 0,
-         ""},
-        {"text on both sides of a link's hidden part is found", Link("see 1", 42) + " here" + kCR,
-         "1 here", 2, 5, "1 here"},
-        {"text after a link stands where the renderer drew it", Link("a", 1234) + " word" + kCR,
-         "word", 2, 3, "word"},
+        {"a style code inside a word neither matches nor breaks it", "zoo ba\x10r baz" + kCR, "bar", 2, 5, "bar"},
+        {"a style code is highlighted over without a gap", "\x10x\x11y\x10z" + kCR, "xyz", 2, 1, "xyz"},
+        {"hidden digits of a link are never found", Link("see 1", 42) + " here" + kCR, "42", 0, 0, ""},
+        {"text on both sides of a link's hidden part is found", Link("see 1", 42) + " here" + kCR, "1 here", 2, 5, "1 here"},
+        {"text after a link stands where the renderer drew it", Link("a", 1234) + " word" + kCR, "word", 2, 3, "word"},
         {"tabs count 8 columns and the margin its width", "\tab\tcd" + kCR, "cd", 2, 22, "cd", 3},
-        {"one character at a line's start after the margin", "x" + kCR + "yz" + kCR, "y", 3, 6, "y",
-         5},
+        {"one character at a line's start after the margin", "x" + kCR + "yz" + kCR, "y", 3, 6, "y", 5},
         {"never across a line end", "ab" + kCR + "cd" + kCR, "abcd", 0, 0, ""},
         {"never across a TAB", "ab\tcd" + kCR, "ab cd", 0, 0, ""},
         {"a blank does not match a TAB", "ab\tcd" + kCR, "b c", 0, 0, ""},
-        {"characters from 126 up break a match",
-         "ab~cd \x82"
-         "ef" +
-             kCR,
-         "b", 2, 2, "b"},
+        {"characters from 126 up break a match", "ab~cd \x82" "ef" + kCR, "b", 2, 2, "b"},
         {"the closing byte is never compared", "ab", "b ", 0, 0, ""},
-        {"an unterminated last line: its last byte is found but, never drawn, not highlighted",
-         "hello" + kCR + "abc", "bc", 3, 2, "b"},
+        {"an unterminated last line: its last byte is found but, never drawn, not highlighted", "hello" + kCR + "abc", "bc", 3, 2, "b"},
         {"the header line is never searched", "#Title word" + kCR + "body" + kCR, "word", 0, 0, ""},
-        {"the body under a header line is", "#Title word" + kCR + "a word" + kCR, "word", 2, 3,
-         "word"},
-        {"highlight cut at column 80", std::string(78, '.') + "needle" + kCR + "next" + kCR,
-         "needle", 2, 79, "ne"},
-        {"found past column 80: nothing is drawn", std::string(80, '.') + "needle" + kCR, "needle",
-         2, 0, ""},
+        {"the body under a header line is", "#Title word" + kCR + "a word" + kCR, "word", 2, 3, "word"},
+        {"highlight cut at column 80", std::string(78, '.') + "needle" + kCR + "next" + kCR, "needle", 2, 79, "ne"},
+        {"found past column 80: nothing is drawn", std::string(80, '.') + "needle" + kCR, "needle", 2, 0, ""},
         // A marker followed by a style code before its digits: the renderer shows the digits, the
         // find passes over them, and the highlight still covers the found word.
-        {"a link with a style code before its digits",
-         "a\x0F\x10"
-         "12 word" +
-             kCR,
-         "word", 2, 5, "word"},
-        {"such a link inside the found text",
-         "ab\x0F\x10"
-         "12cd" +
-             kCR,
-         "abcd", 2, 1, "abcd"},
+        {"a link with a style code before its digits", "a\x0F\x10" "12 word" + kCR, "word", 2, 5, "word"},
+        {"such a link inside the found text", "ab\x0F\x10" "12cd" + kCR, "abcd", 2, 1, "abcd"},
+        // clang-format on
     };
     for (const auto& c : kCases) {
         BlockContents doc{c.body};
@@ -243,23 +223,19 @@ TEST_F(FindTest, RepeatStepsThroughTheOccurrences) {
         const char* shown;
         bool not_found;
     } kCases[] = {
+        // clang-format off
         {"F finds the first", Find("line 5"), 1, 6, "Line 5", false},
         {"R finds the next", Find("line 5") + R, 40, 12, "Line 5", false},
-        {"r in lower case too", Find("line 5") + std::vector<int>{'r', 'r'}, 41, 12, "Line 5",
-         false},
-        {"after the last, R reports and the page stays", Find("line 59") + R, 49, 12, "Line 59",
-         true},
+        {"r in lower case too", Find("line 5") + std::vector<int>{'r', 'r'}, 41, 12, "Line 5", false},
+        {"after the last, R reports and the page stays", Find("line 59") + R, 49, 12, "Line 59", true},
         {"R before any F does nothing", R, 1, 0, "", false},
         {"F ended with Esc does not search", {'F', 'L', kEsc}, 1, 0, "", false},
-        {"R after a find left with Esc does nothing",
-         Find("line 5") + std::vector<int>{'F', 'x', kEsc, 'R'}, 1, 6, "Line 5", false},
-        {"a later Enter makes R work again",
-         Find("line 5") + std::vector<int>{'F', kEsc, 'F', kEnter, 'R'}, 40, 12, "Line 5", false},
+        {"R after a find left with Esc does nothing", Find("line 5") + std::vector<int>{'F', 'x', kEsc, 'R'}, 1, 6, "Line 5", false},
+        {"a later Enter makes R work again", Find("line 5") + std::vector<int>{'F', kEsc, 'F', kEnter, 'R'}, 40, 12, "Line 5", false},
         {"F on an empty field does nothing; R neither", {'F', kEnter, 'R'}, 1, 0, "", false},
-        {"R after a one-letter find at the body's first position goes on after it", Find("l") + R,
-         1, 3, "L", false},
-        {"F starts over from the body's start", Find("line 5") + std::vector<int>{'R', 'F', kEnter},
-         1, 6, "Line 5", false},
+        {"R after a one-letter find at the body's first position goes on after it", Find("l") + R, 1, 3, "L", false},
+        {"F starts over from the body's start", Find("line 5") + std::vector<int>{'R', 'F', kEnter}, 1, 6, "Line 5", false},
+        // clang-format on
     };
     for (const auto& c : kCases) {
         Run(NumberedLines(60), c.keys);

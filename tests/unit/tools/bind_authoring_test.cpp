@@ -39,12 +39,10 @@ TEST_F(BindAuthoringTest, WarningsLeaveTheCopyWrittenAndStrictStopsAtThem) {
         std::string err;
         bool written;
     } kCases[] = {
+        // clang-format off
         {"warnings", {}, 0, warnings, true},
-        {"--strict",
-         {"--strict"},
-         1,
-         warnings + "selfdoc-bind: 2 warnings in document.txt and --strict; nothing written\n",
-         false},
+        {"--strict", {"--strict"}, 1, warnings + "selfdoc-bind: 2 warnings in document.txt and --strict; nothing written\n", false},
+        // clang-format on
     };
     for (const auto& c : kCases) {
         std::filesystem::remove(Work("out"));
@@ -190,16 +188,13 @@ TEST_F(BindAuthoringTest, ReadOnlyFormsRefuseABlockWhoseFieldsAreOutOfRange) {
         std::string field;  // the --show line
         std::string problem;
     } kCases[] = {
-        {"DocLength 0", -3, std::string("\0\0", 2), "DocLength: 0 (outside 2..10000)",
-         "DocLength 0 is outside 2..10000"},
-        {"DocLength 1", -3, std::string("\1\0", 2), "DocLength: 1 (outside 2..10000)",
-         "DocLength 1 is outside 2..10000"},
-        {"DocLength 65535", -3, "\xFF\xFF", "DocLength: 65535 (outside 2..10000)",
-         "DocLength 65535 is outside 2..10000"},
-        {"a margin of 80", -4, "\x50", "LeftMargin: 80 (outside 0..79)",
-         "LeftMargin 80 is outside 0..79"},
-        {"a margin of 255", -4, "\xFF", "LeftMargin: 255 (outside 0..79)",
-         "LeftMargin 255 is outside 0..79"},
+        // clang-format off
+        {"DocLength 0", -3, std::string("\0\0", 2), "DocLength: 0 (outside 2..10000)", "DocLength 0 is outside 2..10000"},
+        {"DocLength 1", -3, std::string("\1\0", 2), "DocLength: 1 (outside 2..10000)", "DocLength 1 is outside 2..10000"},
+        {"DocLength 65535", -3, "\xFF\xFF", "DocLength: 65535 (outside 2..10000)", "DocLength 65535 is outside 2..10000"},
+        {"a margin of 80", -4, "\x50", "LeftMargin: 80 (outside 0..79)", "LeftMargin 80 is outside 0..79"},
+        {"a margin of 255", -4, "\xFF", "LeftMargin: 255 (outside 0..79)", "LeftMargin 255 is outside 0..79"},
+        // clang-format on
     };
     const std::string sound = BindText("text\n", {});
     const size_t marker = MarkerOffsetsIn(sound).at(0);

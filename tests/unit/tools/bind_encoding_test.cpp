@@ -69,11 +69,10 @@ TEST(BindEncodingTest, AProblemNamesItsLineAndColumnAndGivesNoBytes) {
         const char* name;
         std::string utf8, error;
     } kCases[] = {
+        // clang-format off
         {"euro sign", "abc\ndé€f\n", "line 2, column 3: character U+20AC is not in code page 437"},
-        {"CJK after CR LF lines", "a\r\nb\r\nxy中",
-         "line 3, column 3: character U+4E2D is not in code page 437"},
-        {"a character outside the basic plane", "😀",
-         "line 1, column 1: character U+1F600 is not in code page 437"},
+        {"CJK after CR LF lines", "a\r\nb\r\nxy中", "line 3, column 3: character U+4E2D is not in code page 437"},
+        {"a character outside the basic plane", "😀", "line 1, column 1: character U+1F600 is not in code page 437"},
         {"a symbol that would be a line end", "ok\na\u266A",
          "line 2, column 2: character U+266A would become byte 13, which the reader takes as a "
          "line end"},
@@ -82,6 +81,7 @@ TEST(BindEncodingTest, AProblemNamesItsLineAndColumnAndGivesNoBytes) {
         {"an overlong encoding", "\xC0\xAF", "line 1, column 1: not valid UTF-8"},
         {"an encoded surrogate", "x\xED\xA0\x80", "line 1, column 2: not valid UTF-8"},
         {"a sequence cut off at the end", "x\n\n\xE2\x94", "line 3, column 1: not valid UTF-8"},
+        // clang-format on
     };
     for (const auto& c : kCases) {
         const EncodingResult result = EncodeDocumentText(c.utf8);

@@ -48,20 +48,19 @@ TEST(BindOutlineTest, TextsAtAndBeyondTheBlocksLimits) {
         std::string text;
         std::string error_part;  // empty: the text fits
     } kCases[] = {
+        // clang-format off
         {"9999 bytes fit", std::string(9998, 'a') + "\r", ""},
-        {"10000 bytes do not", std::string(9999, 'a') + "\r",
-         "10000 bytes long; a document holds at most 9999"},
+        {"10000 bytes do not", std::string(9999, 'a') + "\r", "10000 bytes long; a document holds at most 9999"},
         {"6999 body lines fit", Lines(6999), ""},
         {"7000 body lines do not", Lines(7000), "7000 body lines; a document holds at most 6999"},
         {"6998 ended lines and an unterminated one fit", Lines(6998) + "x", ""},
         {"6999 ended lines and an unterminated one do not", Lines(6999) + "x", "7000 body lines"},
         {"a header line is not a body line", "#\r" + Lines(6999), ""},
         {"an empty text", "", "the document is empty"},
-        {"a header line without its CR", "pPrint me",
-         "line 1 is a header line (it starts with 'p') but has no CR"},
-        {"the marker in the text", "ab\rcdZZZZZ\r",
-         "line 2, column 3: the text contains \"ZZZZZ\""},
+        {"a header line without its CR", "pPrint me", "line 1 is a header line (it starts with 'p') but has no CR"},
+        {"the marker in the text", "ab\rcdZZZZZ\r", "line 2, column 3: the text contains \"ZZZZZ\""},
         {"four Zs are text", "ZZZZ\rZZZZ", ""},
+        // clang-format on
     };
     for (const auto& c : kCases) {
         const std::string error = CheckDocumentText(c.text);
@@ -92,27 +91,17 @@ TEST(BindFindBlockTest, TheMarkerMustStandOnceWithTheWholeBlockAroundIt) {
         size_t marker;
         std::string error_part;
     } kCases[] = {
+        // clang-format off
         {"a block at the very start of the file", FileWithBlock(lead, 0), lead, ""},
         {"a block inside the file", FileWithBlock(lead + 1000, 500), lead + 1000, ""},
         {"no marker", std::string(20000, 'x'), 0, "not a selfdoc reader: no document block"},
-        {"two markers", FileWithBlock(lead, 0) + FileWithBlock(lead, 0), 0,
-         "not unique: it occurs 2 times, at offsets 89, 10189"},
-        {"a sixth Z right after the marker belongs to the text",
-         [] {
-             std::string f = FileWithBlock(lead, 0);
-             f[lead + 5] = 'Z';
-             return f;
-         }(),
-         lead, ""},
-        {"no length byte before the marker", FileWithBlock(lead, 0, 'q'), 0,
-         "not a selfdoc reader: no document block"},
-        {"Zs in a file that is no reader are not counted",
-         std::string("ZZZZZ ZZZZZ") + std::string(20000, 'x'), 0,
-         "not a selfdoc reader: no document block"},
-        {"cut off at the start", std::string("\x05ZZZZZ") + std::string(10100, ' '), 0,
-         "does not fit in the file"},
-        {"cut off at the end", FileWithBlock(lead, 0).substr(0, size_t(block_layout::kSize) - 1), 0,
-         "at offset 89 does not fit in the file (10099 bytes)"},
+        {"two markers", FileWithBlock(lead, 0) + FileWithBlock(lead, 0), 0, "not unique: it occurs 2 times, at offsets 89, 10189"},
+        {"a sixth Z right after the marker belongs to the text", [] { std::string f = FileWithBlock(lead, 0); f[lead + 5] = 'Z'; return f; }(), lead, ""},
+        {"no length byte before the marker", FileWithBlock(lead, 0, 'q'), 0, "not a selfdoc reader: no document block"},
+        {"Zs in a file that is no reader are not counted", std::string("ZZZZZ ZZZZZ") + std::string(20000, 'x'), 0, "not a selfdoc reader: no document block"},
+        {"cut off at the start", std::string("\x05ZZZZZ") + std::string(10100, ' '), 0, "does not fit in the file"},
+        {"cut off at the end", FileWithBlock(lead, 0).substr(0, size_t(block_layout::kSize) - 1), 0, "at offset 89 does not fit in the file (10099 bytes)"},
+        // clang-format on
     };
     for (const auto& c : kCases) {
         const BlockLocation location = FindBlock(c.file);

@@ -124,6 +124,7 @@ TEST(BindHintsTest, TrapsThatWouldBindWithoutAWord) {
     tabs.expand_tabs = 8;
     const std::string kTabbedLines = Repeat("\tx\n", 1200);
     const Case kCases[] = {
+        // clang-format off
         {"two links labelled 1 on one line",
          Prepared("See 1{link 2} or 1{link 2}.\nend\n", plain),
          {"line 1, column 19: warning: the key 1 goes to the link labelled 1 in column 5 of this "
@@ -148,9 +149,7 @@ TEST(BindHintsTest, TrapsThatWouldBindWithoutAWord) {
          Prepared(std::string(101, '\n') + "{link 2}\n" + "1{link 2}\n", plain),
          {"line 102, column 1: warning: this link has no label digit before it; no key reaches "
           "it, but the link labelled 1 in line 103 leads to the same line"}},
-        {"labels that differ, or stand on different lines, are no trap",
-         Prepared("1{link 2} 2{link 2}\n1{link 1}\n", plain),
-         {}},
+        {"labels that differ, or stand on different lines, are no trap", Prepared("1{link 2} 2{link 2}\n1{link 1}\n", plain), {}},
         {"a printer control with a near glyph that prints",
          Prepared("pT\n• item\n", plain),
          {"line 2, column 1: warning: • (U+2022) is byte 7, which a printer takes as the bell: "
@@ -179,6 +178,7 @@ TEST(BindHintsTest, TrapsThatWouldBindWithoutAWord) {
          {"the text is 12000 bytes long with its tabs laid out as blanks by --expand-tabs (3600 "
           "with the tabs as they are); a document holds at most 9999"}},
         {"the same text fits with its tabs", Prepared(kTabbedLines, plain), {}},
+        // clang-format on
     };
     for (const Case& c : kCases) ExpectMessages(c);
 }

@@ -71,14 +71,10 @@ TEST_F(BindMarkdownTest, OptionsThatGoWithMarkdownAndThoseThatDoNot) {
         std::string err;
         std::string header;  // the HeaderLine --show reports, when bound
     } kCases[] = {
+        // clang-format off
         {"the header line offers nothing by default", "g.md", {}, 0, "", "HeaderLine: #"},
         {"--allow-print: a p header line", "g.md", {"--allow-print"}, 0, "", "HeaderLine: p"},
-        {"--allow-file: an f header line",
-         "g.md",
-         {"--allow-file", "--allow-print"},
-         0,
-         "",
-         "HeaderLine: f"},
+        {"--allow-file: an f header line", "g.md", {"--allow-file", "--allow-print"}, 0, "", "HeaderLine: f"},
         {"--raw takes a .md file's bytes as they are",
          "g.md",
          {"--raw"},
@@ -106,6 +102,7 @@ TEST_F(BindMarkdownTest, OptionsThatGoWithMarkdownAndThoseThatDoNot) {
          "selfdoc-bind: --no-contents goes with a Markdown DOCUMENT only (a .md or .markdown "
          "name, or --markdown)\n",
          ""},
+        // clang-format on
     };
     for (const auto& c : kCases) {
         const ToolRun run = BindFile(c.file, kGuide, c.options);
@@ -168,10 +165,10 @@ TEST_F(BindMarkdownTest, TheBoundTextBindsAgainFromItsExtractedSource) {
         std::string markdown;
         std::vector<std::string> options;
     } kCases[] = {
-        {"tables, emphasis, code with braces and quotes, with a margin",
-         kGuide + "\n| a | b |\n|-|-|\n| *x* | `{y}` |\n\n> quote\n",
-         {"--margin", "4"}},
+        // clang-format off
+        {"tables, emphasis, code with braces and quotes, with a margin", kGuide + "\n| a | b |\n|-|-|\n| *x* | `{y}` |\n\n> quote\n", {"--margin", "4"}},
         {"the guide as the build binds it", ReadBytes(GUIDE_DOCUMENT_PATH), {"--allow-file"}},
+        // clang-format on
     };
     for (const auto& c : kCases) {
         for (const char* form : {"--utf8", "--markup"}) {

@@ -64,30 +64,28 @@ TEST(ReaderIntegrityTest, AReaderMustBeWhole) {
         std::string file;
         std::string problem;  // the start of the message; empty: whole
     } kCases[] = {
+        // clang-format off
         {"the reader as built", elf, ""},
         {"cut short by a byte", elf.substr(0, elf.size() - 1), "the file is cut short: "},
         {"cut in half", elf.substr(0, elf.size() / 2), "the file is cut short: "},
         {"cut inside the ELF header", elf.substr(0, 40), "the file is cut short: its ELF header"},
         {"an ELF class that does not exist", elf_class, "its executable header is broken: an ELF"},
         {"a big-endian ELF file", big_endian, "its executable header is broken: an ELF file that"},
-        {"a segment outside the file", far_segment,
-         "the file is cut short: one of its segments ends at"},
+        {"a segment outside the file", far_segment, "the file is cut short: one of its segments ends at"},
         {"a PE file", pe, ""},
         {"a PE file with more after its sections", Pe(100), ""},
         {"a PE file cut inside its section", pe.substr(0, 1000),
          "the file is cut short: one of its sections ends at byte 1024, but the file has 1000 "
          "bytes"},
-        {"a PE file cut inside its section table", pe.substr(0, 300),
-         "the file is cut short: its section table"},
+        {"a PE file cut inside its section table", pe.substr(0, 300), "the file is cut short: its section table"},
         {"no PE signature", no_signature, "its executable header is broken: no PE signature"},
         {"a PE header past the end", far_header, "its executable header is broken: the PE header"},
-        {"an optional header of no known kind", unknown_optional,
-         "its executable header is broken: its optional header"},
+        {"an optional header of no known kind", unknown_optional, "its executable header is broken: its optional header"},
         {"a page as built", page, ""},
         {"a page with blank lines after it", page + "\n\n", ""},
-        {"a page cut after its block", page.substr(0, page.find(kPageBlockEnd) + 20),
-         "the page is cut short: it does not end with its closing </html>"},
+        {"a page cut after its block", page.substr(0, page.find(kPageBlockEnd) + 20), "the page is cut short: it does not end with its closing </html>"},
         {"neither", "#!/bin/sh\n", "it is neither a program (ELF or PE) nor a web page"},
+        // clang-format on
     };
     for (const auto& c : kCases) {
         const std::string problem = ReaderIntegrityProblem(c.file);

@@ -72,12 +72,12 @@ TEST_F(BindToolTest, TheLargestDocumentsFit) {
         std::string document;
         size_t text_length;
     } kCases[] = {
+        // clang-format off
         // In lines that fit the screen, so that the tool has nothing to warn about.
-        {"9999 bytes", Repeat(std::string(79, 'a') + "\n", 124) + std::string(78, 'a') + "\n",
-         9999},
-        {"UTF-8 longer than the block that converts to less",
-         Repeat(Repeat("é", 49) + "\r\n", 100) + "\r\n", 5001},
+        {"9999 bytes", Repeat(std::string(79, 'a') + "\n", 124) + std::string(78, 'a') + "\n", 9999},
+        {"UTF-8 longer than the block that converts to less", Repeat(Repeat("é", 49) + "\r\n", 100) + "\r\n", 5001},
         {"6999 lines after a header line", "#Title\n" + std::string(6999, '\n'), 7 + 6999},
+        // clang-format on
     };
     for (const auto& c : kCases) {
         const std::string bound = BindText(c.document, {"--force"});
@@ -95,31 +95,12 @@ TEST_F(BindToolTest, TheBlockFieldsStandAtTheirOffsetsAndNothingElseChanges) {
         std::vector<std::string> options;
         uint8_t margin, status, normal, highlight, print, file;
     } kCases[] = {
+        // clang-format off
         {"defaults", {}, 0, 79, 15, 14, 0, 0},
-        {"every option",
-         {"--margin", "7", "--colours", "31,112,10", "--allow-print", "--allow-file"},
-         7,
-         31,
-         112,
-         10,
-         1,
-         1},
-        {"in another order, ended by --",
-         {"--allow-file", "--colours", "16,1,32", "--margin", "79", "--"},
-         79,
-         16,
-         1,
-         32,
-         0,
-         1},
-        {"high values (each visible)",
-         {"--colours", "254,239,253", "--allow-print"},
-         0,
-         254,
-         239,
-         253,
-         1,
-         0},
+        {"every option", {"--margin", "7", "--colours", "31,112,10", "--allow-print", "--allow-file"}, 7, 31, 112, 10, 1, 1},
+        {"in another order, ended by --", {"--allow-file", "--colours", "16,1,32", "--margin", "79", "--"}, 79, 16, 1, 32, 0, 1},
+        {"high values (each visible)", {"--colours", "254,239,253", "--allow-print"}, 0, 254, 239, 253, 1, 0},
+        // clang-format on
     };
     // Lines of one character: with the margin of 79 a longer one would be cut, and warned about.
     const std::string text = "A\rB\r";

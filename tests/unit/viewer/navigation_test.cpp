@@ -33,14 +33,10 @@ TEST_F(NavigationTest, MovementArithmetic) {
         std::vector<int> keys;
         int top, last_shown;
     } kCases[] = {
+        // clang-format off
         {"first page", 25, 100, {}, 1, 23},
         {"page down from 23", 25, 100, {kPgDn}, 23, 45},
-        {"page down from 90 shows the last page",
-         25,
-         100,
-         {kPgDn, kPgDn, kPgDn, kDown, kPgDn},
-         78,
-         100},
+        {"page down from 90 shows the last page", 25, 100, {kPgDn, kPgDn, kPgDn, kDown, kPgDn}, 78, 100},
         {"page up from 45", 25, 100, {kPgDn, kPgUp}, 1, 23},
         {"page up from 60",
          25,
@@ -68,6 +64,7 @@ TEST_F(NavigationTest, MovementArithmetic) {
         {"43 rows: page down twice reaches the end", 43, 100, {kPgDn, kPgDn}, 60, 100},
         {"50 rows: end then page up", 50, 100, {kEnd, kPgUp}, 6, 53},
         {"50 rows: line down", 50, 100, {kDown}, 2, 49},
+        // clang-format on
     };
     for (const auto& c : kCases) {
         Run(NumberedLines(c.lines), c.keys, c.rows);

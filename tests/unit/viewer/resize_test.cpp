@@ -35,6 +35,7 @@ TEST_F(ResizeTest, TheNewHeightIsTakenBetweenCommands) {
         std::vector<std::vector<int>> strokes;
         int rows, top_line, last_shown;
     } kCases[] = {
+        // clang-format off
         {"smaller: same top line, status row last", {{kDown}, {-10}}, 10, 2, 9},
         {"page down by the new body height", {{kDown}, {-10}, {kPgDn}}, 10, 9, 16},
         {"larger", {{kPgDn}, {-50}}, 50, 23, 70},
@@ -43,13 +44,10 @@ TEST_F(ResizeTest, TheNewHeightIsTakenBetweenCommands) {
         {"back to the same height", {{-25}}, 25, 1, 23},
         {"after a command that changed nothing", {{'9'}, {-12}}, 12, 1, 10},
         {"down to three rows, one body row", {{kDown}, {-3}}, 3, 2, 2},
-        {"two rows: no body, and growing again keeps the top line",
-         {{kPgDn}, {-2}, {-25}},
-         25,
-         23,
-         45},
+        {"two rows: no body, and growing again keeps the top line", {{kPgDn}, {-2}, {-25}}, 25, 23, 45},
         {"one row, then two, then back", {{kPgDn}, {-1}, {-2}, {-25}}, 25, 23, 45},
         {"three rows keep it too", {{kPgDn}, {-3}, {-25}}, 25, 23, 45},
+        // clang-format on
     };
     for (const auto& c : kCases) {
         Run(c.strokes);

@@ -132,30 +132,16 @@ TEST_F(ViewerTest, RendererEdgeCases) {
         uint8_t margin;
         std::string row;
     } kCases[] = {
+        // clang-format off
         {"a line of 80 columns fills the row", full80, 0, full80},
         {"with a margin the row is cut at column 80", full80, 3, "   " + full80.substr(0, 77)},
-        {"a tab at column 75 blanks 75..80 and ends the row", std::string(74, 'a') + "\tbcd", 0,
-         std::string(74, 'a') + "      "},
+        {"a tab at column 75 blanks 75..80 and ends the row", std::string(74, 'a') + "\tbcd", 0, std::string(74, 'a') + "      "},
         {"tabs are eight blanks", "a\tb", 0, "a        b" + std::string(70, ' ')},
-        {"style codes and link targets take no column",
-         "\x03"
-         "ab\x04" +
-             Link("1", 123) + "c",
-         0, "ab1c" + std::string(76, ' ')},
-        {"only digits right after the marker are hidden",
-         "1\x0f\x03"
-         "99x",
-         0, "199x" + std::string(76, ' ')},
-        {"bytes 0, 7 and 10 are glyphs",
-         std::string("a\0\x07\x0a"
-                     "b",
-                     5),
-         0,
-         std::string("a\0\x07\x0a"
-                     "b",
-                     5) +
-             std::string(75, ' ')},
+        {"style codes and link targets take no column", "\x03" "ab\x04" + Link("1", 123) + "c", 0, "ab1c" + std::string(76, ' ')},
+        {"only digits right after the marker are hidden", "1\x0f\x03" "99x", 0, "199x" + std::string(76, ' ')},
+        {"bytes 0, 7 and 10 are glyphs", std::string("a\0\x07\x0a" "b", 5), 0, std::string("a\0\x07\x0a" "b", 5) + std::string(75, ' ')},
         {"a row can show more than 80 bytes", std::string(40, '\x03') + full80, 0, full80},
+        // clang-format on
     };
     for (const auto& c : kCases) {
         BlockContents doc{c.line + kCR + "next" + kCR};

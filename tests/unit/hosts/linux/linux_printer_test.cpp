@@ -637,11 +637,12 @@ TEST(LinuxPrinterCommand, CommandThatKeepsRunningIsEndedWithItsGroupWhenTheJobGi
         const char* command;  // writes the pids to end into the file named after it
         bool close;           // Close, or destroy the job without it
     } kCases[] = {
+        // clang-format off
         {"a command that sleeps, at the close's timeout", "echo $$ > %; exec sleep 777", true},
         {"a command in the background of the shell", "sleep 777 & echo $! > %; wait", true},
-        {"a shell that ignores the terminate is killed",
-         "trap '' TERM; echo $$ > %; while :; do sleep 1; done", true},
+        {"a shell that ignores the terminate is killed", "trap '' TERM; echo $$ > %; while :; do sleep 1; done", true},
         {"a job destroyed without its close", "echo $$ > %; exec sleep 777", false},
+        // clang-format on
     };
     for (const auto& c : kCases) {
         TempDir dir;
@@ -673,13 +674,12 @@ TEST(LinuxPrinterCommand, WhatACommandLeftRunningEndsWithThePrinter) {
         const char* command;  // writes the pid of its background work to the file named after it
         bool outlives;
     } kCases[] = {
+        // clang-format off
         {"a sleep in the background", "cat >/dev/null; sleep 1001 & echo $! > %", false},
-        {"background work that ignores the terminate is killed",
-         "cat >/dev/null; (trap '' TERM; exec sleep 1001) & echo $! > %", false},
-        {"a stopped one is ended too", "cat >/dev/null; sleep 1001 & kill -STOP $!; echo $! > %",
-         false},
-        {"a program that detached itself stays", "cat >/dev/null; setsid sleep 1001 & echo $! > %",
-         true},
+        {"background work that ignores the terminate is killed", "cat >/dev/null; (trap '' TERM; exec sleep 1001) & echo $! > %", false},
+        {"a stopped one is ended too", "cat >/dev/null; sleep 1001 & kill -STOP $!; echo $! > %", false},
+        {"a program that detached itself stays", "cat >/dev/null; setsid sleep 1001 & echo $! > %", true},
+        // clang-format on
     };
     for (const auto& c : kCases) {
         TempDir dir;

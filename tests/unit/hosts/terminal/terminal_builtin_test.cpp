@@ -124,10 +124,10 @@ TEST(BuiltinTerminfo, TheDatabaseWinsWheneverItKnowsTheType) {
         const char* term;
         const char* error;
     } kRefused[] = {
+        // clang-format off
         {"vt100", "terminal type 'vt100' is a printing terminal"},
-        {"no-such-terminal",
-         "unknown terminal type 'no-such-terminal': set TERM to the type of this terminal "
-         "(TERM=xterm-256color suits most emulators)"},
+        {"no-such-terminal", "unknown terminal type 'no-such-terminal': set TERM to the type of this terminal " "(TERM=xterm-256color suits most emulators)"},
+        // clang-format on
     };
     for (const auto& c : kRefused) {
         error.clear();

@@ -97,17 +97,15 @@ TEST(CursorMotion, RelativeMovesEnterTheScrollRegionButNeverLeaveIt) {
         int row, col;
         const char* bytes;
     } kCases[] = {
+        // clang-format off
         {"up into the region from below it", {true, 24, 78}, 23, 0, "\\E[A^M"},
         {"down out of the region: row addressing", {true, 23, 5}, 24, 5, "\\E[25d"},
         {"up out of the region: home", {true, 1, 0}, 0, 0, "\\E[H"},
         {"down into the region from above it", {true, 0, 3}, 2, 3, "^J^J"},
-        {"from nowhere to a row start: row addressing and a carriage return",
-         {},
-         23,
-         0,
-         "\\E[24d^M"},
+        {"from nowhere to a row start: row addressing and a carriage return", {}, 23, 0, "\\E[24d^M"},
         {"from nowhere elsewhere: cursor addressing", {}, 4, 9, "\\E[5;10H"},
         {"where it is already", {true, 7, 7}, 7, 7, ""},
+        // clang-format on
     };
     for (const auto& c : kCases) {
         EXPECT_EQ(Visible(CheapestMove(caps, body, c.from, c.row, c.col)), c.bytes) << c.name;
@@ -311,12 +309,12 @@ TEST_F(FrameWriterTest, BottomRightCellIsWrittenWithoutScrolling) {
         int columns;
         const char* bytes;
     } kCases[] = {
+        // clang-format off
         {"auto margins switched off around it", "xterm-256color", 80, "\\E[25;80H\\E[?7lZ\\E[?7h"},
-        {"written one column early, then pushed over by an insert", "screen", 80,
-         "\\E[25;79HZ^H\\E[1@ "},
+        {"written one column early, then pushed over by an insert", "screen", 80, "\\E[25;79HZ^H\\E[1@ "},
         {"the same with insert mode", "xterm-mono", 80, "\\E[25;79HZ^H\\E[4h \\E[4l"},
-        {"not the terminal's last column on a wider one", "xterm-256color", 100,
-         "\\E[80G\\E[38;5;248mZ"},
+        {"not the terminal's last column on a wider one", "xterm-256color", 100, "\\E[80G\\E[38;5;248mZ"},
+        // clang-format on
     };
     for (const auto& c : kCases) {
         Start(c.term, c.columns, 25);
@@ -501,59 +499,29 @@ TEST(Pens, AttributesToPens) {
         ColourMode mode;
         Pen pen;
     } kCases[] = {
+        // clang-format off
         {"light grey on black", 0x07, true, ColourMode::Sixteen, {7, 0}},
         {"yellow on blue", 0x1E, true, ColourMode::Sixteen, {11, 4}},
         {"bit 7 blinks", 0x9F, true, ColourMode::Sixteen, {15, 4, false, true}},
         {"bit 7 brightens the background", 0x9F, false, ColourMode::Sixteen, {15, 12}},
-        {"red on light red, too faint in xterm's colours: on light grey",
-         0xC4,
-         false,
-         ColourMode::Sixteen,
-         {1, 7}},
+        {"red on light red, too faint in xterm's colours: on light grey", 0xC4, false, ColourMode::Sixteen, {1, 7}},
         {"8 colours: bright foreground is bold", 0x0E, true, ColourMode::Eight, {3, 0, true}},
         {"8 colours: no bright background", 0x9F, false, ColourMode::Eight, {7, 4, true}},
         {"monochrome plain", 0x07, true, ColourMode::None, {}},
         {"monochrome reverse", 0x70, true, ColourMode::None, {-1, -1, false, false, true}},
         {"monochrome reverse bright", 0x78, true, ColourMode::None, {-1, -1, true, false, true}},
         {"monochrome underline", 0x01, true, ColourMode::None, {-1, -1, false, false, false, true}},
-        {"monochrome bright underline blinking",
-         0x89,
-         true,
-         ColourMode::None,
-         {-1, -1, true, true, false, true}},
+        {"monochrome bright underline blinking", 0x89, true, ColourMode::None, {-1, -1, true, true, false, true}},
         {"monochrome bold", 0x0F, true, ColourMode::None, {-1, -1, true}},
         {"monochrome invisible: black on black", 0x00, true, ColourMode::None, {}},
         {"monochrome dark grey text shows as plain text", 0x08, true, ColourMode::None, {}},
-        {"monochrome black on dark grey (bit 7) as reverse",
-         0x80,
-         true,
-         ColourMode::None,
-         {-1, -1, false, true, true}},
-        {"8 colours: black on dark grey shows on light grey",
-         0x80,
-         false,
-         ColourMode::Eight,
-         {0, 7}},
-        {"8 colours: light blue on blue shows the nearest readable colour, light magenta",
-         0x19,
-         true,
-         ColourMode::Eight,
-         {5, 4, true}},
-        {"8 colours: light grey on white shows dark grey on light grey",
-         0xF7,
-         false,
-         ColourMode::Eight,
-         {0, 7, true}},
-        {"direct colour: the PC value of brown",
-         0x06,
-         true,
-         ColourMode::Direct,
-         {kDirectColour + 6, kDirectColour + 0}},
-        {"direct colour: bit 7 brightens the background",
-         0x9F,
-         false,
-         ColourMode::Direct,
-         {kDirectColour + 15, kDirectColour + 9}},
+        {"monochrome black on dark grey (bit 7) as reverse", 0x80, true, ColourMode::None, {-1, -1, false, true, true}},
+        {"8 colours: black on dark grey shows on light grey", 0x80, false, ColourMode::Eight, {0, 7}},
+        {"8 colours: light blue on blue shows the nearest readable colour, light magenta", 0x19, true, ColourMode::Eight, {5, 4, true}},
+        {"8 colours: light grey on white shows dark grey on light grey", 0xF7, false, ColourMode::Eight, {0, 7, true}},
+        {"direct colour: the PC value of brown", 0x06, true, ColourMode::Direct, {kDirectColour + 6, kDirectColour + 0}},
+        {"direct colour: bit 7 brightens the background", 0x9F, false, ColourMode::Direct, {kDirectColour + 15, kDirectColour + 9}},
+        // clang-format on
     };
     for (const auto& c : kCases) {
         const Pen pen = PenForAttribute(c.attr, c.blink_enabled, c.mode,

@@ -46,6 +46,7 @@ struct DecodeCase {
 
 TEST(KeyDecoder, DecodesByteSequencesIntoPcKeys) {
     const DecodeCase kCases[] = {
+        // clang-format off
         {"plain letters", {{"ab", 0}}, 0, {'a', 'b'}},
         {"Enter is 13", {{"\r", 0}}, 0, {13}},
         {"the erase character is Backspace", {{"\x7f", 0}}, 0, {8}},
@@ -63,32 +64,11 @@ TEST(KeyDecoder, DecodesByteSequencesIntoPcKeys) {
         {"Esc Esc after the timeout", {{"\x1b\x1b", 0}}, 50, {27, 27}},
         {"Alt-x", {{"\x1bx", 0}}, 0, {ExtendedKeyCode(45)}},
         {"Alt-Shift-X as Alt-x", {{"\x1bX", 0}}, 0, {ExtendedKeyCode(45)}},
-        {"Alt-1",
-         {{"\x1b"
-           "1",
-           0}},
-         0,
-         {ExtendedKeyCode(120)}},
-        {"Alt-9",
-         {{"\x1b"
-           "9",
-           0}},
-         0,
-         {ExtendedKeyCode(128)}},
-        {"Alt-0",
-         {{"\x1b"
-           "0",
-           0}},
-         0,
-         {ExtendedKeyCode(129)}},
-        {"Alt-minus and Alt-equals",
-         {{"\x1b-\x1b=", 0}},
-         0,
-         {ExtendedKeyCode(130), ExtendedKeyCode(131)}},
-        {"Alt-q and Alt-m: first and last letter rows",
-         {{"\x1bq\x1bm", 0}},
-         0,
-         {ExtendedKeyCode(16), ExtendedKeyCode(50)}},
+        {"Alt-1", {{"\x1b" "1", 0}}, 0, {ExtendedKeyCode(120)}},
+        {"Alt-9", {{"\x1b" "9", 0}}, 0, {ExtendedKeyCode(128)}},
+        {"Alt-0", {{"\x1b" "0", 0}}, 0, {ExtendedKeyCode(129)}},
+        {"Alt-minus and Alt-equals", {{"\x1b-\x1b=", 0}}, 0, {ExtendedKeyCode(130), ExtendedKeyCode(131)}},
+        {"Alt-q and Alt-m: first and last letter rows", {{"\x1bq\x1bm", 0}}, 0, {ExtendedKeyCode(16), ExtendedKeyCode(50)}},
         {"Esc then a character with no Alt code", {{"\x1b!", 0}}, 0, {27, '!'}},
         {"Esc then Enter", {{"\x1b\r", 0}}, 0, {27, 13}},
         {"Alt-[ alone after the timeout", {{"\x1b[", 0}}, 50, {27, '['}},
@@ -106,6 +86,7 @@ TEST(KeyDecoder, DecodesByteSequencesIntoPcKeys) {
         {"malformed UTF-8 dropped, next byte kept", {{"\xc3x", 0}}, 0, {'x'}},
         {"overlong encoding dropped", {{"\xe0\x80\xafx", 0}}, 0, {'x'}},
         {"unfinished UTF-8 dropped at the timeout", {{"\xe2\x95", 0}}, 50, {}},
+        // clang-format on
     };
     for (const auto& c : kCases) {
         KeyDecoder decoder(Table(), 0x7F, 50);
@@ -125,29 +106,16 @@ TEST(KeyDecoder, PanKeysAndWheelReportsArePansAndLines) {
         std::vector<int> keys;
         int pan;
     } kCases[] = {
+        // clang-format off
         {"Shift-Left", {{"\x1b[1;2D", 0}}, {}, -kPanKeyColumns},
-        {"Shift-Right twice, between keys",
-         {{"a\x1b[1;2Cb\x1b[1;2C", 0}},
-         {'a', 'b'},
-         2 * kPanKeyColumns},
-        {"the horizontal wheel",
-         {{"\x1b[<66;10;5M\x1b[<67;10;5M\x1b[<67;10;5M", 0}},
-         {},
-         kPanWheelColumns},
-        {"with Shift, Alt or Ctrl held",
-         {{"\x1b[<70;1;1M\x1b[<78;1;1M\x1b[<86;1;1M", 0}},
-         {},
-         -3 * kPanWheelColumns},
-        {"the wheel up and down",
-         {{"\x1b[<64;200;100M\x1b[<65;1;1M", 0}},
-         {kUp, kUp, kUp, kDown, kDown, kDown},
-         0},
+        {"Shift-Right twice, between keys", {{"a\x1b[1;2Cb\x1b[1;2C", 0}}, {'a', 'b'}, 2 * kPanKeyColumns},
+        {"the horizontal wheel", {{"\x1b[<66;10;5M\x1b[<67;10;5M\x1b[<67;10;5M", 0}}, {}, kPanWheelColumns},
+        {"with Shift, Alt or Ctrl held", {{"\x1b[<70;1;1M\x1b[<78;1;1M\x1b[<86;1;1M", 0}}, {}, -3 * kPanWheelColumns},
+        {"the wheel up and down", {{"\x1b[<64;200;100M\x1b[<65;1;1M", 0}}, {kUp, kUp, kUp, kDown, kDown, kDown}, 0},
         {"a report split over two reads", {{"\x1b[<67;4", 0}, {"0;2M", 5}}, {}, kPanWheelColumns},
-        {"clicks, releases and moves are dropped",
-         {{"\x1b[<0;5;5M\x1b[<0;5;5mx\x1b[<35;6;6M\x1b[<66;1;1m", 0}},
-         {'x'},
-         0},
+        {"clicks, releases and moves are dropped", {{"\x1b[<0;5;5M\x1b[<0;5;5mx\x1b[<35;6;6M\x1b[<66;1;1m", 0}}, {'x'}, 0},
         {"a button number out of range", {{"\x1b[<99999966;1;1My", 0}}, {'y'}, 0},
+        // clang-format on
     };
     for (const auto& c : kCases) {
         std::vector<KeyBinding> table = Table();
@@ -211,40 +179,18 @@ TEST(KeyDecoder, BracketedPasteIsTextAndEightBitMetaIsMarked) {
         return a;
     };
     const DecodeCase kCases[] = {
-        {"a paste between its marks",
-         {{"\x1b[200~ab 1\x1b[201~x", 0}},
-         0,
-         then(PastedText("ab 1"), {'x'})},
-        {"key sequences inside a paste are text",
-         {{"\x1b[200~\x1bOA\x1b[201~", 0}},
-         0,
-         PastedText("\x1bOA")},
-        {"the marks split over reads",
-         {{"\x1b[20", 0}, {"0~a\x1b[2", 1}, {"01~\x1bOA", 2}},
-         2,
-         then(PastedText("a"), {kUp})},
+        // clang-format off
+        {"a paste between its marks", {{"\x1b[200~ab 1\x1b[201~x", 0}}, 0, then(PastedText("ab 1"), {'x'})},
+        {"key sequences inside a paste are text", {{"\x1b[200~\x1bOA\x1b[201~", 0}}, 0, PastedText("\x1bOA")},
+        {"the marks split over reads", {{"\x1b[20", 0}, {"0~a\x1b[2", 1}, {"01~\x1bOA", 2}}, 2, then(PastedText("a"), {kUp})},
         {"an unfinished end mark waits", {{"\x1b[200~a\x1b[20", 0}}, 60, PastedText("a")},
-        {"pasted UTF-8 to code page 437, a character it lacks as ?",
-         {{"\x1b[200~\xc3\xa9\xe2\x82\xac\x1b[201~", 0}},
-         0,
-         PastedText("\x82?")},
-        {"a pasted character split over reads",
-         {{"\x1b[200~\xc3", 0}, {"\xa9\x1b[201~", 1}},
-         1,
-         PastedText("\x82")},
-        {"a paste whose end never comes ends after a second without bytes",
-         {{"\x1b[200~a", 0}, {"\x1bOA", 1500}},
-         1500,
-         then(PastedText("a"), {kUp})},
-        {"8-bit meta in UTF-8: C2 B0..C2 B9",
-         {{"\xc2\xb2\xc2\xb0\xc2\xb9", 0}},
-         0,
-         {kEightBitMeta | 0xB2, kEightBitMeta | 0xB0, kEightBitMeta | 0xB9}},
-        {"8-bit meta outside UTF-8: B0..B9 alone",
-         {{"\xb2\xb9", 0}},
-         0,
-         {kEightBitMeta | 0xB2, kEightBitMeta | 0xB9}},
+        {"pasted UTF-8 to code page 437, a character it lacks as ?", {{"\x1b[200~\xc3\xa9\xe2\x82\xac\x1b[201~", 0}}, 0, PastedText("\x82?")},
+        {"a pasted character split over reads", {{"\x1b[200~\xc3", 0}, {"\xa9\x1b[201~", 1}}, 1, PastedText("\x82")},
+        {"a paste whose end never comes ends after a second without bytes", {{"\x1b[200~a", 0}, {"\x1bOA", 1500}}, 1500, then(PastedText("a"), {kUp})},
+        {"8-bit meta in UTF-8: C2 B0..C2 B9", {{"\xc2\xb2\xc2\xb0\xc2\xb9", 0}}, 0, {kEightBitMeta | 0xB2, kEightBitMeta | 0xB0, kEightBitMeta | 0xB9}},
+        {"8-bit meta outside UTF-8: B0..B9 alone", {{"\xb2\xb9", 0}}, 0, {kEightBitMeta | 0xB2, kEightBitMeta | 0xB9}},
         {"other Latin-1 characters stay characters", {{"\xc2\xba\xc2\xaf", 0}}, 0, {0xA7}},
+        // clang-format on
     };
     for (const auto& c : kCases) {
         KeyDecoder decoder(Table(), 0x7F, 50);
@@ -325,12 +271,12 @@ TEST(KeyDecoder, TheSameBytesGiveTheSameKeysHoweverTheyAreSplit) {
         std::string bytes;
         std::vector<int> keys;
     } kCases[] = {
+        // clang-format off
         {"a 43-byte unknown sequence between letters", "a" + long_csi + "1b", {'a', '1', 'b'}},
         {"with intermediate bytes", long_with_intermediates + "9", {'9'}},
-        {"given up on a byte that cannot end it",
-         "\x1b[" + std::string(35, '3') + "\rz",
-         {13, 'z'}},
+        {"given up on a byte that cannot end it", "\x1b[" + std::string(35, '3') + "\rz", {13, 'z'}},
         {"keys around", "\x1bOA" + long_csi + "\x1b[6;5~x", {kUp, kCtrlPgDn, 'x'}},
+        // clang-format on
     };
     for (const auto& c : kCases) {
         KeyDecoder whole(Table(), 0x7F, 50);
