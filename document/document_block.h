@@ -90,7 +90,8 @@ uint16_t DocLength();
 // The byte at text position p (1-based). Positions outside TextArea read as a blank.
 uint8_t TextAt(long p);
 
-bool InCharSet(const uint8_t* set, uint8_t c);
+// Inline: the page renderer asks it for most characters of a page.
+inline bool InCharSet(const uint8_t* set, uint8_t c) { return (set[c / 8] >> (c % 8)) & 1; }
 bool IsStyleCode(uint8_t c);
 bool IsDigit(uint8_t c);
 bool IsPrintableChar(uint8_t c);
