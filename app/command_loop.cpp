@@ -75,7 +75,7 @@ void CommandLoop(ViewerState& state) {
         // serves the dialogs and the line editor, which leave a resize to this loop.
         if (!WaitForKeyOrResize()) continue;
         // Without at least three rows there is no body: nothing can move, but Esc still ends.
-        const bool has_body = ScreenRows >= 3;
+        const bool has_body = BodyRows() > 0;
         const uint8_t code = UpperCaseChar(ReadCommandKey());
         // LastKey keeps the code without ExtendedKey, so an extended key and a character share
         // a value: Up and "H" are both 72, Down and "P" 80. Its readers need no more: "H" draws

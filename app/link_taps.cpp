@@ -13,8 +13,6 @@ namespace selfdoc {
 
 namespace {
 
-constexpr int kTopBodyRow = 2;
-
 // A label the digit keys can reach: a character followed (past any style codes) by a link
 // marker, as the reader looks for one; where it shows, and on which screen line.
 struct Label {

@@ -8,7 +8,6 @@ namespace selfdoc {
 namespace {
 
 uint8_t BottomBodyRow() { return uint8_t(ScreenRows - 1); }
-constexpr uint8_t kTopBodyRow = 2;
 
 // A page down puts the bottom line on top: the new bottom line is a page less one further on.
 int BottomAfterPageDown(int bottom) { return bottom + BodyRows() - 1; }
@@ -35,7 +34,7 @@ void LineUp(ViewerState& state) {
     // After the scroll the bottom row shows the line before LastShownLine: one off. DrawLine adds
     // one for the line it draws on top, so one more comes off first: 2 off, one up once drawn.
     state.LastShownLine = uint16_t(state.LastShownLine - 2);
-    DrawLine(state, kTopBodyRow);
+    DrawLine(state, uint8_t(kTopBodyRow));
 }
 
 void PageDown(ViewerState& state) {

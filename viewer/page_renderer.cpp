@@ -23,7 +23,7 @@ void DrawLine(ViewerState& state, uint8_t row) {
     state.DrawColumn = 1;
     // Only the top row starts in the normal colour; below it the colour runs on from the row
     // above, so a style switched on and not off colours the following rows too.
-    if (row == 2) CurrentAttr = NormalColour;
+    if (row == kTopBodyRow) CurrentAttr = NormalColour;
     const auto blanks = [&](int count) {
         int n = std::min(count, kLastColumn + 1 - int(state.DrawColumn));
         if (n > 0) FastWrite(uint8_t(state.DrawColumn), row, CurrentAttr, FillStr(' ', uint8_t(n)));
@@ -96,7 +96,7 @@ void DrawLine(ViewerState& state, uint8_t row) {
 }
 
 void DrawPage(ViewerState& state) {
-    for (int row = 2; row <= int(ScreenRows) - 1; ++row) DrawLine(state, uint8_t(row));
+    for (int row = kTopBodyRow; row <= int(ScreenRows) - 1; ++row) DrawLine(state, uint8_t(row));
 }
 
 void DrawPageFrom(ViewerState& state, int top_line) {
