@@ -85,7 +85,7 @@ void ReplaceStartupBlock(const DocumentBlock& block);
 // DocLength as stored: the bytes of TextArea that belong to the document, closing byte included.
 uint16_t StoredDocLength();
 // DocLength as the viewer uses it: 0 or 1 is an empty document (nothing but the closing byte),
-// above 10,000 counts as 10,000.
+// above kTextAreaSize counts as kTextAreaSize (9,999 bytes of text and the closing byte).
 uint16_t DocLength();
 // The byte at text position p (1-based). Positions outside TextArea read as a blank.
 uint8_t TextAt(long p);
