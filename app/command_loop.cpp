@@ -71,10 +71,16 @@ void CommandLoop(ViewerState& state) {
         if (ScreenResizePending()) TakeNewScreenHeight(state);
         ShowPosition(state);
         // A resize while the reader waits is taken at once; one during a command, when it ends.
+        // This is the loop's wait: ReadCommandKey below finds the key already here. Its own wait
+        // serves the dialogs and the line editor, which leave a resize to this loop.
         if (!WaitForKeyOrResize()) continue;
         // Without at least three rows there is no body: nothing can move, but Esc still ends.
-        const bool has_body = ScreenRows >= 3;
+        const bool has_body = BodyRows() > 0;
         const uint8_t code = UpperCaseChar(ReadCommandKey());
+        // LastKey keeps the code without ExtendedKey, so an extended key and a character share
+        // a value: Up and "H" are both 72, Down and "P" 80. Its readers need no more: "H" draws
+        // nothing, so the renderer's test for Up meets only Up, and FollowLink runs only for a
+        // digit typed as a character. Space goes to the extended table: it moves a line down.
         state.LastKey = code;
         if (ExtendedKey || code == kSpace) {
             if (has_body) ExtendedCommand(state, code);

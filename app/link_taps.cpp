@@ -6,13 +6,12 @@
 #include "console/virtual_pc.h"
 #include "document/document_block.h"
 #include "document/page_layout.h"
+#include "viewer/page_renderer.h"
 #include "viewer/screen_values.h"
 
 namespace selfdoc {
 
 namespace {
-
-constexpr int kTopBodyRow = 2;
 
 // A label the digit keys can reach: a character followed (past any style codes) by a link
 // marker, as the reader looks for one; where it shows, and on which screen line.
@@ -25,7 +24,7 @@ struct Label {
 // The labels on screen in text order, as the reader's walk for a digit meets them.
 std::vector<Label> LabelsOnScreen(const ViewerState& state, int body_rows) {
     std::vector<Label> labels;
-    const int top = int(state.LastShownLine) - body_rows + 1;
+    const int top = TopShownLine(state);
     if (top < 1 || top > int(state.LineCount)) return labels;
     long p = state.LineStart[size_t(top)];
     int line = 0, column = 1 + Block().LeftMargin;
@@ -37,8 +36,7 @@ std::vector<Label> LabelsOnScreen(const ViewerState& state, int body_rows) {
             ++p;
             continue;
         }
-        long q = p + 1;
-        while (q <= state.TextEnd && IsStyleCode(TextAt(q))) ++q;
+        const long q = PastStyleCodes(p + 1, state.TextEnd);
         if (IsDigit(c) && TextAt(q) == kLinkMarker) labels.push_back({c, line, column});
         const PageStep step = PageStepAt(p, kTextAreaSize - 1);
         column += step.columns;
@@ -50,7 +48,7 @@ std::vector<Label> LabelsOnScreen(const ViewerState& state, int body_rows) {
 }  // namespace
 
 std::vector<int> KeysForTapAt(const ViewerState& state, int row, int col) {
-    const int body_rows = int(ScreenRows) - 2;
+    const int body_rows = BodyRows();
     if (body_rows < 1 || row < kTopBodyRow || row >= kTopBodyRow + body_rows) return {};
     const std::vector<Label> labels = LabelsOnScreen(state, body_rows);
     const Label* tapped = nullptr;

@@ -14,7 +14,7 @@ namespace selfdoc {
 void TakeNewScreenHeight(ViewerState& state) {
     // The line in the top body row stays on top. With no body rows before, the top line the
     // screen had when it lost its body is kept (nothing moves while there is no body).
-    const int old_body_rows = int(ScreenRows) - 2;
+    const int old_body_rows = BodyRows();
     const int last_line = std::max<int>(state.LineCount, 1);
     const int top_line =
         std::clamp(int(state.LastShownLine) - std::max(old_body_rows, 0) + 1, 1, last_line);
@@ -22,11 +22,9 @@ void TakeNewScreenHeight(ViewerState& state) {
     ScreenRows = uint8_t(ApplyScreenResize());
     DrawTitleRow(state);
     ShowStatusBar();
-    state.LastShownLine = uint16_t(top_line - 1);
-    state.TextPos = state.LineStart[top_line];
     // Not a move up: rows past the end of the document are drawn blank.
     state.LastKey = 0;
-    DrawPage(state);
+    DrawPageFrom(state, top_line);
 }
 
 }  // namespace selfdoc

@@ -23,13 +23,11 @@ struct SchemeColours {
 constexpr SchemeColours kDefaultScheme = {default_colours::kNormal, default_colours::kHighlight,
                                           default_colours::kStatus};
 
-constexpr SchemeColours kSchemes[19] = {
+constexpr SchemeColours kSchemes[kLastColourScheme + 1] = {
     {7, 14, 112},    {7, 12, 128},  {7, 12, 64},     {7, 14, 128},  {7, 15, 30},
     kDefaultScheme,  {2, 3, 128},   {14, 15, 31},    {3, 15, 144},  {3, 15, 48},
     {31, 30, 144},   {31, 30, 112}, {31, 30, 48},    {30, 31, 112}, {26, 31, 144},
     {159, 158, 112}, {94, 95, 64},  {143, 142, 112}, {110, 111, 64}};
-
-constexpr int kLastScheme = 18;
 
 }  // namespace
 
@@ -58,10 +56,11 @@ namespace {
         state.ArgText = Argument(1);
         ParsedInteger parsed = ParseInteger(state.ArgText);
         ColourArgument = parsed.value;
-        if (parsed.error_position != 0 || ColourArgument < 0 || ColourArgument > kLastScheme) {
+        if (parsed.error_position != 0 || ColourArgument < 0 ||
+            ColourArgument > kLastColourScheme) {
             WriteLineEnd();
             WriteString("Valid colours 0..");
-            WriteInteger(kLastScheme, 0);
+            WriteInteger(kLastColourScheme, 0);
             WriteLineEnd();
             ExitProgram(0);
         }
@@ -80,7 +79,7 @@ namespace {
 }  // namespace
 
 void SetColourScheme(uint8_t n) {
-    if (n > kLastScheme) return;
+    if (n > kLastColourScheme) return;
     NormalColour = kSchemes[n].normal;
     HighlightColour = kSchemes[n].highlight;
     StatusColour = kSchemes[n].status;

@@ -15,8 +15,11 @@ namespace selfdoc {
 
 // The adapter's kind as start-up found it, for the bright-background switch at start and end.
 extern RunValue<Intensity> IntensityMode;
-// The colour scheme argument as a number; valid from 0 to 18.
+// The colour scheme argument as a number; valid from 0 to kLastColourScheme.
 extern RunValue<int32_t> ColourArgument;
+
+// The colour schemes are numbered 0 to this.
+constexpr int kLastColourScheme = 18;
 
 void SetColourScheme(uint8_t n);
 

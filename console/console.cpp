@@ -250,7 +250,8 @@ uint8_t GetKey() {
 }
 
 // Waiting for a key: the screen is brought up to date and the host sleeps until input arrives,
-// so an idle program uses no processor time.
+// so an idle program uses no processor time. It keeps the PC's name for the call the program
+// makes between its key tests.
 void IdleCall() { WaitForKey(); }
 
 void WriteChar(uint8_t ch) {

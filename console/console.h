@@ -36,6 +36,8 @@ void SetTextMode(uint8_t mode);
 void DelayMs(int ms);
 bool KeyWaiting();
 uint8_t GetKey();
+// The PC's idle call, made while a program tests KeyWaiting in a loop. Here it is that whole
+// wait: it returns once a key is waiting, so a KeyWaiting loop around it turns at most once.
 void IdleCall();
 // Sleeps until a key is waiting, with the screen brought up to date first; reads nothing.
 // What a PC program does by testing KeyWaiting in a loop, without spending processor time.

@@ -82,9 +82,7 @@ void ShowHelp(ViewerState& state) {
     // Any key closes the box; it and every key typed ahead are thrown away.
     WaitForKey();
     while (KeyWaiting()) GetKey();
-    state.LastShownLine = uint16_t(std::max(0, int(state.LastShownLine) - (int(ScreenRows) - 2)));
-    state.TextPos = state.LineStart[state.LastShownLine + 1];
-    DrawPage(state);
+    DrawPageFrom(state, std::max(1, TopShownLine(state)));
 }
 
 }  // namespace selfdoc

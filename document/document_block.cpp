@@ -53,8 +53,6 @@ uint8_t TextAt(long p) {
     return Block().TextArea[p - 1];
 }
 
-bool InCharSet(const uint8_t* set, uint8_t c) { return (set[c / 8] >> (c % 8)) & 1; }
-
 bool IsStyleCode(uint8_t c) { return InCharSet(Block().StyleCodes, c); }
 
 bool IsDigit(uint8_t c) { return InCharSet(Block().Digits, c); }

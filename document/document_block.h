@@ -85,12 +85,13 @@ void ReplaceStartupBlock(const DocumentBlock& block);
 // DocLength as stored: the bytes of TextArea that belong to the document, closing byte included.
 uint16_t StoredDocLength();
 // DocLength as the viewer uses it: 0 or 1 is an empty document (nothing but the closing byte),
-// above 10,000 counts as 10,000.
+// above kTextAreaSize counts as kTextAreaSize (9,999 bytes of text and the closing byte).
 uint16_t DocLength();
 // The byte at text position p (1-based). Positions outside TextArea read as a blank.
 uint8_t TextAt(long p);
 
-bool InCharSet(const uint8_t* set, uint8_t c);
+// Inline: the page renderer asks it for most characters of a page.
+inline bool InCharSet(const uint8_t* set, uint8_t c) { return (set[c / 8] >> (c % 8)) & 1; }
 bool IsStyleCode(uint8_t c);
 bool IsDigit(uint8_t c);
 bool IsPrintableChar(uint8_t c);

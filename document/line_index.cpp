@@ -7,10 +7,6 @@
 
 namespace selfdoc {
 
-namespace {
-constexpr int kLastPickLine = 99;
-}
-
 void BuildLineIndex(LineTable& table) {
     DocumentBlock& block = Block();
     table.TextEnd = uint16_t(DocLength() - 1);

@@ -10,6 +10,8 @@ namespace selfdoc {
 // 9,999 line ends, and the table uses entries 1..LineCount + 1.
 constexpr int kLineTableEntries = 10001;
 constexpr int kMenuPickEntries = 9;
+// Menu picks are the link markers of body lines 1 to this one.
+constexpr int kLastPickLine = 99;
 
 // Where the body and its lines lie in the text; text positions are 1-based (TextAt).
 struct LineTable {
@@ -18,7 +20,7 @@ struct LineTable {
     uint16_t LineCount = 0;  // number of body lines
     // Where line n starts, n = 1..LineCount; entry LineCount + 1 is where the body ends.
     std::array<uint16_t, kLineTableEntries + 1> LineStart{};
-    // Positions of the first PickCount link markers in body lines 1..99, in text order.
+    // Positions of the first PickCount link markers in body lines 1..kLastPickLine, in text order.
     std::array<uint16_t, kMenuPickEntries + 1> MenuPicks{};
 };
 

@@ -7,21 +7,24 @@ namespace selfdoc {
 PageStep PageStepAt(long p, long last_digit) {
     const uint8_t c = TextAt(p);
     if (c == kTab) return PageStep{PageItem::Tab, p + 1, kTabWidth};
-    if (c == kLinkMarker) {
-        long next = p + 1;
-        while (next <= last_digit && IsDigit(TextAt(next))) ++next;
-        return PageStep{PageItem::LinkTarget, next, 0};
-    }
+    if (c == kLinkMarker) return PageStep{PageItem::LinkTarget, PastDigits(p + 1, last_digit), 0};
     if (IsStyleCode(c)) return PageStep{PageItem::StyleCode, p + 1, 0};
     return PageStep{PageItem::Character, p + 1, 1};
 }
 
+long PastStyleCodes(long p, long last) {
+    while (p <= last && IsStyleCode(TextAt(p))) ++p;
+    return p;
+}
+
+long PastDigits(long p, long last) {
+    while (p <= last && IsDigit(TextAt(p))) ++p;
+    return p;
+}
+
 uint16_t SkipHiddenParts(uint16_t p, uint16_t text_end) {
-    while (p <= text_end && TextAt(p) == kLinkMarker) {
-        ++p;
-        while (p <= text_end && IsStyleCode(TextAt(p))) ++p;
-        while (p <= text_end && IsDigit(TextAt(p))) ++p;
-    }
+    while (p <= text_end && TextAt(p) == kLinkMarker)
+        p = uint16_t(PastDigits(PastStyleCodes(p + 1, text_end), text_end));
     return p;
 }
 

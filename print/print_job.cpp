@@ -7,9 +7,11 @@
 #include "dialogs/line_editor.h"
 #include "dialogs/yes_no.h"
 #include "document/document_block.h"
+#include "document/page_layout.h"
 #include "print/printer_codes.h"
 #include "viewer/bottom_row.h"
 #include "viewer/key_codes.h"
+#include "viewer/page_renderer.h"
 #include "viewer/screen_values.h"
 #include "viewer/status_row.h"
 
@@ -184,9 +186,9 @@ void SendBody(ViewerState& state, long first, long last, bool pause_each_page) {
         }
         if (TextAt(pos) == kLinkMarker) {
             // The marker and its digits are not sent; style codes right after the marker are.
-            ++pos;
-            for (; pos <= state.TextEnd && IsStyleCode(TextAt(pos)); ++pos) emit(TextAt(pos));
-            while (pos <= state.TextEnd && IsDigit(TextAt(pos))) ++pos;
+            const long digits = PastStyleCodes(pos + 1, state.TextEnd);
+            for (long q = pos + 1; q < digits; ++q) emit(TextAt(q));
+            pos = PastDigits(digits, state.TextEnd);
             if (pos > state.TextEnd) break;
         }
         const uint8_t ch = TextAt(pos);
@@ -263,7 +265,7 @@ void PrintDocument(ViewerState& state) {
     if (Block().ScreenOnly) {
         // From the line in the top body row to the end of the one in the bottom row, or to the
         // document's end when that is on screen.
-        const int top_line = int(state.LastShownLine) - (int(ScreenRows) - 3);
+        const int top_line = TopShownLine(state);
         range_start = state.LineStart[top_line >= 1 ? top_line : 1];
         if (state.LastShownLine < state.LineCount)
             range_end = long(state.LineStart[state.LastShownLine + 1]) - 1;

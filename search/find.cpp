@@ -40,12 +40,11 @@ constexpr uint16_t kFoundRowLines = 11;  // the found line stands on body row 11
 // scan only looks for a byte that could start a match or a link.
 bool Search(ViewerState& state) {
     const DocumentBlock& block = Block();
-    std::array<bool, 256> style{}, digit{}, starts{};
+    std::array<bool, 256> style{}, starts{};
     std::array<uint8_t, 256> upper{};
     const uint8_t first = uint8_t(FindTextUpper[0]);
     for (int c = 0; c < 256; ++c) {
         style[size_t(c)] = InCharSet(block.StyleCodes, uint8_t(c));
-        digit[size_t(c)] = InCharSet(block.Digits, uint8_t(c));
         upper[size_t(c)] = UpperCaseChar(uint8_t(c));
         starts[size_t(c)] = upper[size_t(c)] == first || c == kLinkMarker;
     }
@@ -62,12 +61,7 @@ bool Search(ViewerState& state) {
             while (p < end && !starts[text(p + 1)]) ++p;
         }
         if (p >= end) break;
-        ++p;
-        while (p <= end && text(p) == kLinkMarker) {
-            ++p;
-            while (p <= end && style[text(p)]) ++p;
-            while (p <= end && digit[text(p)]) ++p;
-        }
+        p = SkipHiddenParts(uint16_t(p + 1), end);
         if (p > end) break;  // the closing byte is never compared
         const uint8_t ch = text(p);
         if (upper[ch] == uint8_t(FindTextUpper[size_t(match - 1)])) {
@@ -94,9 +88,7 @@ uint16_t LineOf(const ViewerState& state, uint16_t pos) {
 uint8_t ShowFoundLine(ViewerState& state, uint16_t found_line) {
     int row = found_line < kFoundRowLines ? found_line + 1 : kFoundRowLines + 1;
     row = std::min(row, int(ScreenRows) - 1);
-    state.LastShownLine = uint16_t(found_line - (row - 1));
-    state.TextPos = state.LineStart[state.LastShownLine + 1];
-    DrawPage(state);
+    DrawPageFrom(state, found_line - (row - 1) + 1);
     ShowPosition(state);
     return uint8_t(row);
 }

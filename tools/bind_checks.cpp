@@ -6,7 +6,9 @@
 #include <string>
 
 #include "console/cp437.h"
+#include "console/virtual_pc.h"
 #include "document/document_block.h"
+#include "document/line_index.h"
 #include "document/style_codes.h"
 #include "tools/bind_document.h"
 
@@ -14,11 +16,11 @@ namespace selfdoc {
 
 namespace {
 
-constexpr size_t kScreenColumns = 80;
+constexpr size_t kColumns = size_t(kScreenColumns);
 // The title row keeps its last column blank.
-constexpr size_t kTitleColumns = 79;
-constexpr size_t kLastPickLine = 99;
-constexpr int kMenuPicks = 9;
+constexpr size_t kTitleColumns = kColumns - 1;
+constexpr size_t kLastPick = size_t(kLastPickLine);
+constexpr int kMenuPicks = kMenuPickEntries;
 constexpr size_t kMaxTargetDigits = 5;
 
 bool IsDigitByte(uint8_t c) { return c >= '0' && c <= '9'; }
@@ -118,7 +120,7 @@ private:
 
     // A visible byte `width` columns wide at p; the screen cuts what starts past its last column.
     void Draw(size_t p, size_t width) {
-        if (column_ >= kScreenColumns && first_cut_ == kNone) first_cut_ = p;
+        if (column_ >= kColumns && first_cut_ == kNone) first_cut_ = p;
         column_ += width;
     }
 
@@ -131,7 +133,7 @@ private:
                                  (line_has_tab_ ? " (a tab counts 8 blanks wherever it stands; "
                                                   "--expand-tabs lays tabs out at tab stops)"
                                                 : std::string()) +
-                                 ": the screen shows " + std::to_string(kScreenColumns) +
+                                 ": the screen shows " + std::to_string(kColumns) +
                                  " and cuts it from here");
         }
         line_has_tab_ = false;
@@ -159,7 +161,7 @@ private:
         const std::string digits(text_.substr(p + 1, std::min(end - p - 1, kMaxTargetDigits)));
         const unsigned long target = digits.empty() ? 0 : std::stoul(digits);
         std::string reach = kNoKey;
-        if (body_line_ <= kLastPickLine && picks_ < kMenuPicks) {
+        if (body_line_ <= kLastPick && picks_ < kMenuPicks) {
             ++picks_;
             reach = "only Alt-" + std::to_string(picks_) + " (menu pick " + std::to_string(picks_) +
                     ") reaches it";

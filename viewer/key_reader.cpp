@@ -7,6 +7,9 @@ namespace selfdoc {
 RunValue<bool> ExtendedKey{false};
 
 uint8_t ReadCommandKey() {
+    // The one wait for the dialogs and the line editor. The command loop has already waited in
+    // WaitForKeyOrResize, which also wakes for a resize, so for it the key is here and the loop
+    // does not turn.
     while (!KeyWaiting()) IdleCall();
     uint8_t code = GetKey();
     if (code == 0) {

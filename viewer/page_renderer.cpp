@@ -21,11 +21,18 @@ constexpr int kLastColumn = kScreenColumns;
 
 void DrawLine(ViewerState& state, uint8_t row) {
     state.DrawColumn = 1;
-    if (row == 2) CurrentAttr = NormalColour;
+    // Only the top row starts in the normal colour; below it the colour runs on from the row
+    // above, so a style switched on and not off colours the following rows too.
+    if (row == kTopBodyRow) CurrentAttr = NormalColour;
     const auto blanks = [&](int count) {
         int n = std::min(count, kLastColumn + 1 - int(state.DrawColumn));
         if (n > 0) FastWrite(uint8_t(state.DrawColumn), row, CurrentAttr, FillStr(' ', uint8_t(n)));
     };
+    // A row past the end of the document is blank. Up is the exception: it draws the line above
+    // the old top into row 2 while LastShownLine counts towards the new bottom row (LineUp), so
+    // LastShownLine + 1 is not the number of the line drawn. The renderer tells this from the
+    // command key in LastKey: the letter H, also 72, draws nothing, and a resize clears the key
+    // before it redraws.
     if (state.LastShownLine + 1 > state.LineCount && state.LastKey != key_code::kUp) {
         blanks(kLastColumn);
         ++state.LastShownLine;
@@ -45,14 +52,10 @@ void DrawLine(ViewerState& state, uint8_t row) {
     // Plain characters, most of a page, are taken straight from the text area; tabs, links
     // and style codes go through the page layout rule.
     const DocumentBlock& block = Block();
-    const auto plain = [&](uint8_t c) {
-        return c != kTab && c != kLinkMarker && c != kCarriageReturn &&
-               ((block.StyleCodes[c >> 3] >> (c & 7)) & 1) == 0;
-    };
     while (state.TextPos < state.TextEnd && state.DrawColumn <= kLastColumn) {
         const uint8_t c = state.TextPos >= 1 ? block.TextArea[state.TextPos - 1] : uint8_t(' ');
         if (c == kCarriageReturn) break;
-        if (plain(c)) {
+        if (ShowsAsItself(c, block.StyleCodes)) {
             if (run_length == 0) run_column = uint8_t(state.DrawColumn);
             run[run_length++] = char(c);
             ++state.TextPos;
@@ -93,8 +96,16 @@ void DrawLine(ViewerState& state, uint8_t row) {
 }
 
 void DrawPage(ViewerState& state) {
-    for (int row = 2; row <= int(ScreenRows) - 1; ++row) DrawLine(state, uint8_t(row));
+    for (int row = kTopBodyRow; row <= int(ScreenRows) - 1; ++row) DrawLine(state, uint8_t(row));
 }
+
+void DrawPageFrom(ViewerState& state, int top_line) {
+    state.LastShownLine = uint16_t(top_line - 1);
+    state.TextPos = state.LineStart[size_t(top_line)];
+    DrawPage(state);
+}
+
+int TopShownLine(const ViewerState& state) { return int(state.LastShownLine) - BodyRows() + 1; }
 
 void ScrollBody(bool insert) {
     if (ScreenRows < 3) return;

@@ -13,4 +13,9 @@ extern RunValue<uint8_t> NormalColour;     // the body text
 extern RunValue<uint8_t> HighlightColour;  // emphasized text and links
 extern RunValue<uint8_t> StatusColour;     // the title row and the status row
 
+// The body stands on rows kTopBodyRow .. ScreenRows - 1, between the title row and the status
+// row. BodyRows is below one on a screen too short for a body.
+constexpr int kTopBodyRow = 2;
+inline int BodyRows() { return int(ScreenRows) - 2; }
+
 }  // namespace selfdoc

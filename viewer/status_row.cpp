@@ -21,6 +21,8 @@ const std::string& StatusText() {
 
 void ShowStatusBar() {
     FastWrite(1, ScreenRows, StatusColour, StatusText());
+    // The summary starts with 17 blanks: columns 1..7 are ShowPosition's " More.." or " End   ",
+    // and "<P>rint, " fills columns 9..17 where the document may be printed, else they stay blank.
     if (Block().PrintAllowed || Block().FileAllowed)
         FastWrite(9, ScreenRows, StatusColour, "<P>rint, ");
 }

@@ -80,7 +80,7 @@ double PcContrast(uint8_t attr) {
 }
 
 TEST(ColourSchemes, TextIsReadableAndHighlightsStandOutOnEveryTerminal) {
-    for (int scheme = 0; scheme <= 18; ++scheme) {
+    for (int scheme = 0; scheme <= kLastColourScheme; ++scheme) {
         SetColourScheme(uint8_t(scheme));
         const struct {
             const char* what;
@@ -121,7 +121,7 @@ TEST(ColourSchemes, FoundTextLooksDifferentFromTheBodyText) {
                 << t.name << ": the found text looks like the body text";
         }
     };
-    for (int scheme = 0; scheme <= 18; ++scheme) {
+    for (int scheme = 0; scheme <= kLastColourScheme; ++scheme) {
         SetColourScheme(uint8_t(scheme));
         check(NormalColour, "scheme " + std::to_string(scheme), true);
     }

@@ -7,6 +7,7 @@
 #include "console/screen.h"
 #include "document/document_block.h"
 #include "document/line_index.h"
+#include "document/page_layout.h"
 #include "tests/unit/reader_fixture.h"
 #include "viewer/screen_values.h"
 #include "viewer/title_row.h"
@@ -177,6 +178,58 @@ TEST_F(DocumentTest, CharacterSetsAsShipped) {
         EXPECT_EQ(IsStyleCode(uint8_t(c)), style) << c;
         EXPECT_EQ(IsDigit(uint8_t(c)), c >= '0' && c <= '9') << c;
         EXPECT_EQ(IsPrintableChar(uint8_t(c)), c >= 32 && c <= 125) << c;
+    }
+}
+
+// The page renderer copies runs of plain bytes without asking the page layout; both must agree on
+// which bytes those are, or a run would swallow a tab, a link's digits or a colour switch.
+TEST_F(DocumentTest, TheRenderersPlainBytesAreThePageLayoutsCharacters) {
+    block.Load(NumberedLines(1));
+    for (int c = 0; c < 256; ++c) {
+        Block().TextArea[0] = uint8_t(c);
+        const bool character = PageStepAt(1, 10).item == PageItem::Character;
+        EXPECT_EQ(ShowsAsItself(uint8_t(c), Block().StyleCodes), character) << c;
+    }
+}
+
+// The walks over a link's parts stop at the first byte of another kind and never go past the
+// position after their limit; the page hides only the digits right after a marker, the find the
+// style codes and digits after it, and those of markers that follow straight on.
+TEST_F(DocumentTest, TheWalksOverALinkStopAtTheNextPartAndAtTheirLimit) {
+    enum class Walk { StyleCodes, Digits, HiddenParts, PageStep };
+    const struct {
+        const char* name;
+        std::string text;
+        Walk walk;
+        long from, last, end;
+    } kCases[] = {
+        // clang-format off
+        {"style codes up to the first digit", "\x0f\x03\x06" "12x", Walk::StyleCodes, 2, 10, 4},
+        {"style codes up to the limit", "\x0f\x03\x06" "12x", Walk::StyleCodes, 2, 2, 3},
+        {"no style code", "\x0f" "12x", Walk::StyleCodes, 2, 10, 2},
+        {"digits up to the first other byte", "\x0f" "12x", Walk::Digits, 2, 10, 4},
+        {"digits up to the limit", "\x0f" "123", Walk::Digits, 2, 2, 3},
+        {"the marker, style codes and digits", "\x0f\x03\x06" "12x", Walk::HiddenParts, 1, 10, 6},
+        {"hidden parts that follow straight on", "\x0f" "1\x0f\x03" "2y", Walk::HiddenParts, 1, 10, 6},
+        {"a hidden part cut at the end", "\x0f\x03" "12x", Walk::HiddenParts, 1, 3, 4},
+        {"no marker", "a\x0f" "1", Walk::HiddenParts, 1, 10, 1},
+        {"the page hides the marker and its digits", "\x0f" "12x", Walk::PageStep, 1, 10, 4},
+        {"on the page a style code ends the hidden part", "\x0f\x03" "12", Walk::PageStep, 1, 10, 2},
+        {"the page's digits end at their limit", "\x0f" "123", Walk::PageStep, 1, 2, 3},
+        // clang-format on
+    };
+    for (const auto& c : kCases) {
+        block.Load(c.text + kCR);
+        long end = 0;
+        switch (c.walk) {
+            case Walk::StyleCodes: end = PastStyleCodes(c.from, c.last); break;
+            case Walk::Digits: end = PastDigits(c.from, c.last); break;
+            case Walk::HiddenParts:
+                end = SkipHiddenParts(uint16_t(c.from), uint16_t(c.last));
+                break;
+            case Walk::PageStep: end = PageStepAt(c.from, c.last).next; break;
+        }
+        EXPECT_EQ(end, c.end) << c.name;
     }
 }
 
