@@ -21,7 +21,7 @@ namespace {
 // code page 437 glyph.
 char32_t StandardOutputCharacter(uint8_t ch) {
     switch (ch) {
-        case 7:
+        case kBell:
         case 10:
         case 13: return char32_t(ch);
         default: return Cp437ToUnicode(ch);
