@@ -195,4 +195,9 @@ std::string WaitForFrame(PtyTerminal& terminal, const std::vector<std::u32string
     return FrameDifference(terminal, rows) + terminal.Dump();
 }
 
+bool WaitForStatusRow(PtyTerminal& terminal, int row) {
+    return terminal.WaitFor(
+        [&] { return terminal.RowText(row).find("Esc: quit") != std::string::npos; });
+}
+
 }  // namespace selfdoc

@@ -79,6 +79,9 @@ std::string FrameDifference(const PtyTerminal& terminal, const std::vector<std::
 // Waits until the terminal shows the frame; the message is empty on success.
 std::string WaitForFrame(PtyTerminal& terminal, const std::vector<std::u32string>& rows,
                          int timeout_ms = PtyTerminal::kDefaultWaitMs);
+// Waits until the reader's status row (row 24 of a 25-row terminal) shows its key help: the
+// reader has drawn its first page.
+bool WaitForStatusRow(PtyTerminal& terminal, int row = 24);
 
 // The glyphs of one terminal row, all columns.
 std::u32string RowGlyphs(const PtyTerminal& terminal, int row);

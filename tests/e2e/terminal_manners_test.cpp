@@ -119,11 +119,7 @@ TEST(TerminalManners, WhereTheScreenStaysItIsLeftInTheTerminalsOwnColours) {
         options.alternate_screen = c.alternate_screen;
         PtyTerminal terminal(options);
         ASSERT_TRUE(terminal.Started()) << terminal.Error();
-        ASSERT_TRUE(terminal.WaitFor([&] {
-            return terminal.RowText(24).find("Esc: quit") != std::string::npos;
-        })) << c.name
-            << "\n"
-            << terminal.Dump();
+        ASSERT_TRUE(WaitForStatusRow(terminal)) << c.name << "\n" << terminal.Dump();
         ASSERT_TRUE(terminal.Send("\x1b"));
         EXPECT_EQ(terminal.WaitExit(), 0) << c.name;
         EXPECT_EQ(terminal.RowText(0), "prompt$ " + std::string(72, ' ')) << c.name << "\n"

@@ -217,11 +217,7 @@ TEST(TerminalProfiles, EverySchemeIsReadable) {
             const std::string name = std::string(p.name) + ", scheme " + std::to_string(scheme);
             PtyTerminal terminal(ReaderOnProfile(kShippedReader, p, {std::to_string(scheme)}));
             ASSERT_TRUE(terminal.Started()) << terminal.Error();
-            ASSERT_TRUE(terminal.WaitFor([&] {
-                return terminal.RowText(24).find("Esc: quit") != std::string::npos;
-            })) << name
-                << "\n"
-                << terminal.Dump();
+            ASSERT_TRUE(WaitForStatusRow(terminal)) << name << "\n" << terminal.Dump();
             const struct {
                 const char* what;
                 int row, attr;
@@ -248,9 +244,7 @@ TEST(TerminalProfiles, DirectColourOnlyWhereTheTerminalShowsIt) {
     for (const Profile& p : kProfiles) {
         PtyTerminal terminal(ReaderOnProfile(kShippedReader, p, {"6"}));
         ASSERT_TRUE(terminal.Started()) << terminal.Error();
-        ASSERT_TRUE(terminal.WaitFor([&] {
-            return terminal.RowText(24).find("Esc: quit") != std::string::npos;
-        })) << p.name;
+        ASSERT_TRUE(WaitForStatusRow(terminal)) << p.name;
         const bool direct = std::find(p.environment.begin(), p.environment.end(),
                                       "COLORTERM=truecolor") != p.environment.end() &&
                             std::string(p.term).rfind("screen", 0) != 0;
@@ -346,11 +340,7 @@ TEST(TerminalProfiles, AfterCtrlZAndFgTheScreenIsAsItWasCellAndColour) {
         options.alternate_screen = c.alternate_screen;
         PtyTerminal terminal(options);
         ASSERT_TRUE(terminal.Started()) << terminal.Error();
-        ASSERT_TRUE(terminal.WaitFor([&] {
-            return terminal.RowText(24).find("Esc: quit") != std::string::npos;
-        })) << name
-            << "\n"
-            << terminal.Dump();
+        ASSERT_TRUE(WaitForStatusRow(terminal)) << name << "\n" << terminal.Dump();
         // A line down first, so that the pen the reader last used is not the first page's.
         ASSERT_TRUE(terminal.Send(terminal.KeyBytes("kcud1").value_or("")));
         terminal.WaitQuiet(300);

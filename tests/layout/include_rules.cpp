@@ -191,14 +191,18 @@ bool Holds(std::string_view place, std::string_view path) {
                              path[place.size()] == '/');
 }
 
-const Place* PlaceOf(std::string_view path) {
-    const Place* best = nullptr;
-    for (const Place& place : kPlaces) {
-        if (Holds(place.path, path) && (!best || place.path.size() > best->path.size()))
-            best = &place;
+// The entry of `table` whose path is the longest that holds `path`, or none.
+template <typename Entry, size_t N>
+const Entry* LongestHolder(const Entry (&table)[N], std::string_view path) {
+    const Entry* best = nullptr;
+    for (const Entry& entry : table) {
+        if (Holds(entry.path, path) && (!best || entry.path.size() > best->path.size()))
+            best = &entry;
     }
     return best;
 }
+
+const Place* PlaceOf(std::string_view path) { return LongestHolder(kPlaces, path); }
 
 std::string_view TopFolder(std::string_view path) { return path.substr(0, path.find('/')); }
 
@@ -259,14 +263,7 @@ bool BreaksRule(const Place& from, const std::string& target, IncludeRule& rule)
     return false;
 }
 
-const TestPlace* TestPlaceOf(std::string_view path) {
-    const TestPlace* best = nullptr;
-    for (const TestPlace& place : kTestPlaces) {
-        if (Holds(place.path, path) && (!best || place.path.size() > best->path.size()))
-            best = &place;
-    }
-    return best;
-}
+const TestPlace* TestPlaceOf(std::string_view path) { return LongestHolder(kTestPlaces, path); }
 
 // Whether a quoted include of `target` from the file `name` in the tests' `place` breaks their
 // rule, and which.
